@@ -1,0 +1,238 @@
+#include "data/DbConnection.h"
+
+#include "core/Error.h"
+#include "data/SqlFunctions.h"
+#include "data/SqlText.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QTcpSocket>
+#include <sqlite3.h>
+
+namespace qvn {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+// Waits for a TCP connection while the program keeps handling its events.
+bool serverAnswers(const QString& host, int port, int timeoutMs) {
+    QTcpSocket probe;
+    probe.connectToHost(host, quint16(port));
+    const QDeadlineTimer deadline(timeoutMs);
+    while (probe.state() != QAbstractSocket::ConnectedState &&
+           probe.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        probe.waitForConnected(20);
+    }
+    return probe.state() == QAbstractSocket::ConnectedState;
+}
+
+} // namespace
+
+QString engineErrorText(const QSqlError& error) {
+    const QString db = error.databaseText().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (db.isEmpty())
+        return driver;
+    if (driver.isEmpty() || db.contains(driver))
+        return db;
+    return db + QStringLiteral(" (") + driver + u')';
+}
+
+QVariant toDbValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QString:
+        return value.toString().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : value;
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+DbConnection::DbConnection(const QString& name)
+    : dbName(name)
+    , connectionName(
+          QStringLiteral("%1#%2").arg(name).arg(connectionCounter.fetchAndAddRelaxed(1))) {}
+
+DbConnection::~DbConnection() {
+    close();
+}
+
+QString DbConnection::memoryUri() {
+    return QStringLiteral("file:quorvin-memory?mode=memory&cache=shared");
+}
+
+QSqlDatabase DbConnection::addConnection(const QString& driver) {
+    close();
+    return QSqlDatabase::addDatabase(driver, connectionName);
+}
+
+void DbConnection::openOrThrow(QSqlDatabase& db) {
+    if (!db.open()) {
+        const QString text = engineErrorText(db.lastError());
+        close();
+        throw Error(text);
+    }
+}
+
+void DbConnection::openFile(const QString& filePath, bool attachMemory) {
+    QSqlDatabase db = addConnection(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(filePath);
+    // URI names on, so that ATTACH can reach the shared in-memory database
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    openOrThrow(db);
+    prepareSqlite(attachMemory);
+}
+
+void DbConnection::openMemory() {
+    QSqlDatabase db = addConnection(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(memoryUri());
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    openOrThrow(db);
+    prepareSqlite(false);
+}
+
+void DbConnection::prepareSqlite(bool attachMemory) {
+    try {
+        // Reading the catalog first: a file that is no database fails here, before any pragma
+        // could write to it.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (sqlite3* h = sqliteHandle(); !h || registerSqlFunctions(h) != SQLITE_OK)
+            throw Error(QStringLiteral("SQL-Funktionen konnten nicht registriert werden"));
+        exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+        if (!filePath().startsWith(QLatin1String("file:"))) {
+            select(QStringLiteral("PRAGMA journal_mode = WAL"));
+            // WAL with NORMAL sync keeps every committed row through a crash of the process.
+            exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        }
+        if (attachMemory)
+            exec(QStringLiteral("ATTACH DATABASE %1 AS Memory").arg(quoteText(memoryUri())));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void DbConnection::openServer(const ServerLogin& login) {
+    if (!serverAnswers(login.host, login.port, login.connectTimeoutMs))
+        throw Error(QStringLiteral("Keine Verbindung zum Datenbankserver %1:%2")
+                        .arg(login.host)
+                        .arg(login.port));
+    QSqlDatabase db = addConnection(QStringLiteral("QPSQL"));
+    db.setHostName(login.host);
+    db.setPort(login.port);
+    db.setDatabaseName(login.database);
+    db.setUserName(login.user);
+    db.setPassword(login.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=2"));
+    openOrThrow(db);
+}
+
+void DbConnection::close() {
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool DbConnection::isOpen() const {
+    return QSqlDatabase::contains(connectionName) &&
+           QSqlDatabase::database(connectionName, false).isOpen();
+}
+
+bool DbConnection::isSqlite() const {
+    return database().driverName() == u"QSQLITE";
+}
+
+QString DbConnection::filePath() const {
+    return database().databaseName();
+}
+
+QSqlDatabase DbConnection::database() const {
+    return QSqlDatabase::database(connectionName, false);
+}
+
+sqlite3* DbConnection::sqliteHandle() const {
+    if (!isOpen())
+        return nullptr;
+    const QVariant handle = database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+QSqlQuery DbConnection::run(const QString& statement, const QVariantMap& params) {
+    if (!isOpen())
+        throw Error(QStringLiteral("Datenbank %1 ist nicht verbunden").arg(dbName));
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(statement))
+        throw Error(engineErrorText(q.lastError()));
+    for (const QString& p : parameterNames(statement))
+        q.bindValue(u':' + p, toDbValue(params.value(p)));
+    if (!q.exec())
+        throw Error(engineErrorText(q.lastError()));
+    return q;
+}
+
+int DbConnection::exec(const QString& text, const QVariantMap& params) {
+    int changed = 0;
+    for (const QString& statement : splitStatements(text)) {
+        QSqlQuery q = run(statement, params);
+        if (!q.isSelect())
+            changed += std::max(0, q.numRowsAffected());
+    }
+    return changed;
+}
+
+QSqlQuery DbConnection::select(const QString& statement, const QVariantMap& params) {
+    return run(statement, params);
+}
+
+QVariant DbConnection::scalar(const QString& statement, const QVariantMap& params) {
+    QSqlQuery q = run(statement, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void DbConnection::selectIntoMemory(const QString& memoryTable, const QString& selectStatement,
+                                    const QVariantMap& params) {
+    const QString target = QStringLiteral("Memory.") + quoteIdentifier(memoryTable);
+    exec(QStringLiteral("DROP TABLE IF EXISTS ") + target);
+    exec(QStringLiteral("CREATE TABLE %1 AS %2").arg(target, selectStatement), params);
+}
+
+DbTransaction::DbTransaction(DbConnection& db, bool exclusive)
+    : db(db) {
+    db.exec(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN"));
+    open = true;
+}
+
+DbTransaction::~DbTransaction() {
+    if (!open)
+        return;
+    try {
+        db.exec(QStringLiteral("ROLLBACK"));
+    } catch (const Error&) {
+        // the connection is gone; nothing is left to undo
+    }
+}
+
+void DbTransaction::commit() {
+    db.exec(QStringLiteral("COMMIT"));
+    open = false;
+}
+
+} // namespace qvn

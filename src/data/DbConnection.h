@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+namespace qvn {
+
+// Where a database server is reached (the remote mode of external phonebooks).
+struct ServerLogin {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    int connectTimeoutMs = 1000;
+};
+
+// One named database of the program: an SQLite file, the shared in-memory database "Memory" or
+// a PostgreSQL database on a server. Every engine error arrives as qvn::Error with the engine's
+// text. Statements take values only through named parameters (":Name").
+class DbConnection {
+public:
+    // `name` is the database's name ("DbQVN", ...); connection names are made unique per object.
+    explicit DbConnection(const QString& name);
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Opens (creating when missing) the file; the folder must exist. WAL journal, case-sensitive
+    // LIKE, the program's SQL functions, and "Memory" attached when `attachMemory`.
+    void openFile(const QString& filePath, bool attachMemory = true);
+    // Opens the process-wide shared in-memory database itself.
+    void openMemory();
+    // Opens a PostgreSQL database; a server that does not answer within the timeout fails fast.
+    void openServer(const ServerLogin& login);
+    void close();
+
+    bool isOpen() const;
+    bool isSqlite() const;
+    const QString& name() const { return dbName; }
+    QString filePath() const;
+    QSqlDatabase database() const;
+
+    // Runs a text of one or more statements; each statement gets the parameters it names
+    // (missing ones are NULL). Returns the number of rows changed by all statements.
+    int exec(const QString& text, const QVariantMap& params = {});
+    // Runs one SELECT and returns the active query positioned before the first row.
+    QSqlQuery select(const QString& statement, const QVariantMap& params = {});
+    // The first column of the first row, or an invalid QVariant without rows.
+    QVariant scalar(const QString& statement, const QVariantMap& params = {});
+
+    // SELECT ... INTO Memory\<table>: drops and re-creates the in-memory table from the rows.
+    void selectIntoMemory(const QString& memoryTable, const QString& selectStatement,
+                          const QVariantMap& params = {});
+
+    // The SQLite handle of an open file or memory connection, else nullptr.
+    struct sqlite3* sqliteHandle() const;
+
+    // URI of the shared in-memory database.
+    static QString memoryUri();
+
+private:
+    QSqlDatabase addConnection(const QString& driver);
+    void openOrThrow(QSqlDatabase& db);
+    void prepareSqlite(bool attachMemory);
+    QSqlQuery run(const QString& statement, const QVariantMap& params);
+
+    QString dbName;
+    QString connectionName;
+};
+
+// An explicit transaction; rolled back unless committed. `exclusive` keeps other connections
+// from writing while the structure of a table changes.
+class DbTransaction {
+public:
+    explicit DbTransaction(DbConnection& db, bool exclusive = false);
+    ~DbTransaction();
+    void commit();
+
+private:
+    DbConnection& db;
+    bool open = false;
+};
+
+// The engine's message of a failed query or connection.
+QString engineErrorText(const class QSqlError& error);
+// A value as the engine stores it: date-times as local-time text "yyyy-MM-dd HH:mm:ss.zzz",
+// empty texts as NULL.
+QVariant toDbValue(const QVariant& value);
+
+} // namespace qvn

@@ -1,0 +1,111 @@
+#include "data/JournalSql.h"
+
+#include <QStringList>
+
+namespace qvn::journalsql {
+
+namespace {
+
+QString lines(const QStringList& l) {
+    return l.join(u'\n');
+}
+
+// Whole milliseconds between connect and disconnect.
+const QString Msecs = QStringLiteral(
+    "CAST(round((julianday(Disconnect) - julianday(Connect)) * 86400000) AS INTEGER)");
+
+QString seconds() {
+    return Msecs + QStringLiteral(" / 1000");
+}
+
+} // namespace
+
+QString callLogView() {
+    return lines({"SELECT", "Richtung,", "Zeitpunkt,", "CallerID,", "CalledID,",
+                  "CASE WHEN Richtung = 'geh' THEN CalledID ELSE CallerID END AS Rufnummer,",
+                  "Name,", "Connect,", "Disconnect,", "Busy,", "Dauer,", "KID,", "Notiz,",
+                  "DauerSek", "FROM CallLog", "WHERE CalledID IS NOT NULL",
+                  "ORDER BY Zeitpunkt DESC"});
+}
+
+QString createRecordLog() {
+    return lines({"INSERT INTO CallLog", "(Zeitpunkt, CallID, Handle, CallerID,",
+                  "CalledID, Name, Richtung, Nebenstelle,", "Connect, Disconnect, Busy)",
+                  "VALUES(:Zeitpunkt, :CallID, :Handle, :CallerId,",
+                  ":CalledId, :Name, :Richtung, NULL,", "NULL, NULL, NULL)"});
+}
+
+QString updRecordLog() {
+    return lines({"UPDATE CallLog", "SET", "Connect = :Connect,", "CallerID = :CallerID,",
+                  "CalledID = :CalledID", "WHERE", "Handle = :Handle AND CallID = :CallID"});
+}
+
+QString updRecordLogNumber(const QString& numberField, bool withName) {
+    QStringList l{"UPDATE CallLog", "SET", QStringLiteral("%1 = :%1,").arg(numberField)};
+    if (withName)
+        l << "Name = :Name,";
+    l << "Richtung = :Richtung"
+      << "WHERE"
+      << "CallID = :CallID AND Handle = :Handle";
+    return lines(l);
+}
+
+QString updRecordLogConnectedID() {
+    return lines({"UPDATE CallLog", "SET", "Connect = :Connect,", "CallerID = :CallerID,",
+                  "CalledID = :CalledID,", "Name = :Name", "WHERE",
+                  "CallID = :CallID AND Handle = :Handle"});
+}
+
+QString updRecordLogCallEnd() {
+    return lines({"UPDATE CallLog", "SET", "Disconnect = :Disconnect", "WHERE",
+                  "CallID = :CallID AND Handle = :Handle;", "UPDATE CallLog",
+                  "SET DauerSek = " + seconds() + ",",
+                  "Dauer = printf('%02d:%02d:%02d', " + Msecs + " / 3600000, " + Msecs +
+                      " / 60000 % 60, " + Msecs + " / 1000 % 60)",
+                  "WHERE Connect IS NOT NULL AND", "Disconnect IS NOT NULL AND Dauer IS NULL"});
+}
+
+QString fillDauerSek() {
+    return lines({"UPDATE CallLog", "SET DauerSek = " + seconds(), "WHERE Dauer IS NOT NULL"});
+}
+
+QString updCallLogName(bool allRows) {
+    return lines(
+        {"WITH Partner AS (", "  SELECT rowid AS Zeile,",
+         "  CASE WHEN Richtung = 'geh' THEN CalledID ELSE CallerID END AS Nummer",
+         "  FROM CallLog" + QString(allRows ? "" : " WHERE CallID = :CallID"), "), Treffer AS (",
+         "  SELECT p.Zeile, k.ID,",
+         "  substr(ifnull(k.Name, '') || ', ' || ifnull(k.Vorname, '') ||",
+         "    CASE WHEN p.Nummer = k.ArbeitK THEN ' [Arbeit]'",
+         "    WHEN p.Nummer = k.MobilK THEN ' [Mobil]' ELSE ' [Privat]' END, 1, 32) AS Anzeige",
+         "  FROM Partner p JOIN Kontakte k",
+         "  ON k.ArbeitK = p.Nummer OR k.MobilK = p.Nummer OR k.PrivatK = p.Nummer",
+         "  WHERE p.Nummer IS NOT NULL", ")",
+         "UPDATE CallLog SET Name = Treffer.Anzeige, KID = Treffer.ID",
+         "FROM Treffer WHERE CallLog.rowid = Treffer.Zeile"});
+}
+
+QString retentionPurge() {
+    // "date <= today - N" as a range on the stored text, so that the index on Zeitpunkt serves
+    return lines(
+        {"DELETE FROM CallLog",
+         "WHERE Zeitpunkt < date('now', 'localtime', printf('%d days', 1 - :AnzahlTage))"});
+}
+
+QString contactsByNumberEnd() {
+    return lines({"SELECT * FROM Kontakte", "WHERE",
+                  "(REVERSE_TEXT(ArbeitK) >= :Von AND REVERSE_TEXT(ArbeitK) < :Bis)", "OR",
+                  "(REVERSE_TEXT(MobilK) >= :Von AND REVERSE_TEXT(MobilK) < :Bis)", "OR",
+                  "(REVERSE_TEXT(PrivatK) >= :Von AND REVERSE_TEXT(PrivatK) < :Bis)"});
+}
+
+QString deleteOutlookContacts() {
+    return lines({"DELETE FROM Kontakte", "WHERE Datenursprung = :OutlookProfil"});
+}
+
+QString alarmLogView() {
+    return lines({"SELECT ", "Zeitpunkt, ", "Typ,", "Event,", "Absender,", "Ziel,", "Richtung",
+                  "FROM AlarmLog", "ORDER BY Zeitpunkt DESC"});
+}
+
+} // namespace qvn::journalsql

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The statements of the call journal and its neighbours, in the engine's dialect. Values come
+// only through the named parameters each text names.
+namespace qvn::journalsql {
+
+// The journal view: every row with a called number, newest first; `Rufnummer` is the other
+// party's number.
+QString callLogView();
+// :Zeitpunkt :CallID :Handle :CallerId :CalledId :Name :Richtung
+QString createRecordLog();
+// :Connect :CallerID :CalledID :Handle :CallID
+QString updRecordLog();
+// One number of the row (CalledID or CallerID) and its direction; the name only `withName`.
+// :CalledID or :CallerID, [:Name], :Richtung, :CallID, :Handle
+QString updRecordLogNumber(const QString& numberField, bool withName);
+// :Connect :CallerID :CalledID :Name :CallID :Handle
+QString updRecordLogConnectedID();
+// Two statements: the call's end time, then the duration of every row that has both times
+// but none yet. :Disconnect :CallID :Handle
+QString updRecordLogCallEnd();
+// Fills DauerSek of every row with a duration text (after the field was added).
+QString fillDauerSek();
+// Name and KID of journal rows from the contact whose normalized number equals the other
+// party's number; only the call :CallID unless `allRows`.
+QString updCallLogName(bool allRows);
+// Deletes the rows whose date is :AnzahlTage days before today or older.
+QString retentionPurge();
+// Contacts with a normalized number ending in a digit string, answered through the index on
+// the reversed numbers: :Von = the reversed digits, :Bis = the first text past that prefix.
+QString contactsByNumberEnd();
+// :OutlookProfil
+QString deleteOutlookContacts();
+QString alarmLogView();
+
+} // namespace qvn::journalsql

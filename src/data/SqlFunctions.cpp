@@ -1,0 +1,51 @@
+#include "data/SqlFunctions.h"
+
+#include "data/SqlText.h"
+
+#include <QString>
+#include <sqlite3.h>
+
+namespace qvn {
+
+namespace {
+
+using TextMap = QString (*)(const QString&);
+
+// Applies a text mapping to the argument; NULL stays NULL.
+template <TextMap map> void mapText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray out = map(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+QString upper(const QString& s) {
+    return s.toUpper();
+}
+QString lower(const QString& s) {
+    return s.toLower();
+}
+
+} // namespace
+
+int registerSqlFunctions(sqlite3* db) {
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    struct Fn {
+        const char* name;
+        void (*impl)(sqlite3_context*, int, sqlite3_value**);
+    };
+    const Fn functions[] = {
+        {"UPPER", mapText<upper>}, {"LOWER", mapText<lower>}, {"REVERSE_TEXT", mapText<reversed>}};
+    for (const Fn& f : functions) {
+        const int rc = sqlite3_create_function_v2(db, f.name, 1, flags, nullptr, f.impl, nullptr,
+                                                  nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace qvn

@@ -1,0 +1,135 @@
+#include "data/TDMDbIsam.h"
+
+#include "core/Error.h"
+#include "core/Prompter.h"
+#include "data/ContactRules.h"
+#include "data/DataSettings.h"
+#include "data/JournalSql.h"
+#include "data/LiveTable.h"
+#include "data/RetentionSetting.h"
+#include "data/SchemaUpgrade.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QTimer>
+
+namespace qvn {
+
+namespace {
+
+QTimer* oneShotTimer(QObject* parent) {
+    auto* timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setInterval(1000);
+    return timer;
+}
+
+QString fileIn(const QString& folder, const QString& fileName) {
+    return QDir(folder.isEmpty() ? QDir::currentPath() : folder).absoluteFilePath(fileName);
+}
+
+} // namespace
+
+TDMDbIsam::TDMDbIsam(QObject* parent)
+    : QObject(parent)
+    , TimAutoLogIn(oneShotTimer(this))
+    , TimReadAfterDatabaseOpen(oneShotTimer(this))
+    , database(std::make_unique<DbConnection>(QStringLiteral("DbQVN")))
+    , databasePD(std::make_unique<DbConnection>(QStringLiteral("DbProgramData")))
+    , memory(std::make_unique<DbConnection>(QStringLiteral("Memory"))) {
+    // the log-in timer has no handler of its own: errors reach the standard exception display
+    connect(TimAutoLogIn, &QTimer::timeout, this,
+            [this] { guarded([this] { TimAutoLogInTimer(); }); });
+    connect(TimReadAfterDatabaseOpen, &QTimer::timeout, this,
+            [this] { guarded([this] { TimReadAfterDatabaseOpenTimer(); }); });
+}
+
+TDMDbIsam::~TDMDbIsam() {
+    shutdown();
+}
+
+void TDMDbIsam::setSettings(const DataSettings* s) {
+    settings = s;
+}
+
+void TDMDbIsam::startLogIn() {
+    TimAutoLogIn->start();
+}
+
+bool TDMDbIsam::isConnected() const {
+    return database->isOpen();
+}
+
+void TDMDbIsam::TimAutoLogInTimer() {
+    TimAutoLogIn->stop();
+    TimReadAfterDatabaseOpen->stop();
+    shutdown();
+    try {
+        memory->openMemory();
+    } catch (const Error&) {
+        return; // the session did not start: nothing is shown, nothing opened
+    }
+    database->openFile(fileIn(DataDir, QStringLiteral("DbQVN.sqlite")));
+    databasePD->openFile(fileIn(ProgramDataDir, QStringLiteral("DbProgramData.sqlite")));
+    if (!isConnected()) {
+        error(QStringLiteral("Datenbank konnte nicht geöffnet werden!"));
+        return;
+    }
+    TimReadAfterDatabaseOpen->start();
+}
+
+void TDMDbIsam::TimReadAfterDatabaseOpenTimer() {
+    TimReadAfterDatabaseOpen->stop();
+    contactKeysAdded = schema::prepareTables(*database, *databasePD).contactKeysAdded;
+    purgeOldCalls();
+    Q_EMIT preparationFinished();
+    openViews();
+}
+
+void TDMDbIsam::purgeOldCalls() {
+    const int days = settings ? retentionDays(settings->retentionDaysText()) : 0;
+    if (days > 0)
+        database->exec(journalsql::retentionPurge(), {{QStringLiteral("AnzahlTage"), days}});
+}
+
+void TDMDbIsam::openViews() {
+    if (!callLogView) {
+        callLogView = std::make_unique<QSqlQueryModel>();
+        refreshCallLogView();
+    }
+    if (!tabKontakte) {
+        tabKontakte = std::make_unique<LiveTable>(QStringLiteral("Kontakte"), database->database());
+        tabKontakte->beforePost = applyContactSaveRule;
+    }
+    if (!tabOutlook) {
+        tabOutlook =
+            std::make_unique<LiveTable>(QStringLiteral("QVNOutlook"), databasePD->database());
+        tabOutlook->afterDelete = [this] {
+            DeleteOutlookProfileContacts();
+        };
+    }
+}
+
+void TDMDbIsam::closeViews() {
+    callLogView.reset();
+    tabKontakte.reset();
+    tabOutlook.reset();
+}
+
+void TDMDbIsam::refreshCallLogView() {
+    if (!callLogView)
+        return;
+    callLogView->setQuery(QSqlQuery(journalsql::callLogView(), database->database()));
+    if (callLogView->lastError().isValid())
+        throw Error(engineErrorText(callLogView->lastError()));
+}
+
+void TDMDbIsam::shutdown() {
+    closeViews();
+    databasePD->close();
+    database->close();
+    memory->close();
+}
+
+} // namespace qvn

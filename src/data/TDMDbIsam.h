@@ -1,0 +1,106 @@
+#pragma once
+
+#include "data/DbConnection.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <memory>
+
+class QTimer;
+class QSqlQueryModel;
+
+namespace qvn {
+
+class DataSettings;
+class LiveTable;
+
+// The data module: owns the databases "DbQVN", "DbProgramData" and the in-memory "Memory",
+// opens them on its log-in timer, prepares the tables, purges old journal rows and offers the
+// journal operations. Journal operations return the number of changed rows (CreateRecordLog:
+// 0), -1 after an engine error (shown), -2 when "DbQVN" is not connected, -3 when there is
+// nothing to change.
+class TDMDbIsam : public QObject {
+    Q_OBJECT
+public:
+    explicit TDMDbIsam(QObject* parent = nullptr);
+    ~TDMDbIsam() override;
+
+    void setSettings(const DataSettings* settings);
+
+    QString DataDir;        // folder of DbQVN.sqlite
+    QString ProgramDataDir; // folder of DbProgramData.sqlite
+    QString DeletedOutlookProfile;
+    QTimer* TimAutoLogIn;
+    QTimer* TimReadAfterDatabaseOpen;
+
+    // Opens, or re-opens with the current folders, the whole data store on the log-in timer.
+    void startLogIn();
+    // The last preparation added ArbeitK/MobilK/PrivatK to the contacts.
+    bool ContactKeysAdded() const { return contactKeysAdded; }
+    // Closes views and tables, then "DbProgramData", "DbQVN" and the session.
+    void shutdown();
+
+    bool isConnected() const;
+    DbConnection& Database() { return *database; }
+    DbConnection& DatabasePD() { return *databasePD; }
+    DbConnection& Memory() { return *memory; }
+
+    // The journal view (open once the tables are prepared, else nullptr).
+    QSqlQueryModel* QueSelCallLog() const { return callLogView.get(); }
+    // Editable tables, available while "DbQVN"/"DbProgramData" are open, else nullptr.
+    LiveTable* TabKontakte() const { return tabKontakte.get(); }
+    LiveTable* TabOutlook() const { return tabOutlook.get(); }
+
+    // Journal operations; numbers are raw and normalized here.
+    int CreateRecordLog(int callId, int handle, bool incoming, bool outgoing,
+                        const QString& calledName, const QString& calledNumber,
+                        const QString& callerName, const QString& callerNumber);
+    int UpdRecordLog(int callId, int handle, bool incoming, bool outgoing,
+                     const QString& calledNumber, const QString& callerNumber,
+                     const QDateTime& connectTime);
+    int UpdRecordLogCalledID(int callId, int handle, bool incoming, bool outgoing,
+                             const QString& calledName, const QString& calledNumber);
+    int UpdRecordLogCallerID(int callId, int handle, bool incoming, bool outgoing,
+                             const QString& callerName, const QString& callerNumber);
+    int UpdRecordLogConnectedID(int callId, int handle, bool incoming, bool outgoing,
+                                const QString& connectedName, const QString& connectedNumber,
+                                const QString& calledNumber, const QString& callerNumber,
+                                const QDateTime& connectTime);
+    int UpdRecordLogCallEnd(int callId, int handle, bool incoming, bool outgoing,
+                            const QString& calledNumber, const QString& callerNumber,
+                            const QDateTime& endTime);
+    int UpdCallLogName(bool allRows, int callId);
+
+    // Contacts with a normalized number ending in the incoming number's lookup key (base
+    // number rule of the dialing settings applied). No rows for an empty key or when closed.
+    QSqlQuery SearchKontakteByNumber(const QString& number);
+    // Deletes the contacts imported from `DeletedOutlookProfile` (after its profile row was
+    // deleted); returns the rows deleted, -1 after an error (shown).
+    int DeleteOutlookProfileContacts();
+
+Q_SIGNALS:
+    // Tables prepared and old rows purged: the late start-up may begin.
+    void preparationFinished();
+    // After each journal write.
+    void journalChanged();
+
+private:
+    void TimAutoLogInTimer();
+    void TimReadAfterDatabaseOpenTimer();
+    void purgeOldCalls();
+    void openViews();
+    void closeViews();
+    void refreshCallLogView();
+    int writeJournal(const QString& operation, const QString& sql, const QVariantMap& params);
+
+    const DataSettings* settings = nullptr;
+    std::unique_ptr<DbConnection> database;
+    std::unique_ptr<DbConnection> databasePD;
+    std::unique_ptr<DbConnection> memory;
+    std::unique_ptr<QSqlQueryModel> callLogView;
+    std::unique_ptr<LiveTable> tabKontakte;
+    std::unique_ptr<LiveTable> tabOutlook;
+    bool contactKeysAdded = false;
+};
+
+} // namespace qvn

@@ -1,0 +1,175 @@
+// The journal operations of the data module.
+#include "data/TDMDbIsam.h"
+
+#include "core/AllgProz.h"
+#include "core/Prompter.h"
+#include "data/ContactRules.h"
+#include "data/JournalSql.h"
+#include "data/SqlText.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSqlQueryModel>
+
+namespace qvn {
+
+namespace {
+
+QString normalized(const QString& number) {
+    return allgProz().NormalizeNumber(number);
+}
+
+QString direction(bool incoming, bool outgoing) {
+    if (outgoing)
+        return QStringLiteral("geh");
+    return incoming ? QStringLiteral("kom") : QStringLiteral("0");
+}
+
+QVariantMap callKey(int callId, int handle) {
+    return {{QStringLiteral("CallID"), callId}, {QStringLiteral("Handle"), handle}};
+}
+
+// Shows the wait cursor while a long statement runs (only where there is a GUI).
+class WaitCursor {
+public:
+    WaitCursor() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
+    }
+};
+
+} // namespace
+
+int TDMDbIsam::writeJournal(const QString& operation, const QString& sql,
+                            const QVariantMap& params) {
+    if (!isConnected())
+        return -2;
+    int rows = -1;
+    try {
+        rows = database->exec(sql, params);
+        refreshCallLogView();
+    } catch (const std::exception& e) {
+        error(QStringLiteral("Fehler in %1()").arg(operation));
+        showException(e);
+        return -1;
+    }
+    Q_EMIT journalChanged();
+    return rows;
+}
+
+int TDMDbIsam::CreateRecordLog(int callId, int handle, bool incoming, bool outgoing,
+                               const QString& calledName, const QString& calledNumber,
+                               const QString& callerName, const QString& callerNumber) {
+    QString name;
+    QString richtung = QStringLiteral("geh");
+    if (outgoing)
+        name = calledName;
+    if (incoming) {
+        richtung = QStringLiteral("kom");
+        name = callerName;
+    }
+    QVariantMap params = callKey(callId, handle);
+    params.insert({{QStringLiteral("Zeitpunkt"), QDateTime::currentDateTime()},
+                   {QStringLiteral("CallerId"), normalized(callerNumber)},
+                   {QStringLiteral("CalledId"), normalized(calledNumber)},
+                   {QStringLiteral("Name"), name},
+                   {QStringLiteral("Richtung"), richtung}});
+    const int rows =
+        writeJournal(QStringLiteral("CreateRecordLog"), journalsql::createRecordLog(), params);
+    return rows < 0 ? rows : 0;
+}
+
+int TDMDbIsam::UpdRecordLog(int callId, int handle, bool, bool, const QString& calledNumber,
+                            const QString& callerNumber, const QDateTime& connectTime) {
+    QVariantMap params = callKey(callId, handle);
+    params.insert({{QStringLiteral("Connect"), connectTime},
+                   {QStringLiteral("CallerID"), normalized(callerNumber)},
+                   {QStringLiteral("CalledID"), normalized(calledNumber)}});
+    return writeJournal(QStringLiteral("UpdRecordLog"), journalsql::updRecordLog(), params);
+}
+
+int TDMDbIsam::UpdRecordLogCalledID(int callId, int handle, bool incoming, bool outgoing,
+                                    const QString& calledName, const QString& calledNumber) {
+    const bool withName = outgoing && !calledName.isEmpty();
+    QVariantMap params = callKey(callId, handle);
+    params.insert({{QStringLiteral("CalledID"), normalized(calledNumber)},
+                   {QStringLiteral("Name"), calledName},
+                   {QStringLiteral("Richtung"), direction(incoming, outgoing)}});
+    return writeJournal(QStringLiteral("UpdRecordLogCalledID"),
+                        journalsql::updRecordLogNumber(QStringLiteral("CalledID"), withName),
+                        params);
+}
+
+int TDMDbIsam::UpdRecordLogCallerID(int callId, int handle, bool incoming, bool outgoing,
+                                    const QString& callerName, const QString& callerNumber) {
+    const bool withName = incoming && !callerName.isEmpty();
+    QVariantMap params = callKey(callId, handle);
+    params.insert({{QStringLiteral("CallerID"), normalized(callerNumber)},
+                   {QStringLiteral("Name"), callerName},
+                   {QStringLiteral("Richtung"), direction(incoming, outgoing)}});
+    return writeJournal(QStringLiteral("UpdRecordLogCallerID"),
+                        journalsql::updRecordLogNumber(QStringLiteral("CallerID"), withName),
+                        params);
+}
+
+int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bool,
+                                       const QString& connectedName, const QString& connectedNumber,
+                                       const QString& calledNumber, const QString& callerNumber,
+                                       const QDateTime& connectTime) {
+    if (!isConnected())
+        return -2;
+    const QString connected = normalized(connectedNumber);
+    const QString caller = normalized(callerNumber);
+    const QString called = normalized(calledNumber);
+    if (connected == caller || connected == called)
+        return -3;
+    QVariantMap params = callKey(callId, handle);
+    params.insert({{QStringLiteral("Connect"), connectTime},
+                   {QStringLiteral("CallerID"), incoming ? connected : caller},
+                   {QStringLiteral("CalledID"), incoming ? called : connected},
+                   {QStringLiteral("Name"), connectedName}});
+    return writeJournal(QStringLiteral("UpdRecordLogConnectedID"),
+                        journalsql::updRecordLogConnectedID(), params);
+}
+
+int TDMDbIsam::UpdRecordLogCallEnd(int callId, int handle, bool, bool, const QString&,
+                                   const QString&, const QDateTime& endTime) {
+    QVariantMap params = callKey(callId, handle);
+    params.insert(QStringLiteral("Disconnect"), endTime);
+    return writeJournal(QStringLiteral("UpdRecordLogCallEnd"), journalsql::updRecordLogCallEnd(),
+                        params);
+}
+
+int TDMDbIsam::UpdCallLogName(bool allRows, int callId) {
+    const WaitCursor wait;
+    return writeJournal(QStringLiteral("UpdCallLogName"), journalsql::updCallLogName(allRows),
+                        {{QStringLiteral("CallID"), callId}});
+}
+
+QSqlQuery TDMDbIsam::SearchKontakteByNumber(const QString& number) {
+    const QString key = contactLookupKey(number, dialingSettings().dialingRules());
+    if (!isConnected())
+        return QSqlQuery();
+    // an empty key would match every contact with a number: ask for an empty range instead
+    const QString from = key.isEmpty() ? QStringLiteral("\x01") : reversed(key);
+    const QString to = key.isEmpty() ? QStringLiteral("\x01") : prefixUpperBound(from);
+    return database->select(journalsql::contactsByNumberEnd(),
+                            {{QStringLiteral("Von"), from}, {QStringLiteral("Bis"), to}});
+}
+
+int TDMDbIsam::DeleteOutlookProfileContacts() {
+    if (DeletedOutlookProfile.isEmpty() || !isConnected())
+        return 0;
+    int rows = -1;
+    guarded([&] {
+        rows = database->exec(journalsql::deleteOutlookContacts(),
+                              {{QStringLiteral("OutlookProfil"), DeletedOutlookProfile}});
+    });
+    return rows;
+}
+
+} // namespace qvn
