@@ -1,6 +1,73 @@
+#include "callwindow/TCallWindowForm.h"
+#include "core/CommandLine.h"
+#include "core/CredentialStore.h"
+#include "core/Prompter.h"
+#include "core/SingleInstance.h"
+#include "core/Styles.h"
+#include "core/UnixSignals.h"
+#include "core/mainform/TMainForm.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+
+using namespace qvn;
+
+namespace {
+void setIdentity() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Holmbrek"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVIN_VERSION));
+}
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+} // namespace
 
 int main(int argc, char* argv[]) {
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (arguments.value(0).startsWith(QLatin1String("--"))) {
+        QCoreApplication tool(argc, argv);
+        setIdentity();
+        if (const auto exitCode = runCommandLineTool(arguments))
+            return *exitCode;
+    }
+
+    // A second copy hands its arguments, joined without separators, to the running one.
+    SingleInstance instance;
+    if (!instance.tryBecomePrimary()) {
+        SingleInstance::handOver(arguments.join(QString()));
+        return 1;
+    }
+
     QApplication app(argc, argv);
-    return 0;
+    setIdentity();
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    int exitCode = 0;
+    const bool started = guarded([&] {
+        applyStyle(DefaultStyleName);
+        KeychainCredentialStore credentials;
+        TMainForm mainForm(credentials, nullptr, &instance);
+        TCallWindowForm callWindow;
+        mainForm.setCallWindow(&callWindow);
+        QObject::connect(&instance, &SingleInstance::dialRequested, &mainForm,
+                         [&mainForm](const QString& text) {
+                             mainForm.DialViaDevice(text, mainForm.deviceIndex());
+                         });
+        QObject::connect(&instance, &SingleInstance::raiseRequested, &mainForm,
+                         &TMainForm::showCallWindow);
+        UnixSignals signals;
+        QObject::connect(&signals, &UnixSignals::terminationRequested, &mainForm, &TMainForm::quit);
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, &TMainForm::quit);
+        mainForm.creationEvent();
+        if (!mainForm.findChild<QCheckBox*>(QStringLiteral("CBRunMinimized"))->isChecked())
+            callWindow.show();
+        exitCode = app.exec();
+    });
+    return started ? exitCode : 1;
 }

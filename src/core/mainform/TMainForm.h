@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/NumberTranslator.h"
+#include "core/SettingsStores.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTimer;
+
+namespace qvn {
+
+class CredentialStore;
+class DataStoreControl;
+class DeviceLink;
+class PageBusylight;
+class PageDatabase;
+class PageDevice;
+class PageInfo;
+class PageLocalSettings;
+class PageTethering;
+class PageUserSettings;
+class SingleInstance;
+class TCallWindowForm;
+
+// The application controller and settings window. Settings are its controls: every part of the
+// program reads the live control when it needs a setting, so a change is in effect at once and
+// "Übernehmen" only stores it.
+class TMainForm : public QWidget, public DialingSettings {
+    Q_OBJECT
+public:
+    static constexpr int DialHotkeyId = 1223123123;
+    static constexpr int AlarmHotkeyId = 1223123124;
+
+    // The construction steps: restores the stores, creates the link for the stored device,
+    // prepares the first start and the data directory, and starts the data store's log-in.
+    TMainForm(CredentialStore& credentials, DataStoreControl* dataStore, SingleInstance* instance,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The creation event: version texts, first-start window, pipe, device activation timer.
+    void creationEvent();
+    void setCallWindow(TCallWindowForm* window);
+
+    // Entry points of dialing and pick-up: translate, then hand to the device's link.
+    void DialViaDevice(const QString& number, int deviceIndex);
+    void PickupViaDevice(const QString& extension, int deviceIndex);
+    int deviceIndex() const;
+
+    // Called by the data store when its tables are prepared.
+    void dataStorePrepared();
+
+    // OK / Übernehmen / Abbrechen.
+    void apply();
+    void ok();
+    void cancel();
+    // "&Beenden": the orderly shutdown, then the program ends.
+    void quit();
+    bool isShutDown() const { return shutDown; }
+
+    DialingRules dialingRules() const override;
+    QString dataDir() const;
+    SettingsStores& settingsStores() { return stores; }
+
+    // Shows the settings window on a page ("Info" for the tray's caption item).
+    void showSettings(QWidget* page = nullptr);
+    void showCallWindow();
+
+    PageDevice* pageDevice;
+    PageLocalSettings* pageLocalSettings;
+    PageUserSettings* pageUserSettings;
+    PageDatabase* pageDatabase;
+    PageTethering* pageTethering;
+    PageBusylight* pageBusylight;
+    PageInfo* pageInfo;
+    QTabWidget* PCSettings;
+    QPushButton* ButOK;
+    QPushButton* ButCancel;
+    QPushButton* ButApply;
+    QPushButton* ButEigenschaften;
+
+    QSystemTrayIcon* TrayIcon;
+    QMenu* PopupMenuMain;
+    QAction* PUCaption;
+    QAction* PUOeffnen;
+    QAction* PUAnrufliste;
+    QAction* PUEinstellungen;
+    QAction* PopUpMainBeenden;
+
+    QTimer* TimAfterInitApp;
+    QTimer* TimActivateDevice;
+    bool IdleStartFlag = false;
+    int tapiActivationFailures = 0;
+    int LightStatus = -1;
+
+    DeviceLink* FLinkTapi = nullptr;
+    DeviceLink* FLinkStap = nullptr;
+    DeviceLink* FLinkSip = nullptr;
+
+Q_SIGNALS:
+    void styleApplied();
+    void lateStartUpDone();
+    void settingsApplied();
+    void shutdownFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildTray();
+    void connectControls();
+    void restoreSettings();
+    void fillVersionTexts();
+    void prepareFirstStart();
+    void updateDataDir();
+    void readAdminMarker();
+    void applyStoredStyle();
+    void TimAfterInitAppTimer();
+    void TimActivateDeviceTimer();
+    void orderlyShutdown();
+    void chooseDatabaseFolder();
+    void openDatabaseFolder();
+    DeviceLink* linkFor(int deviceIndex) const;
+    bool isFirstStart() const;
+    int quitFlag() const;
+
+    CredentialStore& credentials;
+    DataStoreControl* dataStore;
+    SingleInstance* instance;
+    SettingsStores stores;
+    QPointer<TCallWindowForm> callWindow;
+    bool shutDown = false;
+};
+
+} // namespace qvn

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace qvn {
+
+// Settings page "User Settings": style and start behaviour, keys, incoming calls, e-mail text.
+class PageUserSettings : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageUserSettings(QWidget* parent = nullptr);
+
+    QComboBox* StyleComboBox;
+    QCheckBox* CBWinRun;
+    QCheckBox* CBRunMinimized;
+    QCheckBox* CBDeviceLocalSettingsForAll;
+    QCheckBox* CBAdmin;
+    QCheckBox* CBShowException;
+    QCheckBox* CBWriteException;
+    QCheckBox* CBFirstStartup; // hidden first-start marker
+    QLineEdit* EdiKey;         // hidden administrator marker
+    QComboBox* CBHotKey;
+    QLineEdit* EdiHotkey;
+    QLineEdit* EdiHotKeyStore;
+    QComboBox* CBShortkey;
+    QCheckBox* CBShowCallMessageWindow;
+    QCheckBox* CBKontaktSuchen;
+    QCheckBox* CBBackToCallLog;
+    QLineEdit* EdiForward;
+    QCheckBox* CBAutoForward;
+    QPlainTextEdit* MemoMailText;
+    QLabel* ImgMailHelp;
+
+private:
+    QWidget* windowsTab();
+    QWidget* keysTab();
+    QWidget* propertiesTab();
+    QWidget* mailTab();
+};
+
+// The function-key names F1 ... F12 of the hotkey choices.
+QStringList functionKeyNames();
+
+} // namespace qvn
