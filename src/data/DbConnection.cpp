@@ -72,33 +72,36 @@ QString DbConnection::memoryUri() {
     return QStringLiteral("file:quorvin-memory?mode=memory&cache=shared");
 }
 
-QSqlDatabase DbConnection::addConnection(const QString& driver) {
+void DbConnection::openConnection(const QString& driver,
+                                  const std::function<void(QSqlDatabase&)>& configure) {
     close();
-    return QSqlDatabase::addDatabase(driver, connectionName);
-}
-
-void DbConnection::openOrThrow(QSqlDatabase& db) {
-    if (!db.open()) {
-        const QString text = engineErrorText(db.lastError());
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
+        configure(db);
+        if (!db.open())
+            failure = engineErrorText(db.lastError());
+    }
+    if (!failure.isNull()) {
         close();
-        throw Error(text);
+        throw Error(failure);
     }
 }
 
 void DbConnection::openFile(const QString& filePath, bool attachMemory) {
-    QSqlDatabase db = addConnection(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(filePath);
-    // URI names on, so that ATTACH can reach the shared in-memory database
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    openOrThrow(db);
+    openConnection(QStringLiteral("QSQLITE"), [&](QSqlDatabase& db) {
+        db.setDatabaseName(filePath);
+        // URI names on, so that ATTACH can reach the shared in-memory database
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    });
     prepareSqlite(attachMemory);
 }
 
 void DbConnection::openMemory() {
-    QSqlDatabase db = addConnection(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(memoryUri());
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    openOrThrow(db);
+    openConnection(QStringLiteral("QSQLITE"), [&](QSqlDatabase& db) {
+        db.setDatabaseName(memoryUri());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    });
     prepareSqlite(false);
 }
 
@@ -128,14 +131,14 @@ void DbConnection::openServer(const ServerLogin& login) {
         throw Error(QStringLiteral("Keine Verbindung zum Datenbankserver %1:%2")
                         .arg(login.host)
                         .arg(login.port));
-    QSqlDatabase db = addConnection(QStringLiteral("QPSQL"));
-    db.setHostName(login.host);
-    db.setPort(login.port);
-    db.setDatabaseName(login.database);
-    db.setUserName(login.user);
-    db.setPassword(login.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=2"));
-    openOrThrow(db);
+    openConnection(QStringLiteral("QPSQL"), [&](QSqlDatabase& db) {
+        db.setHostName(login.host);
+        db.setPort(login.port);
+        db.setDatabaseName(login.database);
+        db.setUserName(login.user);
+        db.setPassword(login.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=2"));
+    });
 }
 
 void DbConnection::close() {

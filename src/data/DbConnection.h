@@ -4,6 +4,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+
+struct sqlite3;
 
 namespace qvn {
 
@@ -56,14 +59,13 @@ public:
                           const QVariantMap& params = {});
 
     // The SQLite handle of an open file or memory connection, else nullptr.
-    struct sqlite3* sqliteHandle() const;
+    ::sqlite3* sqliteHandle() const;
 
     // URI of the shared in-memory database.
     static QString memoryUri();
 
 private:
-    QSqlDatabase addConnection(const QString& driver);
-    void openOrThrow(QSqlDatabase& db);
+    void openConnection(const QString& driver, const std::function<void(QSqlDatabase&)>& configure);
     void prepareSqlite(bool attachMemory);
     QSqlQuery run(const QString& statement, const QVariantMap& params);
 

@@ -77,7 +77,9 @@ TableDef qvnTether() {
 TableDef qvnAlarme() {
     return {
         QStringLiteral("QVNAlarme"),
-        {str("AlarmTyp", 10), str("Alarmierungstext", 64)},
+        {str("AlarmTyp", 10),
+         // wider than 64 so that the fourth initial text (72 characters) is kept whole
+         str("Alarmierungstext", 96)},
         {},
         {{QStringLiteral("Hilfe"), QStringLiteral("Fühle mich unwohl - benötige dringend Hilfe!")},
          {QStringLiteral("Feuer"),

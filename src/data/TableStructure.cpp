@@ -76,6 +76,13 @@ void rebuild(DbConnection& db, const QString& from, const QString& to,
             sources << copyExpression(f, old);
         }
     }
+    // fields new to the table start empty, not with their default
+    for (const FieldDef& f : newFields) {
+        if (!targets.contains(quoteIdentifier(f.name), Qt::CaseInsensitive)) {
+            targets << quoteIdentifier(f.name);
+            sources << QStringLiteral("NULL");
+        }
+    }
     DbTransaction tx(db, true);
     db.exec(sqlite::createTableSql(scratch, newFields));
     db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")

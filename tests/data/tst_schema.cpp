@@ -1,0 +1,274 @@
+#include "core/Error.h"
+#include "data/DbConnection.h"
+#include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
+#include "data/TableStructure.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qvn;
+
+namespace {
+
+QStringList names(const QList<FieldDef>& fields) {
+    QStringList out;
+    for (const FieldDef& f : fields)
+        out << f.name;
+    return out;
+}
+
+QStringList split(const char* text) {
+    return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+QStringList rows(DbConnection& db, const QString& sql) {
+    QSqlQuery q = db.select(sql);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// Everything that makes up the layout and contents: catalog and every table's rows.
+QStringList snapshot(DbConnection& db) {
+    QStringList out = rows(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') "
+                               "FROM sqlite_master ORDER BY name");
+    for (const QString& t : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table'"))
+        out << t + ": " + db.scalar("SELECT count(*) FROM \"" + t + "\"").toString();
+    return out;
+}
+
+FieldDef str(const char* name, int size, const char* dflt = "") {
+    return {name, FieldType::String, size, dflt, {}};
+}
+FieldDef typed(const char* name, FieldType type) {
+    return {name, type, 0, {}, {}};
+}
+
+} // namespace
+
+class TstSchema : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<DbConnection> memory;
+    std::unique_ptr<DbConnection> data;
+    std::unique_ptr<DbConnection> programData;
+
+    schema::PreparationResult prepare() { return schema::prepareTables(*data, *programData); }
+
+private Q_SLOTS:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        memory = std::make_unique<DbConnection>("Memory");
+        memory->openMemory();
+        data = std::make_unique<DbConnection>("DbQVN");
+        data->openFile(dir->filePath("DbQVN.sqlite"));
+        programData = std::make_unique<DbConnection>("DbProgramData");
+        programData->openFile(dir->filePath("DbProgramData.sqlite"));
+    }
+    void cleanup() {
+        programData.reset();
+        data.reset();
+        memory.reset();
+        dir.reset();
+    }
+
+    void emptyFolderGetsEveryTable_data() {
+        QTest::addColumn<bool>("inData");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("CallLog") << true << "CallLog"
+                                 << split("Zeitpunkt CallID Handle CallerID CalledID Name Richtung "
+                                          "Nebenstelle Connect Disconnect Busy Dauer KID Device "
+                                          "Notiz DauerSek");
+        QTest::newRow("Kontakte") << true << "Kontakte"
+                                  << split("ID UID Arbeit Mobil Privat Name Vorname Anrede Titel "
+                                           "Firma Erstellt Editiert Datenursprung Foto Bemerkung "
+                                           "ArbeitK MobilK PrivatK");
+        QTest::newRow("QVNTether") << true << "QVNTether"
+                                   << split("ManagerText Name Vorname Nebenstelle Identifier UID "
+                                            "Hilfe Feuer Polizei Amok CallState CallPopup Chat");
+        QTest::newRow("QVNAlarme") << true << "QVNAlarme" << split("AlarmTyp Alarmierungstext");
+        QTest::newRow("AlarmLog") << true << "AlarmLog"
+                                  << split("Zeitpunkt Typ Event Absender Ziel Richtung Symbols "
+                                           "Identifier");
+        QTest::newRow("QVNLdap")
+            << false << "QVNLdap"
+            << split("ID Aktiv ConnectionName Host LocalHost Port Username Passwort Version "
+                     "Timeout Anonymous FwHost FwPort FwTyp FwUsername FwPasswort AuthMechanism DN "
+                     "CN Settings SearchScope SearchTimeout SearchLimit Attributes AssignedFields "
+                     "SQL SqlAktiv SSLCertStore SSLCertStorePassword SSLCertStoreType "
+                     "SSLCertSubject SSLStartMode");
+        QTest::newRow("QVNOutlook") << false << "QVNOutlook"
+                                    << split("ID Aktiv ConnectionName Username Passwort Timeout "
+                                             "DefaultFolder FolderID Aktivierung ModusImport "
+                                             "Attributes AssignedFields");
+        QTest::newRow("QVNDbs")
+            << false << "QVNDbs"
+            << split("ID Aktiv ConnectionName Typ Modus Datenbankverzeichnis Privatverzeichnis "
+                     "Host LocalHost Port Username Passwort Timeout DbsConnectionName "
+                     "DbsConnectionDefFilename DbsDriverName DbsParams TimeoutConnection SQL "
+                     "TimeoutAbfrage RowsetSize Attributes AssignedFields Log");
+        QTest::newRow("QVNZieltasten")
+            << false << "QVNZieltasten" << split("ButtonGroup ID Ziel Beschriftung");
+    }
+    void emptyFolderGetsEveryTable() {
+        QFETCH(bool, inData);
+        QFETCH(QString, table);
+        QFETCH(QStringList, fields);
+        prepare();
+        DbConnection& db = inData ? *data : *programData;
+        QCOMPARE(names(structure::fields(db, table)), fields);
+    }
+
+    void seedRowsAndDefaults() {
+        QVERIFY(!prepare().contactKeysAdded);
+        QCOMPARE(rows(*data,
+                      "SELECT AlarmTyp || ': ' || Alarmierungstext FROM QVNAlarme ORDER BY rowid"),
+                 (QStringList{"Hilfe: Fühle mich unwohl - benötige dringend Hilfe!",
+                              "Feuer: Feueralarm! Bitte das Gebäude sofort verlassen.",
+                              "Polizei: Hilfe! - Bitte die Polizei rufen.",
+                              "Amok: Amokalarm! Ziehen Sie sich in sichere und abschließbare "
+                              "Bereiche zurück."}));
+        QCOMPARE(rows(*programData, "SELECT count(*) || ' ' || min(ID) || ' ' || max(ID) || ' ' || "
+                                    "sum(ButtonGroup) || ' ' || count(Ziel) FROM QVNZieltasten"),
+                 QStringList{"48 0 47 48 0"});
+        QCOMPARE(structure::fields(*programData, "Lumisig").size(), 50);
+        QCOMPARE(
+            rows(*programData,
+                 "SELECT Profile || ' ' || S0_Color || ' ' || S0_On || ' ' || S0_Repeats || ' ' || "
+                 "S0_NextStep || ' ' || S1_Color || ' ' || S1_On || ' ' || S1_Repeats || ' ' || "
+                 "S2_On || ' ' || S6_Off FROM Lumisig ORDER BY rowid"),
+            (QStringList{"BL_OFF 0 0,0 1 0 0 0 0 0,0 0,0",
+                         "BL_Blinken_Gelb_Rot 65535 0,5 3 1 255 0,2 5 0,0 0,0",
+                         "BL_Leuchten_Gelb 65535 1 3 0 0 0,0 0 0 0,0"}));
+        programData->exec("INSERT INTO QVNLdap (ConnectionName) VALUES ('x')");
+        QCOMPARE(rows(*programData,
+                      "SELECT Aktiv || Port || Version || Timeout || Anonymous || "
+                      "AuthMechanism || CN || SearchTimeout || SSLStartMode FROM QVNLdap"),
+                 QStringList{"0389360TIamSimple(|(sn=:SearchString*)(telephoneNumber=*:"
+                             "SearchString*))10None"});
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 programData->exec("INSERT INTO QVNDbs (RowsetSize) VALUES (99)"));
+    }
+
+    void secondOpeningChangesNothing() {
+        prepare();
+        const QStringList dataBefore = snapshot(*data);
+        const QStringList pdBefore = snapshot(*programData);
+        QVERIFY(!prepare().contactKeysAdded);
+        QCOMPARE(snapshot(*data), dataBefore);
+        QCOMPARE(snapshot(*programData), pdBefore);
+    }
+
+    void sameNameFirstNameAndUidCannotBeStoredTwice() {
+        prepare();
+        const QString insert = "INSERT INTO Kontakte (Name, Vorname, UID, Arbeit) "
+                               "VALUES ('Meier', 'Hans', 'u1', :N)";
+        data->exec(insert, {{"N", "1"}});
+        QVERIFY_THROWS_EXCEPTION(Error, data->exec(insert, {{"N", "2"}}));
+    }
+
+    void oldJournalGetsNewFieldsAndDurations() {
+        TableDef old = schema::callLog();
+        old.indexes = {old.indexes.first()};
+        for (const char* gone : {"DauerSek", "KID", "Notiz", "Device"})
+            old.fields.removeIf([&](const FieldDef& f) { return f.name == gone; });
+        structure::createTable(*data, old);
+        data->exec("INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CalledID, Connect, Disconnect, "
+                   "Dauer) VALUES ('2026-12-13 09:59:00.000', 1, 1, '56789', "
+                   "'2026-12-13 10:00:00.000', '2026-12-13 11:02:03.900', '1:02:03')");
+        data->exec("INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CalledID) "
+                   "VALUES ('2026-12-13 12:00:00.000', 2, 2, '123')");
+
+        prepare();
+        QCOMPARE(names(structure::fields(*data, "CallLog")), names(schema::callLog().fields));
+        QCOMPARE(rows(*data, "SELECT CallID || ':' || CalledID || ':' || ifnull(DauerSek, '-') "
+                             "FROM CallLog ORDER BY CallID"),
+                 (QStringList{"1:56789:3723", "2:123:-"}));
+        QVERIFY(structure::hasIndex(*data, "CallLog", "SekIndZeitpunkt"));
+        QVERIFY(structure::hasIndex(*data, "CallLog", "SekIndName"));
+    }
+
+    void oldContactsGetKeyFields() {
+        structure::createTable(
+            *data, {"Kontakte",
+                    {typed("ID", FieldType::AutoInc), str("UID", 64), str("Arbeit", 20),
+                     str("Mobil", 20), str("Privat", 20), str("Name", 32), str("Vorname", 32),
+                     str("Anrede", 10), str("Titel", 10), str("Datenursprung", 20)},
+                    {},
+                    {}});
+        data->exec("INSERT INTO Kontakte (UID, Arbeit, Name, Vorname, Datenursprung) VALUES "
+                   "('u-1', '0221 555', 'Meier', 'Hans', 'Manuell')");
+        QVERIFY(prepare().contactKeysAdded);
+        QCOMPARE(names(structure::fields(*data, "Kontakte")), names(schema::kontakte().fields));
+        const FieldDef uid = *structure::findField(*data, "Kontakte", "UID");
+        QCOMPARE(uid.size, 255);
+        QCOMPARE(uid.defaultValue, QString(";"));
+        QCOMPARE(structure::findField(*data, "Kontakte", "Datenursprung")->size, 32);
+        QCOMPARE(rows(*data, "SELECT ID || UID || Arbeit || Name || Vorname || Datenursprung || "
+                             "ifnull(ArbeitK, '-') FROM Kontakte"),
+                 QStringList{"1u-10221 555MeierHansManuell-"});
+    }
+
+    void oldTetheringTableIsRenamedAndUpgraded() {
+        structure::createTable(*data,
+                               {"Tethering",
+                                {str("ManagerText", 32), str("Name", 20), str("Vorname", 20),
+                                 str("Nebenstelle", 20), str("Identifier", 64), str("UID", 64),
+                                 str("Alarm", 1), str("CallState", 1, "T"), str("Chat", 1, "T")},
+                                {{PrimaryIndexName, {{"ManagerText", false}}, true}},
+                                {}});
+        data->exec(
+            "INSERT INTO Tethering (ManagerText, Alarm, Chat) VALUES ('Kern, Eva - 12', 'F', 'F')");
+        prepare();
+        QVERIFY(!structure::tableExists(*data, "Tethering"));
+        QCOMPARE(names(structure::fields(*data, "QVNTether")), names(schema::qvnTether().fields));
+        QCOMPARE(structure::findField(*data, "QVNTether", "Hilfe")->defaultValue, QString("T"));
+        QCOMPARE(
+            rows(*data, "SELECT ManagerText || Hilfe || Chat || ifnull(Feuer, '-') FROM QVNTether"),
+            QStringList{"Kern, Eva - 12FF-"});
+        QVERIFY(structure::hasIndex(*data, "QVNTether", PrimaryIndexName));
+    }
+
+    void oldLdapTableIsUpgraded() {
+        TableDef old = schema::qvnLdap();
+        for (const char* gone :
+             {"AuthMechanism", "SQL", "SqlAktiv", "SSLCertStore", "SSLCertStorePassword",
+              "SSLCertStoreType", "SSLCertSubject", "SSLStartMode"})
+            old.fields.removeIf([&](const FieldDef& f) { return f.name == gone; });
+        for (FieldDef& f : old.fields) {
+            if (f.name == "DN" || f.name == "CN")
+                f.size = 64;
+            if (f.name == "CN" || f.name == "SearchTimeout" || f.name == "SearchLimit")
+                f.defaultValue.clear();
+        }
+        structure::createTable(*programData, old);
+        programData->exec("INSERT INTO QVNLdap (ConnectionName, DN) VALUES ('Firma', :DN)",
+                          {{"DN", QString(64, u'd')}});
+        prepare();
+        const TableDef current = schema::qvnLdap();
+        QCOMPARE(names(structure::fields(*programData, "QVNLdap")), names(current.fields));
+        for (const FieldDef& f : structure::fields(*programData, "QVNLdap")) {
+            FieldDef expected = *current.field(f.name);
+            if (f.name == "AuthMechanism")
+                expected.defaultValue = "amSimple";
+            QCOMPARE(f, expected);
+        }
+        QCOMPARE(rows(*programData, "SELECT ConnectionName || length(DN) FROM QVNLdap"),
+                 QStringList{"Firma64"});
+    }
+
+    void engineErrorEndsPreparation() {
+        data->exec("CREATE VIEW CallLog AS SELECT 1 AS x");
+        QVERIFY_THROWS_EXCEPTION(Error, prepare());
+        QVERIFY(structure::tableExists(*programData, "QVNZieltasten"));
+        QVERIFY(!structure::tableExists(*data, "Kontakte"));
+        QVERIFY(!structure::tableExists(*data, "QVNAlarme"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSchema)
+#include "tst_schema.moc"
