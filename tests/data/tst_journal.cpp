@@ -1,0 +1,252 @@
+#include "DataModuleFixture.h"
+#include "ScriptedPrompter.h"
+#include "core/NumberTranslator.h"
+#include "data/LiveTable.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace qvn;
+using namespace qvn::test;
+
+namespace {
+
+const QDateTime T10(QDate(2026, 12, 13), QTime(10, 0, 0, 0));
+const QDateTime T11(QDate(2026, 12, 13), QTime(11, 2, 3, 900));
+
+struct FixedRules : DialingSettings {
+    DialingRules rules;
+    DialingRules dialingRules() const override { return rules; }
+};
+
+} // namespace
+
+class TstJournal : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DataModuleFixture> f;
+    std::unique_ptr<ScriptedPrompter> prompter;
+
+    TDMDbIsam& dm() { return f->dm; }
+    QStringList rows(const QString& sql) {
+        QSqlQuery q = dm().Database().select(sql);
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    QString row(int callId, const QString& expr) {
+        return dm()
+            .Database()
+            .scalar("SELECT " + expr + " FROM CallLog WHERE CallID = :C", {{"C", callId}})
+            .toString();
+    }
+    void addContact(const QString& name, const QString& first, const QString& arbeit,
+                    const QString& mobil, const QString& privat) {
+        dm().Database().exec(
+            "INSERT INTO Kontakte (Name, Vorname, Arbeit, Mobil, Privat, ArbeitK, MobilK, "
+            "PrivatK) VALUES (:N, :V, :A, :M, :P, :A, :M, :P)",
+            {{"N", name}, {"V", first}, {"A", arbeit}, {"M", mobil}, {"P", privat}});
+    }
+
+private Q_SLOTS:
+    void init() {
+        prompter = std::make_unique<ScriptedPrompter>();
+        f = std::make_unique<DataModuleFixture>();
+        QVERIFY(f->open());
+    }
+    void cleanup() {
+        f.reset();
+        prompter.reset();
+    }
+
+    void everyOperationReturnsMinus2WhenNotConnected() {
+        dm().shutdown();
+        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "123", "", "109"), -2);
+        QCOMPARE(dm().UpdRecordLog(1, 1, false, true, "123", "109", T10), -2);
+        QCOMPARE(dm().UpdRecordLogCalledID(1, 1, false, true, "", "123"), -2);
+        QCOMPARE(dm().UpdRecordLogCallerID(1, 1, true, false, "", "123"), -2);
+        QCOMPARE(dm().UpdRecordLogConnectedID(1, 1, true, false, "", "55", "123", "109", T10), -2);
+        QCOMPARE(dm().UpdRecordLogCallEnd(1, 1, false, true, "123", "109", T11), -2);
+        QCOMPARE(dm().UpdCallLogName(true, 0), -2);
+        QVERIFY(!dm().SearchKontakteByNumber("123").next());
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    void outgoingCallIsStoredNormalized() {
+        QSignalSpy changed(&dm(), &TDMDbIsam::journalChanged);
+        QCOMPARE(dm().CreateRecordLog(7, 70, false, true, "Praxis", "+49 2234 567-89", "", "109"),
+                 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(row(7, "CalledID || '|' || CallerID || '|' || Richtung || '|' || Name"),
+                 QString("56789|109|geh|Praxis"));
+        QSqlQueryModel* view = dm().QueSelCallLog();
+        QVERIFY(view);
+        QCOMPARE(view->rowCount(), 1);
+        QCOMPARE(view->record(0).value("Rufnummer").toString(), QString("56789"));
+    }
+
+    void directionAndNameOfANewRow_data() {
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<bool>("outgoing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("outgoing") << false << true << "geh|Gerufen";
+        QTest::newRow("incoming") << true << false << "kom|Anrufer";
+        QTest::newRow("both: incoming wins") << true << true << "kom|Anrufer";
+        QTest::newRow("neither") << false << false << "geh|";
+    }
+    void directionAndNameOfANewRow() {
+        QFETCH(bool, incoming);
+        QFETCH(bool, outgoing);
+        QFETCH(QString, expected);
+        dm().CreateRecordLog(1, 2, incoming, outgoing, "Gerufen", "200", "Anrufer", "300");
+        QCOMPARE(row(1, "Richtung || '|' || ifnull(Name, '')"), expected);
+    }
+
+    void numberUpdatesWriteNameOnlyInTheirCase() {
+        dm().CreateRecordLog(1, 1, false, false, "", "", "", "");
+        QCOMPARE(dm().UpdRecordLogCalledID(1, 1, true, false, "Nicht", "0049 2234 4711"), 1);
+        QCOMPARE(row(1, "CalledID || '|' || Richtung || '|' || ifnull(Name, '-')"),
+                 QString("4711|kom|-"));
+        QCOMPARE(dm().UpdRecordLogCalledID(1, 1, false, true, "Gerufen", "4712"), 1);
+        QCOMPARE(row(1, "Richtung || '|' || Name"), QString("geh|Gerufen"));
+        QCOMPARE(dm().UpdRecordLogCallerID(1, 1, false, false, "Anrufer", "301"), 1);
+        QCOMPARE(row(1, "CallerID || '|' || Richtung || '|' || Name"), QString("301|0|Gerufen"));
+        QCOMPARE(dm().UpdRecordLogCallerID(1, 1, true, false, "", "302"), 1);
+        QCOMPARE(row(1, "Name"), QString("Gerufen"));
+        QCOMPARE(dm().UpdRecordLogCallerID(1, 1, true, false, "Anrufer", "302"), 1);
+        QCOMPARE(row(1, "Name"), QString("Anrufer"));
+        QCOMPARE(dm().UpdRecordLogCallerID(9, 9, true, false, "Niemand", "302"), 0);
+    }
+
+    void connectedNumber() {
+        dm().CreateRecordLog(1, 1, true, false, "", "100", "Anrufer", "200");
+        QCOMPARE(dm().UpdRecordLogConnectedID(1, 1, true, false, "X", "200", "100", "200", T10),
+                 -3);
+        QCOMPARE(
+            dm().UpdRecordLogConnectedID(1, 1, true, false, "Vermittelt", "300", "100", "200", T10),
+            1);
+        QCOMPARE(row(1, "CallerID || '|' || CalledID || '|' || Name || '|' || Connect"),
+                 QString("300|100|Vermittelt|2026-12-13 10:00:00.000"));
+        dm().CreateRecordLog(2, 2, false, true, "", "100", "", "200");
+        QCOMPARE(dm().UpdRecordLogConnectedID(2, 2, false, true, "Ziel", "400", "100", "200", T10),
+                 1);
+        QCOMPARE(row(2, "CallerID || '|' || CalledID"), QString("200|400"));
+    }
+
+    void callEndComputesDurations() {
+        dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109");
+        dm().CreateRecordLog(2, 2, false, true, "", "101", "", "109"); // never connected
+        dm().CreateRecordLog(3, 3, false, true, "", "102", "", "109"); // older, no duration yet
+        dm().Database().exec("UPDATE CallLog SET Connect = '2026-12-12 08:00:00.000', "
+                             "Disconnect = '2026-12-12 08:00:59.999' WHERE CallID = 3");
+        QCOMPARE(dm().UpdRecordLog(1, 1, false, true, "100", "109", T10), 1);
+        QCOMPARE(dm().UpdRecordLogCallEnd(1, 1, false, true, "100", "109", T11), 3);
+        QCOMPARE(dm().UpdRecordLogCallEnd(2, 2, false, true, "101", "109", T11), 1);
+        QCOMPARE(rows("SELECT CallID || '|' || ifnull(DauerSek, '-') || '|' || ifnull(Dauer, '-') "
+                      "|| '|' || ifnull(Connect, '-') FROM CallLog ORDER BY CallID"),
+                 (QStringList{"1|3723|01:02:03|2026-12-13 10:00:00.000", "2|-|-|-",
+                              "3|59|00:00:59|2026-12-12 08:00:00.000"}));
+    }
+
+    void callLogNamePrefersWorkThenMobile() {
+        addContact("Berger", "Anna", "111", "222", "333");
+        addContact("Zimmermann-Schnarrenberger", "Maximiliane", "444", "", "");
+        dm().CreateRecordLog(1, 1, true, false, "", "109", "", "222");
+        dm().CreateRecordLog(2, 2, false, true, "", "111", "", "109");
+        dm().CreateRecordLog(3, 3, true, false, "", "109", "Alt", "999");
+        dm().CreateRecordLog(4, 4, true, false, "", "109", "", "444");
+        QCOMPARE(dm().UpdCallLogName(false, 1), 1);
+        QCOMPARE(row(1, "Name || '|' || KID"), QString("Berger, Anna [Mobil]|1"));
+        QCOMPARE(row(2, "ifnull(Name, '-')"), QString("-"));
+        QCOMPARE(dm().UpdCallLogName(true, 0), 3);
+        QCOMPARE(row(2, "Name"), QString("Berger, Anna [Arbeit]"));
+        QCOMPARE(row(3, "Name || '|' || ifnull(KID, '-')"), QString("Alt|-"));
+        QCOMPARE(row(4, "Name || '|' || KID"), QString("Zimmermann-Schnarrenberger, Maxi|2"));
+    }
+
+    void engineErrorReturnsMinus1AndTellsWhere() {
+        dm().Database().exec("DROP TABLE Kontakte");
+        QCOMPARE(dm().UpdCallLogName(true, 0), -1);
+        QCOMPARE(prompter->shown.size(), 2);
+        QCOMPARE(prompter->shown[0].caption, QString("Fehler"));
+        QCOMPARE(prompter->shown[0].text, QString("Fehler in UpdCallLogName()"));
+        QCOMPARE(prompter->shown[1].kind, QString("exception"));
+        QVERIFY(prompter->shown[1].text.contains("Kontakte"));
+    }
+
+    void contactSaveRule() {
+        LiveTable* t = dm().TabKontakte();
+        QVERIFY(t);
+        QVERIFY(t->select());
+        const auto addRow = [&](const QString& name, const QString& mobil) {
+            QSqlRecord r = t->record();
+            r.setValue("Name", name);
+            r.setValue("Mobil", mobil);
+            QVERIFY(t->insertRecord(-1, r));
+            QVERIFY(t->submitAll());
+        };
+        addRow("Ohne Nummer", "");
+        addRow("", "0171 1234");
+        addRow("Berger", "+49 171 1234");
+        QCOMPARE(rows("SELECT Name || '|' || Mobil || '|' || MobilK FROM Kontakte"),
+                 QStringList{"Berger|+49 171 1234|01711234"});
+        // a changed number gets its key again
+        QCOMPARE(t->rowCount(), 1);
+        QVERIFY(t->setData(t->index(0, t->fieldIndex("Arbeit")), "02234 5678"));
+        QVERIFY(t->submitAll());
+        QCOMPARE(rows("SELECT ArbeitK || '|' || MobilK FROM Kontakte"),
+                 QStringList{"5678|01711234"});
+    }
+
+    void incomingLookupFindsNumbersEndingInTheKey() {
+        addContact("Arbeit", "A", "0221123456", "", "");
+        addContact("Mobil", "M", "", "0171999456", "");
+        addContact("Anders", "X", "456", "", "");
+        addContact("Nein", "N", "4567", "", "");
+        const auto names = [&](const QString& number) {
+            QSqlQuery q = dm().SearchKontakteByNumber(number);
+            QStringList out;
+            while (q.next())
+                out << q.value("Name").toString();
+            out.sort();
+            return out;
+        };
+        QCOMPARE(names("456"), (QStringList{"Anders", "Arbeit", "Mobil"}));
+        QCOMPARE(names("999456"), QStringList{"Mobil"});
+        QCOMPARE(names(""), QStringList{});
+
+        // a short extension gets the base number in front when a digit count is set
+        FixedRules rules;
+        rules.rules.baseNumber = "7777";
+        rules.rules.digitCount = "5";
+        setDialingSettings(&rules);
+        addContact("Kollege", "K", "777756", "", "");
+        QCOMPARE(names("56"), QStringList{"Kollege"});
+        setDialingSettings(nullptr);
+    }
+
+    void deletingAnOutlookProfileDeletesItsContacts() {
+        LiveTable* outlook = dm().TabOutlook();
+        dm().DatabasePD().exec(
+            "INSERT INTO QVNOutlook (ConnectionName) VALUES ('Büro'), ('Privat')");
+        addContact("A", "a", "1", "", "");
+        addContact("B", "b", "2", "", "");
+        dm().Database().exec(
+            "UPDATE Kontakte SET Datenursprung = CASE ID WHEN 1 THEN 'Büro' ELSE 'Privat' END");
+        QVERIFY(outlook->select());
+        dm().DeletedOutlookProfile.clear(); // the user declined: contacts stay
+        QVERIFY(outlook->removeRow(1));
+        QVERIFY(outlook->submitAll());
+        QCOMPARE(rows("SELECT count(*) FROM Kontakte"), QStringList{"2"});
+        dm().DeletedOutlookProfile = "Büro";
+        QVERIFY(outlook->removeRow(0));
+        QVERIFY(outlook->submitAll());
+        QCOMPARE(rows("SELECT Name FROM Kontakte"), QStringList{"B"});
+    }
+};
+
+QTEST_MAIN(TstJournal)
+#include "tst_journal.moc"
