@@ -91,9 +91,9 @@ void checkLineSimArguments(const QStringList& args) {
     if (!args.isEmpty()) {
         const int count = static_cast<int>(args.size()) - 1;
         for (const CommandShape& shape : Commands) {
-            if (args.first() == QLatin1String(shape.name))
-                if (count >= shape.minArgs && count <= shape.maxArgs)
-                    return;
+            if (args.first() == QLatin1String(shape.name) && count >= shape.minArgs &&
+                count <= shape.maxArgs)
+                return;
         }
     }
     throw Error(lineSimUsage());

@@ -272,10 +272,15 @@ void SimulatedTelephonyService::leaveConference(CallSnapshot& call, quint32 rema
 
 // --- commands of the line ---
 
-CallSnapshot& SimulatedTelephonyService::createOutgoing(LineId line) {
+SimulatedTelephonyService::Line& SimulatedTelephonyService::openLineRef(LineId line) {
     Line& own = lineRef(line);
     if (own.openCount == 0)
         throw EhbTapiError(QStringLiteral("Die Leitung ist nicht geöffnet."));
+    return own;
+}
+
+CallSnapshot& SimulatedTelephonyService::createOutgoing(LineId line) {
+    const Line& own = openLineRef(line);
     CallSnapshot& call = createCall(line);
     call.outgoing = true;
     call.caller = {own.address, own.name};
@@ -285,7 +290,7 @@ CallSnapshot& SimulatedTelephonyService::createOutgoing(LineId line) {
 
 quint32 SimulatedTelephonyService::makeCall(LineId line, const QString& number) {
     const QString dialed = number.trimmed();
-    lineRef(line);
+    openLineRef(line);
     holdConnectedCalls(line, 0);
     CallSnapshot& call = createOutgoing(line);
     if (dialed.isEmpty()) {

@@ -94,6 +94,8 @@ private:
     const Line& lineRef(LineId line) const;
     Line& lineRef(LineId line);
     Line& lineAt(int index);
+    // Throws EhbTapiError unless a line component has the line open.
+    Line& openLineRef(LineId line);
     Line& addressLine(LineId line, int addressId);
     CallSnapshot& callRef(quint32 handle);
     CallSnapshot& callByIdRef(quint32 callId);

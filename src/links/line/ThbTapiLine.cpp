@@ -13,7 +13,8 @@ ThbTapiLine::ThbTapiLine(QObject* parent)
 
 ThbTapiLine::ThbTapiLine(TelephonyProvider& provider, QObject* parent)
     : QObject(parent)
-    , m_provider(provider) {
+    , m_provider(provider)
+    , m_providerAlive(&provider) {
     connect(&m_provider, &TelephonyProvider::callEvent, this, &ThbTapiLine::onCallEvent);
     connect(&m_provider, &TelephonyProvider::addressStateChanged, this,
             &ThbTapiLine::onAddressState);
@@ -72,7 +73,8 @@ void ThbTapiLine::close() {
         return;
     const LineId line = m_openLine;
     release();
-    m_provider.closeLine(line);
+    if (m_providerAlive)
+        m_provider.closeLine(line);
 }
 
 void ThbTapiLine::setActive(bool active) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 namespace qvn {
@@ -105,6 +106,8 @@ private:
     bool isOwnLine(LineId line) const { return m_open && line == m_openLine; }
 
     TelephonyProvider& m_provider;
+    // A line may outlive the provider at shutdown; it then has nothing left to close.
+    QPointer<TelephonyProvider> m_providerAlive;
     int m_deviceId = 0;
     bool m_open = false;
     LineId m_openLine = 0;

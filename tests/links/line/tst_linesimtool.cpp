@@ -3,6 +3,7 @@
 #include "links/line/LineSimControl.h"
 #include "links/line/LineSimControlServer.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void withoutQuorvinItFails();
+    void socketIsOnlyForTheUser();
+    void defaultProviderIsTheSimulationTheToolDrives();
 
 private:
     LineRig* rig = nullptr;
@@ -166,6 +169,30 @@ void TstLineSimTool::withoutQuorvinItFails() {
     const ToolResult result = runTool({"lines"});
     QCOMPARE(result.exitCode, 3);
     QVERIFY2(result.err.contains("Quorvin läuft nicht"), qPrintable(result.err));
+}
+
+void TstLineSimTool::socketIsOnlyForTheUser() {
+    const QFileInfo socket(server->socketPath());
+    QVERIFY(socket.exists());
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                        QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(socket.permissions() & others, QFile::Permissions());
+    QCOMPARE(QFileInfo(socket.absolutePath()).permissions() & others, QFile::Permissions());
+}
+
+void TstLineSimTool::defaultProviderIsTheSimulationTheToolDrives() {
+    delete server;
+    server = nullptr;
+    ThbTapiLine line; // no provider installed: the simulation with its control server
+    QCOMPARE(line.deviceList(), SimulatedTelephonyService::defaultLineNames());
+    QVERIFY(&telephonyProvider() != &rig->sim);
+    line.open();
+    QCOMPARE(runTool({"lines"}).out,
+             QString("0\tNebenstelle 201\topen\n1\tNebenstelle 202\tclosed\n"));
+
+    QCOMPARE(setTelephonyProvider(&rig->sim), nullptr);
+    QCOMPARE(&telephonyProvider(), &rig->sim);
+    QCOMPARE(setTelephonyProvider(nullptr), &rig->sim);
 }
 
 QTEST_GUILESS_MAIN(TstLineSimTool)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace qvn {
+
+// System-wide hotkeys: keys that reach Quorvin whichever application has the focus.
+//
+// Keys are given as Windows virtual-key codes, as the settings store them: function key n
+// (1 to 12) is 111 + n, so F1 = 112, F8 = 119, F12 = 123. Keys are registered without modifier
+// keys; NumLock and CapsLock do not matter.
+//
+// Usage:
+//   auto hotkeys = GlobalHotkeys::create(this);
+//   if (!hotkeys->unavailableReason().isEmpty()) hint(hotkeys->unavailableReason()); // once
+//   connect(hotkeys.get(), &GlobalHotkeys::activated, this, &TMainForm::onHotkey);
+//   hotkeys->registerKey(DialHotkeyId, 119);
+//
+// `activated` is emitted when the key is RELEASED: key presses faked while the hotkey is
+// still held would come back to the grab, so the dial action must start after the release.
+class GlobalHotkeys : public QObject {
+    Q_OBJECT
+public:
+    // The X11 implementation on the xcb platform, otherwise one that does nothing and says why.
+    static std::unique_ptr<GlobalHotkeys> create(QObject* parent = nullptr);
+
+    // Registers `virtualKey` under `id`, replacing the key `id` had before. Returns false when
+    // the key cannot be had: another program holds it, another id of ours uses it, the code is
+    // not a function key F1 to F12, or there are no global hotkeys here. Failures are silent.
+    virtual bool registerKey(int id, int virtualKey) = 0;
+    // Releases the key of `id`; unknown ids are ignored.
+    virtual void unregisterKey(int id) = 0;
+
+    // Empty when global hotkeys work; otherwise the German text that says they are unavailable,
+    // for the program to show once.
+    virtual QString unavailableReason() const { return {}; }
+
+Q_SIGNALS:
+    void activated(int id);
+
+protected:
+    using QObject::QObject;
+};
+
+} // namespace qvn

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace qvn {
+
+// Reads the text the user has selected in whatever application has the focus, for the dial
+// hotkey. Call it after the hotkey's release.
+//
+// On X11: the PRIMARY selection when it holds text (X11 keeps a selection readable without a
+// copy); only otherwise the copy shortcut Ctrl+C is faked into the focused window, followed by
+// a wait of at most 500 ms for the clipboard to change. The result is the clipboard text, or the
+// previous clipboard text when nothing changed. Terminal windows never get Ctrl+C (it would
+// interrupt their program); there the previous clipboard text is the result.
+// Elsewhere: the clipboard text as it is, since no copy shortcut can be sent.
+class SelectionReader {
+public:
+    virtual ~SelectionReader() = default;
+
+    // The X11 reader on the xcb platform, otherwise the clipboard reader.
+    static std::unique_ptr<SelectionReader> create();
+
+    virtual QString selectedText() = 0;
+};
+
+// The clipboard as it is; for platforms without a way to copy from other applications.
+class ClipboardSelectionReader : public SelectionReader {
+public:
+    QString selectedText() override;
+};
+
+} // namespace qvn
