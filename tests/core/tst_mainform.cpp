@@ -17,6 +17,8 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,6 +55,8 @@ private:
 
 void TstMainForm::init() {
     prompter.clear();
+    QDir(paths::programDataDir()).removeRecursively();
+    QDir(userConfig(QStringLiteral("eva"))).removeRecursively();
     becomeUser(QStringLiteral("eva"));
 }
 
