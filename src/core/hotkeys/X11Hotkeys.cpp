@@ -104,8 +104,11 @@ bool X11Hotkeys::handleKeyEvent(uint8_t type, xcb_keycode_t keycode, uint16_t st
             held.insert(keycode);
         return true;
     }
+    // Queued: the dial action reads selections and waits for the clipboard, which must not
+    // happen inside Qt's handling of the X event.
     if (held.remove(keycode))
-        Q_EMIT activated(id);
+        QMetaObject::invokeMethod(
+            this, [this, id] { Q_EMIT activated(id); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "core/hotkeys/GlobalHotkeys.h"
 #include "core/hotkeys/SelectionReader.h"
 #include "core/hotkeys/TerminalWindows.h"
 
@@ -6,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <X11/keysym.h>
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void primaryFromAnotherClientWinsWithoutCopyShortcut();
     void copyShortcutPath_data();
     void copyShortcutPath();
+    void dialKeyPressedWithXdotool_data();
+    void dialKeyPressedWithXdotool();
     void terminalClasses_data();
     void terminalClasses();
 
@@ -126,6 +130,39 @@ void TstSelectionReader::copyShortcutPath() {
 
     typeMarker(copier);
     QCOMPARE(copier.lines().contains(QStringLiteral("copy")), getsCopyShortcut);
+}
+
+void TstSelectionReader::dialKeyPressedWithXdotool_data() {
+    QTest::addColumn<bool>("inPrimary");
+    QTest::newRow("selection in PRIMARY") << true;
+    QTest::newRow("selection copied with Ctrl+C") << false;
+}
+
+// The hotkey road as the controller drives it: a real F8 press of another client, the
+// selection read once the key is released.
+void TstSelectionReader::dialKeyPressedWithXdotool() {
+    QFETCH(bool, inPrimary);
+    const QString number = QStringLiteral("+49 (0) 2234 567-89");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is not installed");
+    Peer copier({QStringLiteral("copier"), inPrimary ? QString() : number});
+    QTRY_VERIFY(copier.lines().contains(QStringLiteral("ready")));
+    std::unique_ptr<Peer> selection;
+    if (inPrimary) {
+        selection = std::make_unique<Peer>(QStringList{QStringLiteral("primary"), number});
+        QTRY_VERIFY(selection->lines().contains(QStringLiteral("ready")));
+    }
+
+    auto hotkeys = GlobalHotkeys::create();
+    QVERIFY(hotkeys->registerKey(1223123123, 119));
+    QStringList dialed;
+    connect(hotkeys.get(), &GlobalHotkeys::activated, this,
+            [&] { dialed << reader->selectedText(); });
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "F8"}), 0);
+
+    QTRY_COMPARE(dialed, QStringList{number});
+    typeMarker(copier);
+    QCOMPARE(copier.lines().contains(QStringLiteral("copy")), !inPrimary);
 }
 
 void TstSelectionReader::terminalClasses_data() {
