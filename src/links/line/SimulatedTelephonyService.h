@@ -16,6 +16,7 @@ namespace qvn {
 // Every event is delivered queued, in the order a telephone system would send it (see
 // ThbTapiLine). Outgoing calls ring until a far end answers, is busy or hangs up; a number
 // that is another line's address gets that line's name as the called name.
+// It reports no line errors of its own.
 class SimulatedTelephonyService : public TelephonyProvider {
     Q_OBJECT
 

@@ -72,11 +72,12 @@ public:
     void setNote(const QString& name, const QString& value) { m_notes.insert(name, value); }
     QString note(const QString& name) const { return m_notes.value(name); }
 
-    // Used by the owning line.
+private:
+    // The owning line feeds in each event's data and marks the call freed.
+    friend class ThbTapiLine;
     void update(const CallSnapshot& data) { m_data = data; }
     void invalidate() { m_valid = false; }
 
-private:
     void requireValid() const;
 
     ThbTapiLine& m_line;
