@@ -19,8 +19,9 @@ namespace qvn {
 //   connect(hotkeys.get(), &GlobalHotkeys::activated, this, &TMainForm::onHotkey);
 //   hotkeys->registerKey(DialHotkeyId, 119);
 //
-// `activated` is emitted when the key is RELEASED: key presses faked while the hotkey is
-// still held would come back to the grab, so the dial action must start after the release.
+// `activated` is emitted after the key is RELEASED, from the event loop (never inside the
+// handling of the X event): key presses faked while the hotkey is still held would come back
+// to the grab, so the dial action must start after the release.
 class GlobalHotkeys : public QObject {
     Q_OBJECT
 public:
