@@ -7,10 +7,10 @@
 #include "links/sip/LinphoneRingTone.h"
 #include "links/sip/SipLogSink.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QUrl>
+#include <QThread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSip)
 
@@ -22,6 +22,7 @@ namespace {
 constexpr int busyPollMs = 5;
 constexpr int idlePollMs = 20;
 constexpr int registrationExpires = 3600;
+constexpr int startTimeoutMs = 3000;
 // Seconds an unanswered incoming call rings before the library gives up.
 constexpr int incomingTimeout = 300;
 
@@ -123,9 +124,17 @@ void LinphoneSipClient::setActive(bool active) {
         stop();
         return;
     }
-    if (core->getGlobalState() != linphone::GlobalState::On && core->start() != linphone::Status(0))
+    core->start();
+    // The start completes inside iterate().
+    QDeadlineTimer deadline(startTimeoutMs);
+    while (core->getGlobalState() != linphone::GlobalState::On && !deadline.hasExpired()) {
+        core->iterate();
+        QThread::msleep(1);
+    }
+    if (core->getGlobalState() != linphone::GlobalState::On)
         throw Error(QStringLiteral("Die SIP-Komponente konnte nicht gestartet werden."));
     configureStartedCore();
+    core->iterate(); // opens the listening sockets before the first request
     poll.start(idlePollMs);
 }
 
@@ -190,6 +199,10 @@ void LinphoneSipClient::stop() {
     calls.clear();
     core->stop();
     account.reset();
+}
+
+bool LinphoneSipClient::Active() const {
+    return core && core->getGlobalState() == linphone::GlobalState::On;
 }
 
 bool LinphoneSipClient::Registered() const {

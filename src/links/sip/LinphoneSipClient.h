@@ -28,7 +28,7 @@ public:
     explicit LinphoneSipClient(SipClientOptions options = {}, QObject* parent = nullptr);
     ~LinphoneSipClient() override;
 
-    bool Active() const override { return core != nullptr; }
+    bool Active() const override;
     void setActive(bool active) override;
     bool Registered() const override;
 

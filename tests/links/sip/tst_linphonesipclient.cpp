@@ -1,0 +1,203 @@
+// The liblinphone SIP client against real peers: kamailio as registrar and proxy, baresip as
+// the scripted far end, SIPp for exact messages on the wire.
+#include "SipTestPeers.h"
+#include "links/sip/LinphoneSipClient.h"
+#include "links/sip/SipLogSink.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qvn;
+using namespace qvn::test;
+
+namespace {
+// The signal came already (while another wait processed events) or comes within `ms`.
+bool arrived(QSignalSpy& spy, int ms) {
+    return !spy.isEmpty() || spy.wait(ms);
+}
+} // namespace
+
+class TestLinphoneSipClient : public QObject {
+    Q_OBJECT
+
+private:
+    SipServices services;
+    std::unique_ptr<LinphoneSipClient> client;
+    BaresipControl baresip;
+
+    // A client switched on and registered to kamailio.
+    void startRegistered(const QString& password) {
+        client = std::make_unique<LinphoneSipClient>(
+            SipClientOptions{QStringLiteral("127.0.0.1"), -1, true});
+        client->setActive(true);
+        client->setServer(services.server());
+        client->setUser(services.user);
+        client->setPassword(password);
+        client->setExtension(QStringLiteral("11"));
+        client->Register();
+    }
+
+    CallPtr waitForIncoming() {
+        QSignalSpy calls(client.get(), &TSipClient::OnCall);
+        if (!arrived(calls, 10000))
+            return nullptr;
+        return calls.first().first().value<CallPtr>();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        services = SipServices::fromEnvironment();
+        if (!services.missing.isEmpty())
+            QSKIP(qPrintable("SIP services not started, missing " + services.missing));
+        QVERIFY(baresip.connectTo(services.baresipControlPort));
+    }
+
+    void init() {
+        startRegistered(services.password);
+        QSignalSpy registered(client.get(), &TSipClient::OnRegistration);
+        QVERIFY(arrived(registered, 5000));
+        QCOMPARE(registered.first().first().toBool(), true);
+        QVERIFY(client->Registered());
+        baresip.clearEvents();
+    }
+
+    void cleanup() {
+        baresip.command(QStringLiteral("hangup"));
+        if (client && client->Registered()) {
+            QSignalSpy registration(client.get(), &TSipClient::OnRegistration);
+            client->UnRegister();
+            arrived(registration, 5000);
+        }
+        client.reset();
+    }
+
+    void unregisterReportsTheEnd() {
+        QSignalSpy registration(client.get(), &TSipClient::OnRegistration);
+        client->UnRegister();
+        QVERIFY(arrived(registration, 5000));
+        QCOMPARE(registration.first().first().toBool(), false);
+        QVERIFY(!client->Registered());
+    }
+
+    void wrongPasswordIsNotRegistered() {
+        client.reset();
+        startRegistered(services.password + QStringLiteral("x"));
+        QSignalSpy registration(client.get(), &TSipClient::OnRegistration);
+        QVERIFY(arrived(registration, 5000));
+        QCOMPARE(registration.first().first().toBool(), false);
+        QVERIFY(!client->Registered());
+    }
+
+    void passwordIsMaskedInTheLog() {
+        QVERIFY(!maskedSipLogLine("auth " + services.password).contains(services.password));
+    }
+
+    void outgoingCallAnsweredAndEndedHere() {
+        QSignalSpy answered(client.get(), &TSipClient::OnAnswer);
+        QSignalSpy bye(client.get(), &TSipClient::OnBye);
+        CallPtr call = client->Call(services.baresipUser, -1, -1);
+        QCOMPARE(call->CallType(), ctOutgoing);
+        QCOMPARE(call->RemoteUser(), services.baresipUser);
+        QVERIFY(call->SessionID() > 0);
+        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_INCOMING")));
+        QTRY_COMPARE_WITH_TIMEOUT(call->State(), csRinging, 5000);
+        QVERIFY(baresip.command(QStringLiteral("accept")));
+        QVERIFY(arrived(answered, 5000));
+        QCOMPARE(answered.first().first().value<CallPtr>(), call);
+        QCOMPARE(call->State(), csActive);
+
+        client->SendDtmf(call, QLatin1Char('5'));
+        QVERIFY_THROWS_EXCEPTION(std::exception, client->SendDtmf(call, QLatin1Char('x')));
+
+        client->EndCall(call);
+        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_CLOSED")));
+        QTRY_COMPARE(call->State(), csInactive);
+        QTest::qWait(200);
+        QCOMPARE(bye.count(), 0); // ended here: no OnBye
+    }
+
+    void incomingCallAnsweredAndEndedByTheCaller() {
+        QSignalSpy bye(client.get(), &TSipClient::OnBye);
+        QVERIFY(baresip.command(QStringLiteral("dial"),
+                                QStringLiteral("sip:%1@%2").arg(services.user, services.server())));
+        CallPtr call = waitForIncoming();
+        QVERIFY(call);
+        QCOMPARE(call->State(), csRinging);
+        QCOMPARE(call->CallType(), ctIncoming);
+        QCOMPARE(call->RemoteUser(), services.baresipUser);
+
+        call->Answer();
+        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_ESTABLISHED")));
+        QTRY_COMPARE(call->State(), csActive);
+
+        QVERIFY(baresip.command(QStringLiteral("hangup")));
+        QVERIFY(arrived(bye, 5000));
+        QCOMPARE(bye.first().first().value<CallPtr>(), call);
+        QCOMPARE(call->State(), csInactive);
+    }
+
+    void incomingCallCancelledByTheCaller() {
+        QSignalSpy bye(client.get(), &TSipClient::OnBye);
+        QVERIFY(baresip.command(QStringLiteral("dial"),
+                                QStringLiteral("sip:%1@%2").arg(services.user, services.server())));
+        CallPtr call = waitForIncoming();
+        QVERIFY(call);
+        QVERIFY(baresip.command(QStringLiteral("hangup")));
+        QVERIFY(arrived(bye, 5000));
+        QCOMPARE(call->State(), csInactive);
+    }
+
+    void declinedCallIsAnsweredBusy() {
+        SippRun sipp;
+        QSignalSpy bye(client.get(), &TSipClient::OnBye);
+        QSignalSpy incoming(client.get(), &TSipClient::OnCall);
+        connect(client.get(), &TSipClient::OnCall, this,
+                [this](CallPtr call) { client->Decline(call); });
+        QVERIFY(sipp.start(QStringLiteral("uac-declined.xml"), services.sippPort + 1,
+                           services.server(), services.user));
+        QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
+        QCOMPARE(incoming.count(), 1);
+        QCOMPARE(incoming.first().first().value<CallPtr>()->State(), csInactive);
+        QCOMPARE(bye.count(), 0);
+    }
+
+    void holdResumeAndTransferOnTheWire() {
+        SippRun sipp;
+        QVERIFY(sipp.start(QStringLiteral("uas-hold-transfer.xml"), services.sippPort));
+        QSignalSpy answered(client.get(), &TSipClient::OnAnswer);
+        CallPtr call = client->Call(QStringLiteral("3001"), -1, -1);
+        QVERIFY2(arrived(answered, 5000), qPrintable(sipp.trace()));
+
+        client->Hold(call);
+        QCOMPARE(call->State(), csHold);
+        QTRY_COMPARE_WITH_TIMEOUT(call->State(), csHold, 5000);
+        QTest::qWait(300);
+        QSignalSpy dtmf(client.get(), &TSipClient::OnDtmf);
+        client->UnHold(call);
+        QTRY_COMPARE_WITH_TIMEOUT(call->State(), csActive, 5000);
+        // The scenario sends a tone as SIP INFO after the resume.
+        QVERIFY2(arrived(dtmf, 5000), qPrintable(sipp.trace()));
+        QCOMPARE(dtmf.first().at(1).toString(), QStringLiteral("7"));
+        // In-band tones: an INFO here would be an unexpected message for the scenario.
+        client->SendDtmf(call, QLatin1Char('1'));
+        client->UnattendedTransfer(call, QStringLiteral("2002"));
+        QCOMPARE(call->State(), csTransferring);
+        QTest::qWait(500);
+        client->EndCall(call);
+        QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
+    }
+
+    void foreignRealmChallengeIsNotAnswered() {
+        SippRun sipp;
+        QVERIFY(sipp.start(QStringLiteral("uas-foreign-realm.xml"), services.sippPort));
+        QSignalSpy bye(client.get(), &TSipClient::OnBye);
+        CallPtr call = client->Call(QStringLiteral("3002"), -1, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(call->State(), csActive, 5000);
+        client->EndCall(call);
+        QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
+        QCOMPARE(bye.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinphoneSipClient)
+#include "tst_linphonesipclient.moc"
