@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QTest>
-#include <QUdpSocket>
 
 namespace qvn::test {
 
@@ -118,13 +117,14 @@ bool SippRun::start(const QString& scenario, int port, const QString& remote,
         return false;
     if (!remote.isEmpty())
         return true;
-    // A server scenario is ready once its port is taken.
+    // A server scenario is ready once its socket shows up (SIPp shares the port, so a test
+    // bind would not notice it).
+    const QByteArray local = QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper();
     QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress::LocalHost, port))
+        QFile table(QStringLiteral("/proc/net/udp"));
+        if (table.open(QIODevice::ReadOnly) && table.readAll().contains(local))
             return true;
-        probe.close();
         QTest::qWait(20);
     }
     return false;
@@ -140,12 +140,14 @@ bool SippRun::finished(int timeoutMs) {
 }
 
 QString SippRun::trace() const {
+    // SIPp's own errors first, then the end of the message exchange.
     QString text;
-    for (const QString& name : {"messages.log", "errors.log"}) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll().right(6000));
-    }
+    QFile errors(dir.filePath(QStringLiteral("errors.log")));
+    if (errors.open(QIODevice::ReadOnly))
+        text += QString::fromUtf8(errors.readAll());
+    QFile messages(dir.filePath(QStringLiteral("messages.log")));
+    if (messages.open(QIODevice::ReadOnly))
+        text += QString::fromUtf8(messages.readAll().right(4000));
     return text;
 }
 
