@@ -1,0 +1,179 @@
+#include "DataModuleFixture.h"
+#include "ScriptedPrompter.h"
+#include "data/RetentionSetting.h"
+#include "data/TableStructure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+using namespace qvn;
+using namespace qvn::test;
+
+class TstSession : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScriptedPrompter> prompter;
+
+private Q_SLOTS:
+    void init() { prompter = std::make_unique<ScriptedPrompter>(); }
+    void cleanup() { prompter.reset(); }
+
+    void creationLeavesEverythingClosed() {
+        TDMDbIsam dm;
+        QVERIFY(!dm.isConnected());
+        QVERIFY(!dm.TimAutoLogIn->isActive());
+        QVERIFY(!dm.TimReadAfterDatabaseOpen->isActive());
+        QCOMPARE(dm.TimAutoLogIn->interval(), 1000);
+        QCOMPARE(dm.TimReadAfterDatabaseOpen->interval(), 1000);
+        QVERIFY(!dm.QueSelCallLog());
+    }
+
+    void freshFoldersGetBothDatabases() {
+        DataModuleFixture f;
+        QVERIFY(f.open());
+        QVERIFY(QFile::exists(f.dataDir() + "/DbQVN.sqlite"));
+        QVERIFY(QFile::exists(f.programDataDir() + "/DbProgramData.sqlite"));
+        QVERIFY(structure::tableExists(f.dm.Database(), "CallLog"));
+        QVERIFY(structure::tableExists(f.dm.DatabasePD(), "QVNZieltasten"));
+        QVERIFY(f.dm.QueSelCallLog());
+        QVERIFY(!f.dm.ContactKeysAdded());
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    void retentionKeepsOnlyTheLastDays_data() {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("1: only today") << "1" << QStringList{"heute"};
+        QTest::newRow("2: today and yesterday") << "2" << QStringList{"gestern", "heute"};
+        QTest::newRow("empty: no purge") << "" << QStringList{"alt", "gestern", "heute"};
+        QTest::newRow("0: no purge") << "0" << QStringList{"alt", "gestern", "heute"};
+    }
+    void retentionKeepsOnlyTheLastDays() {
+        QFETCH(QString, days);
+        QFETCH(QStringList, kept);
+        DataModuleFixture f;
+        QVERIFY(f.open());
+        const QDate today = QDate::currentDate();
+        const auto add = [&](const QDateTime& when, const QString& name) {
+            f.dm.Database().exec("INSERT INTO CallLog (Zeitpunkt, CallID, Handle, Name, CalledID) "
+                                 "VALUES (:Z, 1, 1, :N, '1')",
+                                 {{"Z", when}, {"N", name}});
+        };
+        add(QDateTime(today, QTime(0, 0)), "heute");
+        add(QDateTime(today.addDays(-1), QTime(23, 59, 59, 999)), "gestern");
+        add(QDateTime(today.addDays(-2), QTime(12, 0)), "alt");
+        f.settings.days = days;
+        QVERIFY(f.open()); // the purge runs at every opening
+        QSqlQuery q = f.dm.Database().select("SELECT Name FROM CallLog ORDER BY Name");
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        QCOMPARE(names, kept);
+    }
+
+    void reopeningInANewFolderCreatesTablesThere() {
+        DataModuleFixture f;
+        QVERIFY(f.open());
+        f.dm.CreateRecordLog(1, 1, false, true, "", "123", "", "109");
+        const QString newDir = f.dir.filePath("neu");
+        QVERIFY(QDir().mkpath(newDir));
+        f.dm.DataDir = newDir;
+        QVERIFY(f.open());
+        QVERIFY(QFile::exists(newDir + "/DbQVN.sqlite"));
+        QCOMPARE(f.dm.Database().scalar("SELECT count(*) FROM CallLog").toInt(), 0);
+    }
+
+    void fileThatIsNoDatabaseStopsTheChain() {
+        DataModuleFixture f;
+        const QString path = f.dataDir() + "/DbQVN.sqlite";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray junk(8192, 'x');
+        file.write(junk);
+        file.close();
+        QSignalSpy prepared(&f.dm, &TDMDbIsam::preparationFinished);
+        f.dm.startLogIn();
+        QTRY_COMPARE(prompter->exceptions().size(), 1);
+        QVERIFY2(prompter->exceptions().first().contains("not a database"),
+                 qPrintable(prompter->exceptions().first()));
+        QTest::qWait(50);
+        QCOMPARE(prepared.count(), 0);
+        QVERIFY(!f.dm.isConnected());
+        QVERIFY(!f.dm.QueSelCallLog());
+        QCOMPARE(f.dm.CreateRecordLog(1, 1, false, true, "", "1", "", "2"), -2);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), junk);
+    }
+
+    void unusableFolderStopsTheChain() {
+        DataModuleFixture f;
+        // a path below a plain file can never be a folder, whoever runs the test
+        QFile blocker(f.dir.filePath("datei"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f.dm.DataDir = blocker.fileName() + "/Holmbrek";
+        QSignalSpy prepared(&f.dm, &TDMDbIsam::preparationFinished);
+        f.dm.startLogIn();
+        QTRY_COMPARE(prompter->exceptions().size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(prepared.count(), 0);
+        QVERIFY(!f.dm.isConnected());
+    }
+
+    void preparationErrorStopsBeforeLateStartUp() {
+        DataModuleFixture f;
+        {
+            DbConnection seed("DbQVN");
+            seed.openFile(f.dataDir() + "/DbQVN.sqlite", false);
+            seed.exec("CREATE VIEW Kontakte AS SELECT 1 AS ID");
+        }
+        QSignalSpy prepared(&f.dm, &TDMDbIsam::preparationFinished);
+        f.dm.startLogIn();
+        QTRY_COMPARE(prompter->exceptions().size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(prepared.count(), 0);
+        QVERIFY(!f.dm.QueSelCallLog());
+        QVERIFY(!structure::tableExists(f.dm.Database(), "QVNAlarme"));
+    }
+
+    void shutdownClosesEverything() {
+        DataModuleFixture f;
+        QVERIFY(f.open());
+        f.dm.shutdown();
+        QVERIFY(!f.dm.isConnected());
+        QVERIFY(!f.dm.DatabasePD().isOpen());
+        QVERIFY(!f.dm.Memory().isOpen());
+        QVERIFY(!f.dm.QueSelCallLog());
+        QVERIFY(!f.dm.TabKontakte());
+    }
+
+    void retentionFieldChecks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("180") << "180" << int(RetentionCheck::Accepted) << false;
+        QTest::newRow("1") << "1" << int(RetentionCheck::Accepted) << false;
+        QTest::newRow("1000") << "1000" << int(RetentionCheck::Accepted) << false;
+        QTest::newRow("0") << "0" << int(RetentionCheck::OutOfRange) << true;
+        QTest::newRow("1001") << "1001" << int(RetentionCheck::OutOfRange) << true;
+        QTest::newRow("empty") << "" << int(RetentionCheck::Empty) << false;
+    }
+    void retentionFieldChecks() {
+        QFETCH(QString, text);
+        QFETCH(int, check);
+        QFETCH(bool, message);
+        QCOMPARE(int(checkRetentionDays(text)), check);
+        QCOMPARE(validateRetentionDaysField(text), check == int(RetentionCheck::Accepted));
+        QCOMPARE(prompter->texts(),
+                 message ? QStringList{"Hier wird ein Wert zwischen 1 - 1001 erwartet!"}
+                         : QStringList{});
+        if (message)
+            QCOMPARE(prompter->shown.first().caption, QString("Info"));
+    }
+};
+
+QTEST_MAIN(TstSession)
+#include "tst_session.moc"
