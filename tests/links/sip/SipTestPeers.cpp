@@ -136,12 +136,14 @@ bool SippRun::finished(int timeoutMs) {
         QTest::qWait(20);
     if (process.state() != QProcess::NotRunning)
         return false;
+    output = QStringLiteral("sipp exit code %1\n").arg(process.exitCode()) +
+             QString::fromUtf8(process.readAll().right(3000));
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QString SippRun::trace() const {
     // SIPp's own errors first, then the end of the message exchange.
-    QString text;
+    QString text = output;
     QFile errors(dir.filePath(QStringLiteral("errors.log")));
     if (errors.open(QIODevice::ReadOnly))
         text += QString::fromUtf8(errors.readAll());

@@ -60,6 +60,7 @@ public:
 private:
     QProcess process;
     QTemporaryDir dir;
+    QString output;
 };
 
 } // namespace qvn::test
