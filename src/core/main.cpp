@@ -1,11 +1,13 @@
 #include "callwindow/TCallWindowForm.h"
 #include "core/CommandLine.h"
 #include "core/CredentialStore.h"
+#include "core/DataStoreBridge.h"
 #include "core/Prompter.h"
 #include "core/SingleInstance.h"
 #include "core/Styles.h"
 #include "core/UnixSignals.h"
 #include "core/mainform/TMainForm.h"
+#include "data/TDMDbIsam.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +54,12 @@ int main(int argc, char* argv[]) {
     const bool started = guarded([&] {
         applyStyle(DefaultStyleName);
         KeychainCredentialStore credentials;
-        TMainForm mainForm(credentials, nullptr, &instance);
+        TDMDbIsam dataModule;
+        DataStoreBridge dataStore(dataModule);
+        TMainForm mainForm(credentials, &dataStore, &instance);
+        dataModule.setSettings(&mainForm);
+        QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &mainForm,
+                         &TMainForm::dataStorePrepared);
         TCallWindowForm callWindow;
         mainForm.setCallWindow(&callWindow);
         QObject::connect(&instance, &SingleInstance::dialRequested, &mainForm,

@@ -57,12 +57,16 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     restoreSettings();
     connectControls();
     adjustSize();
-    setFixedSize(sizeHint().expandedTo(QSize(560, 520)));
+    setFixedSize(sizeHint().expandedTo(QSize(800, 560)));
 }
 
-TMainForm::~TMainForm() { setDialingSettings(nullptr); }
+TMainForm::~TMainForm() {
+    setDialingSettings(nullptr);
+}
 
-void TMainForm::setCallWindow(TCallWindowForm* window) { callWindow = window; }
+void TMainForm::setCallWindow(TCallWindowForm* window) {
+    callWindow = window;
+}
 
 void TMainForm::buildWindow() {
     PCSettings = new QTabWidget(this);
@@ -170,6 +174,10 @@ DialingRules TMainForm::dialingRules() const {
     rules.outsideLineDigit = p->EdiAmtskennziffer->text();
     rules.digitCount = p->EdiAnzahlZiffern->text();
     return rules;
+}
+
+QString TMainForm::retentionDaysText() const {
+    return pageDatabase->EdiBestandAnzahlTage->text();
 }
 
 QString TMainForm::dataDir() const {

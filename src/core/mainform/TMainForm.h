@@ -2,6 +2,7 @@
 
 #include "core/NumberTranslator.h"
 #include "core/SettingsStores.h"
+#include "data/DataSettings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,7 +32,7 @@ class TCallWindowForm;
 // The application controller and settings window. Settings are its controls: every part of the
 // program reads the live control when it needs a setting, so a change is in effect at once and
 // "Übernehmen" only stores it.
-class TMainForm : public QWidget, public DialingSettings {
+class TMainForm : public QWidget, public DialingSettings, public DataSettings {
     Q_OBJECT
 public:
     static constexpr int DialHotkeyId = 1223123123;
@@ -64,6 +65,7 @@ public:
     bool isShutDown() const { return shutDown; }
 
     DialingRules dialingRules() const override;
+    QString retentionDaysText() const override;
     QString dataDir() const;
     SettingsStores& settingsStores() { return stores; }
 
