@@ -4,6 +4,7 @@
 #include "links/sip/LinphoneRecorder.h"
 #include "links/sip/LinphoneSipClient.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <limits>
 
@@ -32,6 +33,11 @@ LinphoneCall::LinphoneCall(LinphoneSipClient* owner, std::shared_ptr<linphone::C
     , sessionId(QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max()))
     , sessionNo(sessionNo)
     , remoteUser(userOf(this->call->getRemoteAddress())) {}
+
+LinphoneCall::~LinphoneCall() {
+    if (auto params = call->getParams())
+        QFile::remove(QString::fromStdString(params->getRecordFile()));
+}
 
 int LinphoneCall::Duration() const {
     return finalDuration >= 0 ? finalDuration : call->getDuration();

@@ -15,6 +15,7 @@ class LinphoneSipClient;
 class LinphoneCall : public ICall {
 public:
     LinphoneCall(LinphoneSipClient* owner, std::shared_ptr<linphone::Call> call, int sessionNo);
+    ~LinphoneCall() override;
 
     SipCallState State() const override { return state; }
     SipCallType CallType() const override { return type; }

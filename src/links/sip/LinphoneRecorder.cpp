@@ -26,16 +26,18 @@ void LinphoneRecorder::attach(const std::shared_ptr<linphone::Call>& target, boo
     call = target;
     if (recording || !mediaRunning)
         return;
-    // The call's own parameters name the file its mixed audio is recorded to.
-    std::const_pointer_cast<linphone::CallParams>(call->getParams())
-        ->setRecordFile(workFile.toStdString());
+    // The call records its mixed audio to the file its parameters named when it started.
     call->startRecording();
     recording = true;
 }
 
 void LinphoneRecorder::detach() {
-    if (call && recording)
+    if (call && recording) {
         call->stopRecording();
+        // Kept here: the call's own file goes away with the call.
+        QFile::remove(workFile);
+        QFile::copy(QString::fromStdString(call->getParams()->getRecordFile()), workFile);
+    }
     recording = false;
     call.reset();
 }

@@ -276,9 +276,13 @@ void LinphoneSipClient::UnRegister() {
 }
 
 std::shared_ptr<linphone::CallParams>
-LinphoneSipClient::audioOnlyParams(const std::shared_ptr<linphone::Call>& call) const {
+LinphoneSipClient::audioOnlyParams(const std::shared_ptr<linphone::Call>& call) {
     auto params = core->createCallParams(call);
     params->enableVideo(false);
+    // The recorder opens with the audio stream, so every call gets its file from the start;
+    // it stays empty unless a recorder is attached.
+    params->setRecordFile(
+        recordings.filePath(QStringLiteral("anruf-%1.wav").arg(++recordFileCounter)).toStdString());
     return params;
 }
 

@@ -53,9 +53,9 @@ public:
     // The sound device at `index` of the wave-in (capture) or wave-out list; nullptr for -1 or
     // an index out of range.
     std::shared_ptr<linphone::AudioDevice> waveDevice(int index, bool capture) const;
-    // Parameters for a new or accepted call: audio only.
+    // Parameters for a new or accepted call: audio only, with its own recording file.
     std::shared_ptr<linphone::CallParams>
-    audioOnlyParams(const std::shared_ptr<linphone::Call>& call) const;
+    audioOnlyParams(const std::shared_ptr<linphone::Call>& call);
     // The SIP port the agent listens on (useful with sipPort -1).
     int boundSipPort() const;
 
@@ -92,6 +92,7 @@ private:
     QTemporaryDir recordings;
     int sessionCounter = 0;
     int recorderCounter = 0;
+    int recordFileCounter = 0;
 };
 
 } // namespace qvn

@@ -1,8 +1,12 @@
 // The liblinphone SIP client against real peers: kamailio as registrar and proxy, baresip as
 // the scripted far end, SIPp for exact messages on the wire.
 #include "SipTestPeers.h"
+#include "core/Error.h"
 #include "links/sip/LinphoneSipClient.h"
 #include "links/sip/SipLogSink.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +39,17 @@ private:
         client->setPassword(password);
         client->setExtension(QStringLiteral("11"));
         client->Register();
+    }
+
+    // A call to baresip that it answered.
+    CallPtr answeredCallToBaresip() {
+        QSignalSpy answered(client.get(), &TSipClient::OnAnswer);
+        CallPtr call = client->Call(services.baresipUser, -1, -1);
+        if (!baresip.waitForEvent(QStringLiteral("CALL_INCOMING")) ||
+            !baresip.command(QStringLiteral("accept")) || !arrived(answered, 5000))
+            return nullptr;
+        baresip.clearEvents();
+        return call;
     }
 
     CallPtr waitForIncoming() {
@@ -114,6 +129,56 @@ private Q_SLOTS:
         QTRY_COMPARE(call->State(), csInactive);
         QTest::qWait(200);
         QCOMPARE(bye.count(), 0); // ended here: no OnBye
+    }
+
+    void recordingIsSavedAsWave() {
+        CallPtr call = answeredCallToBaresip();
+        QVERIFY(call);
+        RecorderPtr recorder = client->CreateRecorder();
+        call->setRecorder(recorder);
+        QTest::qWait(1500);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("20261213_101500.wav"));
+        recorder->Save(path);
+        QFile wave(path);
+        QVERIFY(wave.open(QIODevice::ReadOnly));
+        const QByteArray header = wave.read(12);
+        QVERIFY(header.startsWith("RIFF"));
+        QCOMPARE(header.mid(8, 4), QByteArray("WAVE"));
+        // 8 kHz, 16 bit mono: well over half a second of audio.
+        QVERIFY2(wave.size() > 44 + 8000, qPrintable(QString::number(wave.size())));
+        client->EndCall(call);
+    }
+
+    void recorderWithoutCallHasNothingToSave() {
+        RecorderPtr recorder = client->CreateRecorder();
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(Error, recorder->Save(dir.filePath(QStringLiteral("leer.wav"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("leer.wav"))));
+    }
+
+    void twoCallsJoinAConference() {
+        SippRun sipp;
+        QVERIFY(sipp.start(QStringLiteral("uas-answer.xml"), services.sippPort));
+        CallPtr first = client->Call(QStringLiteral("3003"), -1, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(first->State(), csActive, 5000);
+        CallPtr second = answeredCallToBaresip();
+        QVERIFY(second);
+        QTRY_COMPARE(first->State(), csHold); // the library holds the first for the second
+
+        ConferencePtr conference = client->CreateConference();
+        first->setConference(conference);
+        second->setConference(conference);
+        QTRY_COMPARE_WITH_TIMEOUT(conference->ParticipantCount(), 2, 5000);
+        first->setConference(nullptr);
+        second->setConference(nullptr);
+        conference.reset();
+        QTest::qWait(500);
+        QVERIFY(first->State() != csInactive);
+        QVERIFY(second->State() != csInactive);
+        client->EndCall(first);
+        client->EndCall(second);
+        QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
     }
 
     void incomingCallAnsweredAndEndedByTheCaller() {
