@@ -10,6 +10,7 @@
 #include "core/Prompter.h"
 #include "core/Styles.h"
 #include "core/settings/PageDatabase.h"
+#include "core/settings/PageTethering.h"
 #include "core/settings/PageUserSettings.h"
 #include "core/widgets/RadioGroup.h"
 
@@ -40,6 +41,10 @@ void TMainForm::connectControls() {
         if (guarded([user] { applyStyle(user->StyleComboBox->currentText()); }))
             Q_EMIT styleApplied();
     });
+    connect(user->CBHotKey, &QComboBox::activated, this,
+            [this](int index) { guarded([this, index] { chooseDialKey(index); }); });
+    connect(pageTethering->CBAlarmKey, &QComboBox::activated, this,
+            [this](int index) { guarded([this, index] { chooseAlarmKey(index); }); });
     connect(pageDatabase->ButSelectFolder, &QPushButton::clicked, this,
             [this] { guarded([this] { chooseDatabaseFolder(); }); });
     connect(pageDatabase->ActOpenFolder, &QAction::triggered, this,

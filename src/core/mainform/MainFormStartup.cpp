@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "core/SingleInstance.h"
 #include "core/VersionInfo.h"
+#include "core/hotkeys/GlobalHotkeys.h"
 #include "core/settings/PageDatabase.h"
 #include "core/settings/PageInfo.h"
 #include "core/settings/PageUserSettings.h"
@@ -31,6 +32,8 @@ void TMainForm::creationEvent() {
         if (instance)
             instance->listen();
         TimActivateDevice->start();
+        if (const QString why = hotkeys->unavailableReason(); !why.isEmpty())
+            hint(why);
         if (paths::programDataIsPerUser())
             hint(QStringLiteral("Der gemeinsame Programmdaten-Ordner /var/lib/Holmbrek ist nicht "
                                 "beschreibbar. Quorvin verwendet %1.")

@@ -6,6 +6,8 @@
 #include "core/DataStoreControl.h"
 #include "core/Prompter.h"
 #include "core/Styles.h"
+#include "core/hotkeys/GlobalHotkeys.h"
+#include "core/hotkeys/SelectionReader.h"
 #include "core/settings/PageBusylight.h"
 #include "core/settings/PageDatabase.h"
 #include "core/settings/PageDevice.h"
@@ -56,6 +58,7 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     setDialingSettings(this);
     restoreSettings();
     connectControls();
+    setHotkeyLayer(GlobalHotkeys::create(), SelectionReader::create());
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(800, 560)));
 }

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -19,6 +20,8 @@ namespace qvn {
 class CredentialStore;
 class DataStoreControl;
 class DeviceLink;
+class GlobalHotkeys;
+class SelectionReader;
 class PageBusylight;
 class PageDatabase;
 class PageDevice;
@@ -100,12 +103,18 @@ public:
     int tapiActivationFailures = 0;
     int LightStatus = -1;
 
+    // Replaces the global hotkeys and the selection reader (tests, other platforms).
+    void setHotkeyLayer(std::unique_ptr<GlobalHotkeys> keys,
+                        std::unique_ptr<SelectionReader> reader);
+
     DeviceLink* FLinkTapi = nullptr;
     DeviceLink* FLinkStap = nullptr;
     DeviceLink* FLinkSip = nullptr;
 
 Q_SIGNALS:
     void styleApplied();
+    // The alarm key was pressed while alarms are active.
+    void helpAlarmRequested();
     void lateStartUpDone();
     void settingsApplied();
     void shutdownFinished();
@@ -115,6 +124,10 @@ protected:
 
 private:
     void buildWindow();
+    void registerHotkeys();
+    void chooseDialKey(int index);
+    void chooseAlarmKey(int index);
+    void hotkeyPressed(int id);
     void buildTray();
     void connectControls();
     void restoreSettings();
@@ -137,6 +150,8 @@ private:
     SingleInstance* instance;
     SettingsStores stores;
     QPointer<TCallWindowForm> callWindow;
+    std::unique_ptr<GlobalHotkeys> hotkeys;
+    std::unique_ptr<SelectionReader> selection;
     bool shutDown = false;
 };
 
