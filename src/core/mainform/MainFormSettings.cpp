@@ -10,6 +10,7 @@
 #include "core/Prompter.h"
 #include "core/Styles.h"
 #include "core/settings/PageDatabase.h"
+#include "core/settings/PageInfo.h"
 #include "core/settings/PageTethering.h"
 #include "core/settings/PageUserSettings.h"
 #include "core/widgets/RadioGroup.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QUrl>
 
 namespace qvn {
@@ -45,6 +47,12 @@ void TMainForm::connectControls() {
             [this](int index) { guarded([this, index] { chooseDialKey(index); }); });
     connect(pageTethering->CBAlarmKey, &QComboBox::activated, this,
             [this](int index) { guarded([this, index] { chooseAlarmKey(index); }); });
+    connect(PCSettings, &QTabWidget::currentChanged, this,
+            [this] { ButEigenschaften->setVisible(PCSettings->currentWidget() == pageBusylight); });
+    connect(pageInfo->ButUpdate, &QPushButton::clicked, this, [] {
+        info(QStringLiteral("Updates für Quorvin werden über die Paketverwaltung des Systems "
+                            "installiert."));
+    });
     connect(pageDatabase->ButSelectFolder, &QPushButton::clicked, this,
             [this] { guarded([this] { chooseDatabaseFolder(); }); });
     connect(pageDatabase->ActOpenFolder, &QAction::triggered, this,
