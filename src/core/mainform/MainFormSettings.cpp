@@ -9,6 +9,7 @@
 #include "core/Error.h"
 #include "core/Prompter.h"
 #include "core/Styles.h"
+#include "core/settings/PageBusylight.h"
 #include "core/settings/PageDatabase.h"
 #include "core/settings/PageInfo.h"
 #include "core/settings/PageTethering.h"
