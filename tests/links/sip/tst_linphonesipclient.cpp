@@ -3,12 +3,13 @@
 #include "SipTestPeers.h"
 #include "core/Error.h"
 #include "links/sip/LinphoneSipClient.h"
-#include "links/sip/SipLogSink.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
-
+#include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qvn;
@@ -18,6 +19,13 @@ namespace {
 // The signal came already (while another wait processed events) or comes within `ms`.
 bool arrived(QSignalSpy& spy, int ms) {
     return !spy.isEmpty() || spy.wait(ms);
+}
+
+// Everything the SIP log wrote, kept instead of printed.
+QStringList sipLog;
+void keepSipLog(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    if (QByteArray(context.category) == "qvn.sip")
+        sipLog << text;
 }
 } // namespace
 
@@ -65,6 +73,9 @@ private Q_SLOTS:
         if (!services.missing.isEmpty())
             QSKIP(qPrintable("SIP services not started, missing " + services.missing));
         QVERIFY(baresip.connectTo(services.baresipControlPort));
+        // Full library logging from the first client on, kept for the password check.
+        QLoggingCategory::setFilterRules(QStringLiteral("qvn.sip.debug=true"));
+        qInstallMessageHandler(keepSipLog);
     }
 
     void init() {
@@ -103,8 +114,23 @@ private Q_SLOTS:
         QVERIFY(!client->Registered());
     }
 
-    void passwordIsMaskedInTheLog() {
-        QVERIFY(!maskedSipLogLine("auth " + services.password).contains(services.password));
+    void passwordNeitherLoggedNorStored() {
+        // init() registered with the password; the library logged every message of it.
+        QVERIFY(sipLog.size() > 100);
+        QVERIFY(!sipLog.filter(QStringLiteral("REGISTER sip:")).isEmpty());
+        QCOMPARE(sipLog.filter(services.password).size(), 0);
+        // Nor is it in any file the library wrote below the sandbox's home and data folders.
+        for (const QString& root :
+             {QDir::homePath(), QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")),
+              QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))}) {
+            QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QVERIFY2(!file.readAll().contains(services.password.toUtf8()),
+                         qPrintable(file.fileName()));
+            }
+        }
     }
 
     void outgoingCallAnsweredAndEndedHere() {
