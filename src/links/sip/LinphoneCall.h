@@ -44,7 +44,9 @@ public:
     void applyMedia();
     // The call is over: recording stops and the library's call is let go.
     void finish();
+    // OnAnswer went out (outgoing) / OnCall went out (incoming).
     bool answered = false;
+    bool announced = false;
 
 private:
     void applyDevices();

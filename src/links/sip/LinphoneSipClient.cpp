@@ -466,7 +466,10 @@ void LinphoneSipClient::callStateChanged(const std::shared_ptr<linphone::Call>& 
             call->setState(csInactive);
             call->finish();
             if (before != csDisconnecting)
-                post([this, call] { Q_EMIT OnBye(call); });
+                post([this, call] {
+                    if (call->CallType() == ctOutgoing || call->announced)
+                        Q_EMIT OnBye(call);
+                });
         }
         if (state == S::Released)
             calls.erase(lcall->cPtr());
@@ -485,7 +488,12 @@ void LinphoneSipClient::applyCallState(const std::shared_ptr<LinphoneCall>& call
     switch (state) {
     case S::IncomingReceived:
         call->setState(csRinging);
-        post([this, call] { Q_EMIT OnCall(call); });
+        // A caller who gave up before the event loop got here is never reported at all.
+        post([this, call] {
+            call->announced = call->State() == csRinging;
+            if (call->announced)
+                Q_EMIT OnCall(call);
+        });
         break;
     case S::OutgoingInit:
     case S::OutgoingProgress:
