@@ -25,7 +25,7 @@ bool X11Hotkeys::registerKey(int id, int virtualKey) {
     unregisterKey(id);
     const uint32_t keysym = x11::keysymForVirtualKey(virtualKey);
     const xcb_keycode_t keycode = keysym ? x11::keycodeFor(conn, keysym) : 0;
-    if (keycode == 0 || keyOfId.key(keycode, -1) != -1)
+    if (keycode == 0 || idOfKey(keycode))
         return false;
     if (!grab(keycode))
         return false;
@@ -40,6 +40,14 @@ void X11Hotkeys::unregisterKey(int id) {
     ungrab(*it);
     held.remove(*it);
     keyOfId.erase(it);
+}
+
+std::optional<int> X11Hotkeys::idOfKey(xcb_keycode_t keycode) const {
+    for (auto it = keyOfId.cbegin(); it != keyOfId.cend(); ++it) {
+        if (it.value() == keycode)
+            return it.key();
+    }
+    return std::nullopt;
 }
 
 QList<uint16_t> X11Hotkeys::lockVariants() const {
@@ -93,8 +101,8 @@ bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, q
 }
 
 bool X11Hotkeys::handleKeyEvent(uint8_t type, xcb_keycode_t keycode, uint16_t state) {
-    const int id = keyOfId.key(keycode, -1);
-    if (id == -1)
+    const std::optional<int> id = idOfKey(keycode);
+    if (!id)
         return false;
     if (type == XCB_KEY_PRESS) {
         // Only the grabbed combinations (no modifiers besides the locks) start an activation;
@@ -108,7 +116,7 @@ bool X11Hotkeys::handleKeyEvent(uint8_t type, xcb_keycode_t keycode, uint16_t st
     // happen inside Qt's handling of the X event.
     if (held.remove(keycode))
         QMetaObject::invokeMethod(
-            this, [this, id] { Q_EMIT activated(id); }, Qt::QueuedConnection);
+            this, [this, id = *id] { Q_EMIT activated(id); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 #include <xcb/xcb.h>
 
 namespace qvn {
@@ -27,6 +29,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    std::optional<int> idOfKey(xcb_keycode_t keycode) const;
     QList<uint16_t> lockVariants() const;
     bool grab(xcb_keycode_t keycode);
     void ungrab(xcb_keycode_t keycode);
