@@ -37,7 +37,12 @@ TDMDbIsam::TDMDbIsam(QObject* parent)
     , TimReadAfterDatabaseOpen(oneShotTimer(this))
     , database(std::make_unique<DbConnection>(QStringLiteral("DbQVN")))
     , databasePD(std::make_unique<DbConnection>(QStringLiteral("DbProgramData")))
-    , memory(std::make_unique<DbConnection>(QStringLiteral("Memory"))) {
+    , memory(std::make_unique<DbConnection>(QStringLiteral("Memory")))
+    , callLogViewRefresh(new QTimer(this)) {
+    callLogViewRefresh->setSingleShot(true);
+    callLogViewRefresh->setInterval(0);
+    connect(callLogViewRefresh, &QTimer::timeout, this,
+            [this] { guarded([this] { refreshCallLogView(); }); });
     // the log-in timer has no handler of its own: errors reach the standard exception display
     connect(TimAutoLogIn, &QTimer::timeout, this,
             [this] { guarded([this] { TimAutoLogInTimer(); }); });

@@ -45,7 +45,8 @@ public:
     DbConnection& DatabasePD() { return *databasePD; }
     DbConnection& Memory() { return *memory; }
 
-    // The journal view (open once the tables are prepared, else nullptr).
+    // The journal view (open once the tables are prepared, else nullptr). It re-reads the
+    // journal once after a run of writes, when the program next handles its events.
     QSqlQueryModel* QueSelCallLog() const { return callLogView.get(); }
     // Editable tables, available while "DbQVN"/"DbProgramData" are open, else nullptr.
     LiveTable* TabKontakte() const { return tabKontakte.get(); }
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<DbConnection> databasePD;
     std::unique_ptr<DbConnection> memory;
     std::unique_ptr<QSqlQueryModel> callLogView;
+    QTimer* callLogViewRefresh;
     std::unique_ptr<LiveTable> tabKontakte;
     std::unique_ptr<LiveTable> tabOutlook;
     bool contactKeysAdded = false;

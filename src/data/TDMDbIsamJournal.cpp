@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QSqlQueryModel>
+#include <QTimer>
 
 namespace qvn {
 
@@ -51,12 +52,13 @@ int TDMDbIsam::writeJournal(const QString& operation, const QString& sql,
     int rows = -1;
     try {
         rows = database->exec(sql, params);
-        refreshCallLogView();
     } catch (const std::exception& e) {
         error(QStringLiteral("Fehler in %1()").arg(operation));
         showException(e);
         return -1;
     }
+    if (QueSelCallLog())
+        callLogViewRefresh->start();
     Q_EMIT journalChanged();
     return rows;
 }

@@ -22,8 +22,8 @@ private Q_SLOTS:
         int nextId = 1;
         for (int round = 0; round < 5; ++round) {
             QProcess writer;
-            writer.start(JOURNAL_WRITER, {dir.filePath("data"), dir.filePath("pd"),
-                                          QString::number(nextId)});
+            writer.start(JOURNAL_WRITER,
+                         {dir.filePath("data"), dir.filePath("pd"), QString::number(nextId)});
             QVERIFY(writer.waitForStarted());
             const int wanted = 50 + int(QRandomGenerator::global()->bounded(400));
             int lastCommitted = 0;
@@ -47,10 +47,10 @@ private Q_SLOTS:
             DbConnection db("DbQVN");
             db.openFile(dir.filePath("data/DbQVN.sqlite"));
             QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
-            QCOMPARE(db.scalar("SELECT count(*) FROM CallLog WHERE CallID <= :L",
-                               {{"L", lastCommitted}})
-                         .toInt(),
-                     lastCommitted);
+            QCOMPARE(
+                db.scalar("SELECT count(*) FROM CallLog WHERE CallID <= :L", {{"L", lastCommitted}})
+                    .toInt(),
+                lastCommitted);
             nextId = db.scalar("SELECT max(CallID) FROM CallLog").toInt() + 1;
         }
     }

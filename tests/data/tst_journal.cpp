@@ -84,7 +84,7 @@ private Q_SLOTS:
                  QString("56789|109|geh|Praxis"));
         QSqlQueryModel* view = dm().QueSelCallLog();
         QVERIFY(view);
-        QCOMPARE(view->rowCount(), 1);
+        QTRY_COMPARE(view->rowCount(), 1);
         QCOMPARE(view->record(0).value("Rufnummer").toString(), QString("56789"));
     }
 
