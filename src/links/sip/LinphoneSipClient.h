@@ -12,7 +12,7 @@ namespace qvn {
 class LinphoneCall;
 class CoreEvents;
 
-// Where the user agent listens and keeps its files.
+// Where the user agent listens and how it plays sound.
 struct SipClientOptions {
     QString bindAddress = QStringLiteral("0.0.0.0");
     int sipPort = 5060; // -1: any free port

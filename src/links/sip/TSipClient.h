@@ -38,7 +38,8 @@ public:
     using QObject::QObject;
 
     virtual bool Active() const = 0;
-    // Switching on starts the user agent; switching off ends every call and the registration.
+    // Switching on starts the user agent; switching off ends every call (raising no OnBye) and
+    // drops the registration.
     virtual void setActive(bool active) = 0;
     virtual bool Registered() const = 0;
 
