@@ -23,6 +23,7 @@ constexpr int busyPollMs = 5;
 constexpr int idlePollMs = 20;
 constexpr int registrationExpires = 3600;
 constexpr int startTimeoutMs = 3000;
+constexpr int unregisterTimeoutMs = 1000;
 // Seconds an unanswered incoming call rings before the library gives up.
 constexpr int incomingTimeout = 300;
 
@@ -197,6 +198,18 @@ void LinphoneSipClient::stop() {
         call->finish();
     }
     calls.clear();
+    // The registrar forgets us now rather than when the registration expires; bounded, as this
+    // also runs when the program ends.
+    if (Registered()) {
+        UnRegister();
+        QDeadlineTimer deadline(unregisterTimeoutMs);
+        while (account->getState() != linphone::RegistrationState::Cleared &&
+               account->getState() != linphone::RegistrationState::Failed &&
+               !deadline.hasExpired()) {
+            core->iterate();
+            QThread::msleep(5);
+        }
+    }
     core->stop();
     account.reset();
 }
