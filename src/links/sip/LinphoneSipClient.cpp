@@ -104,6 +104,7 @@ void LinphoneSipClient::createCore() {
     config->setString("misc", "uuid", "0"); // no instance id: one device per workstation
     config->setString("storage", "call_logs_db_uri", "null");
     config->setString("storage", "uri", "null");
+    config->setString("misc", "zrtp_secrets_file", "null");
     config->setString("sound", "local_ring", "");
     config->setString("sound", "remote_ring", "");
     config->setString("sound", "ringback_tone", "");
