@@ -93,6 +93,10 @@ private:
     void closeViews();
     void refreshCallLogView();
     int writeJournal(const QString& operation, const QString& sql, const QVariantMap& params);
+    // Writes one number of the row (CalledID or CallerID) and its direction; the name only in
+    // `nameCase` and when it is not empty.
+    int updateNumber(const QString& field, int callId, int handle, bool incoming, bool outgoing,
+                     bool nameCase, const QString& name, const QString& number);
 
     const DataSettings* settings = nullptr;
     std::unique_ptr<DbConnection> database;

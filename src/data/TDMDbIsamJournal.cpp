@@ -94,28 +94,28 @@ int TDMDbIsam::UpdRecordLog(int callId, int handle, bool, bool, const QString& c
     return writeJournal(QStringLiteral("UpdRecordLog"), journalsql::updRecordLog(), params);
 }
 
+int TDMDbIsam::updateNumber(const QString& field, int callId, int handle, bool incoming,
+                            bool outgoing, bool nameCase, const QString& name,
+                            const QString& number) {
+    QVariantMap params = callKey(callId, handle);
+    params.insert({{field, normalized(number)},
+                   {QStringLiteral("Name"), name},
+                   {QStringLiteral("Richtung"), direction(incoming, outgoing)}});
+    const bool withName = nameCase && !name.isEmpty();
+    return writeJournal(QStringLiteral("UpdRecordLog") + field,
+                        journalsql::updRecordLogNumber(field, withName), params);
+}
+
 int TDMDbIsam::UpdRecordLogCalledID(int callId, int handle, bool incoming, bool outgoing,
                                     const QString& calledName, const QString& calledNumber) {
-    const bool withName = outgoing && !calledName.isEmpty();
-    QVariantMap params = callKey(callId, handle);
-    params.insert({{QStringLiteral("CalledID"), normalized(calledNumber)},
-                   {QStringLiteral("Name"), calledName},
-                   {QStringLiteral("Richtung"), direction(incoming, outgoing)}});
-    return writeJournal(QStringLiteral("UpdRecordLogCalledID"),
-                        journalsql::updRecordLogNumber(QStringLiteral("CalledID"), withName),
-                        params);
+    return updateNumber(QStringLiteral("CalledID"), callId, handle, incoming, outgoing, outgoing,
+                        calledName, calledNumber);
 }
 
 int TDMDbIsam::UpdRecordLogCallerID(int callId, int handle, bool incoming, bool outgoing,
                                     const QString& callerName, const QString& callerNumber) {
-    const bool withName = incoming && !callerName.isEmpty();
-    QVariantMap params = callKey(callId, handle);
-    params.insert({{QStringLiteral("CallerID"), normalized(callerNumber)},
-                   {QStringLiteral("Name"), callerName},
-                   {QStringLiteral("Richtung"), direction(incoming, outgoing)}});
-    return writeJournal(QStringLiteral("UpdRecordLogCallerID"),
-                        journalsql::updRecordLogNumber(QStringLiteral("CallerID"), withName),
-                        params);
+    return updateNumber(QStringLiteral("CallerID"), callId, handle, incoming, outgoing, incoming,
+                        callerName, callerNumber);
 }
 
 int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bool,

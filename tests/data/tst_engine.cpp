@@ -1,3 +1,4 @@
+#include "QueryRows.h"
 #include "core/Error.h"
 #include "data/DbConnection.h"
 #include "data/TableStructure.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace qvn;
+using qvn::test::firstColumn;
 
 namespace {
 
@@ -35,14 +37,6 @@ QStringList fieldNames(DbConnection& db, const QString& table) {
     for (const FieldDef& f : structure::fields(db, table))
         names << f.name;
     return names;
-}
-
-QStringList column(DbConnection& db, const QString& sql) {
-    QSqlQuery q = db.select(sql);
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
 }
 
 } // namespace
@@ -76,11 +70,13 @@ private Q_SLOTS:
     }
 
     void defaultsAndSeedRows() {
-        QCOMPARE(column(*db, "SELECT Code || '/' || Rows || '/' || Aktiv FROM Sample ORDER BY ID"),
-                 (QStringList{"AB/300/1", "CD/400/0"}));
+        QCOMPARE(
+            firstColumn(*db, "SELECT Code || '/' || Rows || '/' || Aktiv FROM Sample ORDER BY ID"),
+            (QStringList{"AB/300/1", "CD/400/0"}));
         db->exec("INSERT INTO Sample (Wann) VALUES (:W)",
                  {{"W", QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0, 5))}});
-        QCOMPARE(column(*db, "SELECT Code || '/' || Small || '/' || Rows || '/' || Aktiv || '/' || "
+        QCOMPARE(firstColumn(*db,
+                             "SELECT Code || '/' || Small || '/' || Rows || '/' || Aktiv || '/' || "
                              "Wann FROM Sample WHERE ID = 3"),
                  QStringList{"T/1/2500/0/2026-12-13 10:00:00.005"});
     }
@@ -107,7 +103,7 @@ private Q_SLOTS:
     void addFieldAtPositionKeepsRowsAndIndexes() {
         structure::addField(*db, "Sample", field("Neu", FieldType::String, 8, "x"), 2);
         QCOMPARE(fieldNames(*db, "Sample").mid(0, 4), (QStringList{"ID", "Code", "Neu", "Small"}));
-        QCOMPARE(column(*db, "SELECT ID || Code || ifnull(Neu, '-') FROM Sample ORDER BY ID"),
+        QCOMPARE(firstColumn(*db, "SELECT ID || Code || ifnull(Neu, '-') FROM Sample ORDER BY ID"),
                  (QStringList{"1AB-", "2CD-"}));
         QVERIFY(structure::hasIndex(*db, "Sample", "SekIndText"));
         // the size triggers know the new field
@@ -123,14 +119,15 @@ private Q_SLOTS:
         code.size = 1;
         code.defaultValue = "F";
         structure::changeField(*db, "Sample", "Code", code);
-        QCOMPARE(column(*db, "SELECT Code FROM Sample ORDER BY ID"), (QStringList{"A", "C"}));
+        QCOMPARE(firstColumn(*db, "SELECT Code FROM Sample ORDER BY ID"), (QStringList{"A", "C"}));
         QCOMPARE(structure::findField(*db, "Sample", "Code")->defaultValue, QString("F"));
 
         FieldDef renamed = code;
         renamed.name = "Kennung";
         structure::changeField(*db, "Sample", "Code", renamed);
         QVERIFY(!structure::findField(*db, "Sample", "Code"));
-        QCOMPARE(column(*db, "SELECT Kennung FROM Sample ORDER BY ID"), (QStringList{"A", "C"}));
+        QCOMPARE(firstColumn(*db, "SELECT Kennung FROM Sample ORDER BY ID"),
+                 (QStringList{"A", "C"}));
         // the primary index moved to the renamed field and is still unique
         QVERIFY_THROWS_EXCEPTION(Error,
                                  db->exec("INSERT INTO Sample (Kennung, Small) VALUES ('A', 2)"));
@@ -162,7 +159,7 @@ private Q_SLOTS:
                                   "UPDATE Sample SET Rows = Rows + 1; -- all rows",
                                   {{"S", 5}, {"Id", 1}});
         QCOMPARE(rows, 3);
-        QCOMPARE(column(*db, "SELECT Small || '/' || Rows FROM Sample ORDER BY ID"),
+        QCOMPARE(firstColumn(*db, "SELECT Small || '/' || Rows FROM Sample ORDER BY ID"),
                  (QStringList{"5/301", "3/401"}));
     }
 
@@ -185,8 +182,8 @@ private Q_SLOTS:
                              {{"Min", 350}});
         DbConnection other("DbProgramData");
         other.openFile(dir.filePath("other.sqlite"));
-        QCOMPARE(column(other, "SELECT Code FROM Memory.Phonebook"), QStringList{"CD"});
-        QCOMPARE(column(*memory, "SELECT Code FROM Phonebook"), QStringList{"CD"});
+        QCOMPARE(firstColumn(other, "SELECT Code FROM Memory.Phonebook"), QStringList{"CD"});
+        QCOMPARE(firstColumn(*memory, "SELECT Code FROM Phonebook"), QStringList{"CD"});
         // SELECT ... INTO replaces the table
         db->selectIntoMemory("Phonebook", "SELECT Code FROM Sample");
         QCOMPARE(other.scalar("SELECT count(*) FROM Memory.Phonebook").toInt(), 2);

@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "QueryRows.h"
 #include "ScriptedPrompter.h"
 #include "core/NumberTranslator.h"
 #include "data/LiveTable.h"
@@ -30,13 +31,7 @@ class TstJournal : public QObject {
     std::unique_ptr<ScriptedPrompter> prompter;
 
     TDMDbIsam& dm() { return f->dm; }
-    QStringList rows(const QString& sql) {
-        QSqlQuery q = dm().Database().select(sql);
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList rows(const QString& sql) { return firstColumn(dm().Database(), sql); }
     QString row(int callId, const QString& expr) {
         return dm()
             .Database()

@@ -1,3 +1,4 @@
+#include "QueryRows.h"
 #include "core/Error.h"
 #include "data/DbConnection.h"
 #include "data/Schema.h"
@@ -9,6 +10,7 @@
 #include <QTest>
 
 using namespace qvn;
+using qvn::test::firstColumn;
 
 namespace {
 
@@ -23,19 +25,11 @@ QStringList split(const char* text) {
     return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
 }
 
-QStringList rows(DbConnection& db, const QString& sql) {
-    QSqlQuery q = db.select(sql);
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 // Everything that makes up the layout and contents: catalog and every table's rows.
 QStringList snapshot(DbConnection& db) {
-    QStringList out = rows(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') "
-                               "FROM sqlite_master ORDER BY name");
-    for (const QString& t : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table'"))
+    QStringList out = firstColumn(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') "
+                                      "FROM sqlite_master ORDER BY name");
+    for (const QString& t : firstColumn(db, "SELECT name FROM sqlite_master WHERE type = 'table'"))
         out << t + ": " + db.scalar("SELECT count(*) FROM \"" + t + "\"").toString();
     return out;
 }
@@ -125,29 +119,32 @@ private Q_SLOTS:
 
     void seedRowsAndDefaults() {
         QVERIFY(!prepare().contactKeysAdded);
-        QCOMPARE(rows(*data,
-                      "SELECT AlarmTyp || ': ' || Alarmierungstext FROM QVNAlarme ORDER BY rowid"),
-                 (QStringList{"Hilfe: Fühle mich unwohl - benötige dringend Hilfe!",
-                              "Feuer: Feueralarm! Bitte das Gebäude sofort verlassen.",
-                              "Polizei: Hilfe! - Bitte die Polizei rufen.",
-                              "Amok: Amokalarm! Ziehen Sie sich in sichere und abschließbare "
-                              "Bereiche zurück."}));
-        QCOMPARE(rows(*programData, "SELECT count(*) || ' ' || min(ID) || ' ' || max(ID) || ' ' || "
-                                    "sum(ButtonGroup) || ' ' || count(Ziel) FROM QVNZieltasten"),
+        QCOMPARE(
+            firstColumn(
+                *data, "SELECT AlarmTyp || ': ' || Alarmierungstext FROM QVNAlarme ORDER BY rowid"),
+            (QStringList{"Hilfe: Fühle mich unwohl - benötige dringend Hilfe!",
+                         "Feuer: Feueralarm! Bitte das Gebäude sofort verlassen.",
+                         "Polizei: Hilfe! - Bitte die Polizei rufen.",
+                         "Amok: Amokalarm! Ziehen Sie sich in sichere und abschließbare "
+                         "Bereiche zurück."}));
+        QCOMPARE(firstColumn(*programData,
+                             "SELECT count(*) || ' ' || min(ID) || ' ' || max(ID) || ' ' || "
+                             "sum(ButtonGroup) || ' ' || count(Ziel) FROM QVNZieltasten"),
                  QStringList{"48 0 47 48 0"});
         QCOMPARE(structure::fields(*programData, "Lumisig").size(), 50);
         QCOMPARE(
-            rows(*programData,
-                 "SELECT Profile || ' ' || S0_Color || ' ' || S0_On || ' ' || S0_Repeats || ' ' || "
-                 "S0_NextStep || ' ' || S1_Color || ' ' || S1_On || ' ' || S1_Repeats || ' ' || "
-                 "S2_On || ' ' || S6_Off FROM Lumisig ORDER BY rowid"),
+            firstColumn(
+                *programData,
+                "SELECT Profile || ' ' || S0_Color || ' ' || S0_On || ' ' || S0_Repeats || ' ' || "
+                "S0_NextStep || ' ' || S1_Color || ' ' || S1_On || ' ' || S1_Repeats || ' ' || "
+                "S2_On || ' ' || S6_Off FROM Lumisig ORDER BY rowid"),
             (QStringList{"BL_OFF 0 0,0 1 0 0 0 0 0,0 0,0",
                          "BL_Blinken_Gelb_Rot 65535 0,5 3 1 255 0,2 5 0,0 0,0",
                          "BL_Leuchten_Gelb 65535 1 3 0 0 0,0 0 0 0,0"}));
         programData->exec("INSERT INTO QVNLdap (ConnectionName) VALUES ('x')");
-        QCOMPARE(rows(*programData,
-                      "SELECT Aktiv || Port || Version || Timeout || Anonymous || "
-                      "AuthMechanism || CN || SearchTimeout || SSLStartMode FROM QVNLdap"),
+        QCOMPARE(firstColumn(*programData,
+                             "SELECT Aktiv || Port || Version || Timeout || Anonymous || "
+                             "AuthMechanism || CN || SearchTimeout || SSLStartMode FROM QVNLdap"),
                  QStringList{"0389360TIamSimple(|(sn=:SearchString*)(telephoneNumber=*:"
                              "SearchString*))10None"});
         QVERIFY_THROWS_EXCEPTION(Error,
@@ -185,7 +182,8 @@ private Q_SLOTS:
 
         prepare();
         QCOMPARE(names(structure::fields(*data, "CallLog")), names(schema::callLog().fields));
-        QCOMPARE(rows(*data, "SELECT CallID || ':' || CalledID || ':' || ifnull(DauerSek, '-') "
+        QCOMPARE(firstColumn(*data,
+                             "SELECT CallID || ':' || CalledID || ':' || ifnull(DauerSek, '-') "
                              "FROM CallLog ORDER BY CallID"),
                  (QStringList{"1:56789:3723", "2:123:-"}));
         QVERIFY(structure::hasIndex(*data, "CallLog", "SekIndZeitpunkt"));
@@ -208,7 +206,8 @@ private Q_SLOTS:
         QCOMPARE(uid.size, 255);
         QCOMPARE(uid.defaultValue, QString(";"));
         QCOMPARE(structure::findField(*data, "Kontakte", "Datenursprung")->size, 32);
-        QCOMPARE(rows(*data, "SELECT ID || UID || Arbeit || Name || Vorname || Datenursprung || "
+        QCOMPARE(firstColumn(*data,
+                             "SELECT ID || UID || Arbeit || Name || Vorname || Datenursprung || "
                              "ifnull(ArbeitK, '-') FROM Kontakte"),
                  QStringList{"1u-10221 555MeierHansManuell-"});
     }
@@ -228,7 +227,8 @@ private Q_SLOTS:
         QCOMPARE(names(structure::fields(*data, "QVNTether")), names(schema::qvnTether().fields));
         QCOMPARE(structure::findField(*data, "QVNTether", "Hilfe")->defaultValue, QString("T"));
         QCOMPARE(
-            rows(*data, "SELECT ManagerText || Hilfe || Chat || ifnull(Feuer, '-') FROM QVNTether"),
+            firstColumn(*data,
+                        "SELECT ManagerText || Hilfe || Chat || ifnull(Feuer, '-') FROM QVNTether"),
             QStringList{"Kern, Eva - 12FF-"});
         QVERIFY(structure::hasIndex(*data, "QVNTether", PrimaryIndexName));
     }
@@ -257,7 +257,7 @@ private Q_SLOTS:
                 expected.defaultValue = "amSimple";
             QCOMPARE(f, expected);
         }
-        QCOMPARE(rows(*programData, "SELECT ConnectionName || length(DN) FROM QVNLdap"),
+        QCOMPARE(firstColumn(*programData, "SELECT ConnectionName || length(DN) FROM QVNLdap"),
                  QStringList{"Firma64"});
     }
 
