@@ -182,11 +182,16 @@ QSqlQuery DbConnection::run(const QString& statement, const QVariantMap& params)
         throw Error(QStringLiteral("Datenbank %1 ist nicht verbunden").arg(dbName));
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.prepare(statement))
-        throw Error(engineErrorText(q.lastError()));
-    for (const QString& p : parameterNames(statement))
-        q.bindValue(u':' + p, toDbValue(params.value(p)));
-    if (!q.exec())
+    const QStringList names = parameterNames(statement);
+    // a server cannot prepare every statement (DDL): statements without values run directly
+    const bool ok = names.isEmpty() ? q.exec(statement) : [&] {
+        if (!q.prepare(statement))
+            return false;
+        for (const QString& p : names)
+            q.bindValue(u':' + p, toDbValue(params.value(p)));
+        return q.exec();
+    }();
+    if (!ok)
         throw Error(engineErrorText(q.lastError()));
     return q;
 }
