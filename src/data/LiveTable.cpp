@@ -23,6 +23,14 @@ LiveTable::LiveTable(const QString& table, const QSqlDatabase& db, QObject* pare
     setEditStrategy(QSqlTableModel::OnManualSubmit);
 }
 
+bool LiveTable::select() {
+    if (!QSqlTableModel::select())
+        return false;
+    while (canFetchMore())
+        fetchMore();
+    return true;
+}
+
 bool LiveTable::insertRowIntoTable(const QSqlRecord& values) {
     QSqlRecord row = values;
     if (beforePost && !beforePost(row))

@@ -17,6 +17,10 @@ public:
     std::function<bool(QSqlRecord&)> beforePost;
     std::function<void()> afterDelete;
 
+    // Reads all rows at once: a half-read table would keep the database snapshot it started
+    // with, and a later write of this connection would fail once another one has written.
+    bool select() override;
+
 protected:
     bool insertRowIntoTable(const QSqlRecord& values) override;
     bool updateRowInTable(int row, const QSqlRecord& values) override;

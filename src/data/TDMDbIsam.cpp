@@ -38,6 +38,7 @@ TDMDbIsam::TDMDbIsam(QObject* parent)
     , database(std::make_unique<DbConnection>(QStringLiteral("DbQVN")))
     , databasePD(std::make_unique<DbConnection>(QStringLiteral("DbProgramData")))
     , memory(std::make_unique<DbConnection>(QStringLiteral("Memory")))
+    , viewDatabase(std::make_unique<DbConnection>(QStringLiteral("DbQVN")))
     , callLogViewRefresh(new QTimer(this)) {
     callLogViewRefresh->setSingleShot(true);
     callLogViewRefresh->setInterval(0);
@@ -100,6 +101,7 @@ void TDMDbIsam::purgeOldCalls() {
 
 void TDMDbIsam::openViews() {
     if (!callLogView) {
+        viewDatabase->openFile(database->filePath(), false);
         callLogView = std::make_unique<QSqlQueryModel>();
         refreshCallLogView();
     }
@@ -118,6 +120,7 @@ void TDMDbIsam::openViews() {
 
 void TDMDbIsam::closeViews() {
     callLogView.reset();
+    viewDatabase->close();
     tabKontakte.reset();
     tabOutlook.reset();
 }
@@ -125,7 +128,7 @@ void TDMDbIsam::closeViews() {
 void TDMDbIsam::refreshCallLogView() {
     if (!callLogView)
         return;
-    callLogView->setQuery(QSqlQuery(journalsql::callLogView(), database->database()));
+    callLogView->setQuery(QSqlQuery(journalsql::callLogView(), viewDatabase->database()));
     if (callLogView->lastError().isValid())
         throw Error(engineErrorText(callLogView->lastError()));
 }

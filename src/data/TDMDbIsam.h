@@ -102,6 +102,9 @@ private:
     std::unique_ptr<DbConnection> database;
     std::unique_ptr<DbConnection> databasePD;
     std::unique_ptr<DbConnection> memory;
+    // The journal view reads through its own connection: a view that is not read to its end
+    // keeps a snapshot, which must not stand in the way of the journal writes.
+    std::unique_ptr<DbConnection> viewDatabase;
     std::unique_ptr<QSqlQueryModel> callLogView;
     QTimer* callLogViewRefresh;
     std::unique_ptr<LiveTable> tabKontakte;

@@ -83,6 +83,19 @@ private Q_SLOTS:
         QCOMPARE(view->record(0).value("Rufnummer").toString(), QString("56789"));
     }
 
+    void writesGoOnWhileAnotherConnectionWrites() {
+        for (int id = 1; id <= 300; ++id) // more rows than the view reads at once
+            dm().CreateRecordLog(id, id, false, true, "", "100", "", "109");
+        QTRY_COMPARE(dm().QueSelCallLog()->rowCount(), 256);
+        QVERIFY(dm().TabKontakte()->select());
+        DbConnection other("DbQVN");
+        other.openFile(f->dataDir() + "/DbQVN.sqlite", false);
+        other.exec("INSERT INTO Kontakte (Name, Arbeit) VALUES ('Extern', '1')");
+        QCOMPARE(dm().CreateRecordLog(301, 301, false, true, "", "100", "", "109"), 0);
+        QCOMPARE(dm().UpdCallLogName(true, 0), 0);
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
     void directionAndNameOfANewRow_data() {
         QTest::addColumn<bool>("incoming");
         QTest::addColumn<bool>("outgoing");
