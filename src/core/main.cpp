@@ -58,6 +58,7 @@ int main(int argc, char* argv[]) {
         DataStoreBridge dataStore(dataModule);
         TMainForm mainForm(credentials, &dataStore, &instance);
         dataModule.setSettings(&mainForm);
+        mainForm.setDataModule(&dataModule);
         QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &mainForm,
                          &TMainForm::dataStorePrepared);
         TCallWindowForm callWindow;

@@ -1,20 +1,75 @@
 #pragma once
 
-#include <QString>
+#include "links/LinkActions.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QPlainTextEdit;
 
 namespace qvn {
 
-// What the controller asks of every device link (TAPI, STAP, SIP). Operations return 0 on
+class TDMDbIsam;
+
+// What every device link (TAPI, STAP, SIP) offers the controller and the call window. A link is
+// a window that is never shown in normal use: it holds its components, the nine call-control
+// actions and its debug memo, and appears only as the debug log window while its debug box on
+// the settings page is checked.
+//
+// Operations catch their own errors and show them through the prompter; they return 0 on
 // success, -1 after an error and -2 when the device is not available.
-class DeviceLink {
+class DeviceLink : public QWidget {
+    Q_OBJECT
 public:
-    virtual ~DeviceLink() = default;
+    // `debugBox` is the settings page's " Debug" box of this link: the memo receives lines only
+    // while it is checked, and hiding the window unchecks it.
+    DeviceLink(LinkKind kind, QCheckBox* debugBox, QWidget* parent = nullptr);
+
+    LinkKind kind() const { return m_kind; }
+    // Activates with the current settings (TAPI: the chosen line).
     virtual int ActivateDevice() = 0;
     virtual int DeactivateDevice() = 0;
     // Dials a number already in dial form.
     virtual int DialNumber(const QString& number) = 0;
-    // Picks up the call ringing at `extension` (dial form).
-    virtual int PickupNumber(const QString& extension) = 0;
+    // Picks up the call ringing at `extension`; links without pick-up do nothing.
+    virtual int PickupNumber(const QString& extension);
+    // TAPI line open, STAP port open, SIP account registered.
+    virtual bool isDeviceActive() const = 0;
+
+    // One of the nine call-control actions by name ("CallAction", ...).
+    QAction* action(const QString& name) const;
+    QList<QAction*> actions() const { return m_actions; }
+    QPlainTextEdit* memo() const { return m_memo; }
+    // The data module the link writes its journal rows to; none: no rows are written.
+    TDMDbIsam* journal() const;
+    void setJournal(TDMDbIsam* journal);
+
+    bool debugging() const;
+    // Appends time stamp + `label` to the memo while debugging; `label` starts with a blank.
+    void log(const QString& label);
+
+Q_SIGNALS:
+    // The device's state changed: the call window repaints its status bar.
+    void deviceStateChanged();
+    // Activation succeeded (true) or the device went off (false): OnlineMenu / OfflineMenu.
+    void onlineChanged(bool online);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    // Adds the context menu "&Löschen" to the memo (TAPI, SIP).
+    void addClearMenu();
+
+private:
+    LinkKind m_kind;
+    QPointer<QCheckBox> m_debugBox;
+    QPointer<TDMDbIsam> m_journal;
+    QPlainTextEdit* m_memo;
+    QList<QAction*> m_actions;
 };
+
+// The line prefix of every debug line: the current date and time in the short system form.
+QString debugTimeStamp();
 
 } // namespace qvn

@@ -84,10 +84,4 @@ void TMainForm::TimAfterInitAppTimer() {
     Q_EMIT lateStartUpDone();
 }
 
-void TMainForm::TimActivateDeviceTimer() {
-    // Without a link for the chosen device there is nothing to activate.
-    if (!linkFor(deviceIndex()) && !FLinkSip)
-        TimActivateDevice->stop();
-}
-
 } // namespace qvn

@@ -57,7 +57,9 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
 
     setDialingSettings(this);
     restoreSettings();
+    createLinksForStoredDevice();
     connectControls();
+    connectDeviceControls();
     setHotkeyLayer(GlobalHotkeys::create(), SelectionReader::create());
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(800, 560)));

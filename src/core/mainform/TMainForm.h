@@ -3,12 +3,14 @@
 #include "core/NumberTranslator.h"
 #include "core/SettingsStores.h"
 #include "data/DataSettings.h"
+#include "links/stap/StapSettings.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class QAction;
+class QCheckBox;
 class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
@@ -31,11 +33,18 @@ class PageTethering;
 class PageUserSettings;
 class SingleInstance;
 class TCallWindowForm;
+class TDFMsgTim;
+class TDMDbIsam;
+class TFLinkStap;
+class TFLinkTapi;
 
 // The application controller and settings window. Settings are its controls: every part of the
 // program reads the live control when it needs a setting, so a change is in effect at once and
 // "Übernehmen" only stores it.
-class TMainForm : public QWidget, public DialingSettings, public DataSettings {
+class TMainForm : public QWidget,
+                  public DialingSettings,
+                  public DataSettings,
+                  public StapSettingsSource {
     Q_OBJECT
 public:
     static constexpr int DialHotkeyId = 1223123123;
@@ -55,6 +64,8 @@ public:
     void DialViaDevice(const QString& number, int deviceIndex);
     void PickupViaDevice(const QString& extension, int deviceIndex);
     int deviceIndex() const;
+    // The data module the device links write the journal to (also given to existing links).
+    void setDataModule(TDMDbIsam* dataModule);
 
     // Called by the data store when its tables are prepared.
     void dataStorePrepared();
@@ -69,6 +80,7 @@ public:
 
     DialingRules dialingRules() const override;
     QString retentionDaysText() const override;
+    StapSettings stapSettings() const override;
     QString dataDir() const;
     SettingsStores& settingsStores() { return stores; }
 
@@ -110,6 +122,17 @@ public:
     DeviceLink* FLinkTapi = nullptr;
     DeviceLink* FLinkStap = nullptr;
     DeviceLink* FLinkSip = nullptr;
+    TFLinkTapi* linkTapi() const;
+    TFLinkStap* linkStap() const;
+    // The notice of failed TAPI activations while it is open.
+    QPointer<TDFMsgTim> DFMsgTim;
+    // Bounded waits of the device activation (the line list, a chosen line).
+    int tapiLineListWaitMs = 15000;
+    int tapiLineChangeWaitMs = 10000;
+
+    // The device choice on the settings page (the user picked another item).
+    void CBDeviceSteuerungChange();
+    void CBTapiLineChange();
 
 Q_SIGNALS:
     void styleApplied();
@@ -118,6 +141,9 @@ Q_SIGNALS:
     void lateStartUpDone();
     void settingsApplied();
     void shutdownFinished();
+    // The device links were created, freed or switched: the call window binds its buttons
+    // again, applies the button images and repaints its status bar.
+    void deviceLinksChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,6 +168,18 @@ private:
     void chooseDatabaseFolder();
     void openDatabaseFolder();
     DeviceLink* linkFor(int deviceIndex) const;
+    void createLinksForStoredDevice();
+    void connectDeviceControls();
+    void createTapiLink();
+    void createStapLink();
+    void freeLink(DeviceLink*& link);
+    void selectDeviceTab(int index);
+    void activateTapiAtStartUp();
+    void tapiActivationFailed(int result);
+    void debugBoxToggled(DeviceLink* link, QCheckBox* box, bool checked, int gap);
+    void ButStapOpenClick();
+    void ButStapCloseClick();
+    void CBSipClick(bool checked);
     bool isFirstStart() const;
     int quitFlag() const;
 
@@ -149,6 +187,7 @@ private:
     DataStoreControl* dataStore;
     SingleInstance* instance;
     SettingsStores stores;
+    TDMDbIsam* dataModule = nullptr;
     QPointer<TCallWindowForm> callWindow;
     std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<SelectionReader> selection;

@@ -1,0 +1,96 @@
+#include "links/DeviceLink.h"
+
+#include "data/TDMDbIsam.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QHideEvent>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace qvn {
+
+namespace {
+// "MemoTapi", "MemoStap", "MemoSip".
+QString memoName(LinkKind kind) {
+    const QString name = linkKindName(kind);
+    return QStringLiteral("Memo") + name.front() + name.mid(1).toLower();
+}
+
+QString actionListName(LinkKind kind) {
+    return QStringLiteral("ActionList") + linkKindName(kind);
+}
+} // namespace
+
+QString debugTimeStamp() {
+    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+DeviceLink::DeviceLink(LinkKind kind, QCheckBox* debugBox, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_kind(kind)
+    , m_debugBox(debugBox)
+    , m_memo(new QPlainTextEdit(this)) {
+    setWindowTitle(QStringLiteral("Link: ") + linkKindName(kind));
+    m_memo->setObjectName(memoName(kind));
+    m_memo->setReadOnly(true);
+    if (kind == LinkKind::Stap)
+        m_memo->setContextMenuPolicy(Qt::NoContextMenu);
+    else
+        m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_memo);
+    auto* actionList = new QObject(this);
+    actionList->setObjectName(actionListName(kind));
+    m_actions = createLinkActions(actionList, kind);
+    resize(420, 480);
+}
+
+int DeviceLink::PickupNumber(const QString&) {
+    return 0;
+}
+
+TDMDbIsam* DeviceLink::journal() const {
+    return m_journal;
+}
+
+void DeviceLink::setJournal(TDMDbIsam* journal) {
+    m_journal = journal;
+}
+
+QAction* DeviceLink::action(const QString& name) const {
+    for (QAction* a : m_actions) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+bool DeviceLink::debugging() const {
+    return m_debugBox && m_debugBox->isChecked();
+}
+
+void DeviceLink::log(const QString& label) {
+    if (debugging())
+        m_memo->appendPlainText(debugTimeStamp() + label);
+}
+
+void DeviceLink::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Only a hide of the window itself, not of a minimised parent.
+    if (!event->spontaneous() && m_debugBox)
+        m_debugBox->setChecked(false);
+}
+
+void DeviceLink::addClearMenu() {
+    m_memo->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* clear = new QAction(QStringLiteral("&Löschen"), m_memo);
+    clear->setToolTip(QStringLiteral("Debug-Infos löschen"));
+    connect(clear, &QAction::triggered, m_memo, &QPlainTextEdit::clear);
+    m_memo->addAction(clear);
+}
+
+} // namespace qvn

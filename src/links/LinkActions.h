@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QObject;
+
+namespace qvn {
+
+enum class LinkKind { Tapi, Stap, Sip };
+
+// The device name the call window shows for a link ("TAPI", "STAP", "SIP").
+QString linkKindName(LinkKind kind);
+
+// The nine call-control actions with the captions, hints and images of `kind`, children of
+// `owner`. They start disabled: a link enables the ones it handles in its update step. The
+// image index is the action's "ImageIndex" property (the call window's button image lists).
+QList<QAction*> createLinkActions(QObject* owner, LinkKind kind);
+
+} // namespace qvn

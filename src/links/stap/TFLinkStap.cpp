@@ -1,0 +1,212 @@
+#include "links/stap/TFLinkStap.h"
+
+#include "core/Error.h"
+#include "core/NumberTranslator.h"
+#include "core/Prompter.h"
+#include "data/TDMDbIsam.h"
+#include "links/stap/StapDatagram.h"
+#include "links/stap/StapJournalNumber.h"
+
+#include <QAction>
+#include <QHostInfo>
+#include <QLayout>
+#include <QLineEdit>
+#include <QNetworkDatagram>
+#include <QPlainTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace qvn {
+
+namespace {
+quint16 portNumber(const QString& text) {
+    bool ok = false;
+    const uint port = text.trimmed().toUInt(&ok);
+    if (!ok || port == 0 || port > 65535)
+        throw Error(QStringLiteral("'%1' ist kein gültiger Port").arg(text));
+    return static_cast<quint16>(port);
+}
+
+QHostAddress resolve(const QString& host) {
+    if (host.trimmed().isEmpty())
+        throw Error(QStringLiteral("Kein Host für STAP angegeben."));
+    const QHostAddress literal(host.trimmed());
+    if (!literal.isNull())
+        return literal;
+    const QHostInfo info = QHostInfo::fromName(host.trimmed());
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+        throw Error(
+            QStringLiteral("Der Host '%1' ist nicht erreichbar: %2").arg(host, info.errorString()));
+    return info.addresses().constFirst();
+}
+} // namespace
+
+TFLinkStap::TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox, TDMDbIsam* journal,
+                       QWidget* parent)
+    : DeviceLink(LinkKind::Stap, debugBox, parent)
+    , ipwUDP(new QUdpSocket(this))
+    , MemoDisplayStap(new QPlainTextEdit(this))
+    , TimClearDisplayStap(new QTimer(this))
+    , m_settings(settings) {
+    setJournal(journal);
+    setObjectName(QStringLiteral("FLinkStap"));
+    ipwUDP->setObjectName(QStringLiteral("ipwUDP"));
+    MemoDisplayStap->setObjectName(QStringLiteral("MemoDisplayStap"));
+    MemoDisplayStap->setReadOnly(true);
+    MemoDisplayStap->setMaximumHeight(60);
+    layout()->addWidget(MemoDisplayStap);
+    ClearStapDisplay();
+    TimClearDisplayStap->setObjectName(QStringLiteral("TimClearDisplayStap"));
+    TimClearDisplayStap->setInterval(DisplayMs);
+    TimClearDisplayStap->setSingleShot(true);
+    connect(TimClearDisplayStap, &QTimer::timeout, this, [this] {
+        ClearStapDisplay();
+        Q_EMIT displayCleared();
+    });
+    connect(ipwUDP, &QUdpSocket::readyRead, this, &TFLinkStap::ipwUDPDataIn);
+    connect(ipwUDP, &QUdpSocket::errorOccurred, this, &TFLinkStap::ipwUDPError);
+    QAction* call = action(QStringLiteral("CallAction"));
+    connect(call, &QAction::triggered, this, [this] { guarded([this] { CallActionExecute(); }); });
+}
+
+TFLinkStap::~TFLinkStap() {
+    // Freeing the link closes the port without telling a call window that may be gone.
+    ipwUDP->blockSignals(true);
+    ipwUDP->close();
+}
+
+QString TFLinkStap::displayIdleText() {
+    return QStringLiteral("STAP bereit");
+}
+
+void TFLinkStap::setDialField(QLineEdit* field) {
+    if (m_dialField)
+        disconnect(m_dialField, nullptr, this, nullptr);
+    m_dialField = field;
+    if (field)
+        connect(field, &QLineEdit::textChanged, this, &TFLinkStap::CallActionUpdate);
+    CallActionUpdate();
+}
+
+bool TFLinkStap::isDeviceActive() const {
+    return ipwUDP->state() == QAbstractSocket::BoundState;
+}
+
+void TFLinkStap::openPort(const QString& port) {
+    const quint16 local = portNumber(port);
+    // Shared: the telephone system answers to this port, and a local peer on the same port
+    // (a gateway on this machine) must not lock the link out.
+    if (!ipwUDP->bind(QHostAddress::AnyIPv4, local,
+                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        throw Error(QStringLiteral("Der UDP-Port %1 kann nicht geöffnet werden: %2")
+                        .arg(local)
+                        .arg(ipwUDP->errorString()));
+    // The port is ready to send as soon as it is bound.
+    Q_EMIT deviceStateChanged();
+    log(QStringLiteral(" ReadyToSend"));
+}
+
+void TFLinkStap::closePort() {
+    ipwUDP->close();
+}
+
+int TFLinkStap::ActivateDevice() {
+    const bool ok = guarded([this] {
+        if (isDeviceActive())
+            closePort();
+        openPort(m_settings.stapSettings().port);
+    });
+    return ok ? 0 : -1;
+}
+
+int TFLinkStap::DeactivateDevice() {
+    closePort();
+    Q_EMIT deviceStateChanged();
+    return 0;
+}
+
+int TFLinkStap::DialNumber(const QString& number) {
+    const StapSettings s = m_settings.stapSettings();
+    return DialNumber(number, s.host, s.extension, s.commandLine, s.port);
+}
+
+int TFLinkStap::DialNumber(const QString& number, const QString& host, const QString& extension,
+                           const QString& commandLine, const QString& port) {
+    if (isDeviceActive())
+        DeactivateDevice();
+    const bool ok = guarded([&] { sendDial(number, host, extension, commandLine, port); });
+    if (isDeviceActive())
+        closePort();
+    return ok ? 0 : -1;
+}
+
+void TFLinkStap::sendDial(const QString& number, const QString& host, const QString& extension,
+                          const QString& commandLine, const QString& port) {
+    const QString command = StapCommandText(commandLine, extension, number);
+    const QByteArray datagram = StapDialDatagram(command);
+    const QHostAddress remote = resolve(host);
+    const quint16 remotePort = portNumber(port);
+    openPort(port);
+    if (ipwUDP->writeDatagram(datagram, remote, remotePort) != datagram.size())
+        throw Error(QStringLiteral("Der STAP-Befehl konnte nicht gesendet werden: %1")
+                        .arg(ipwUDP->errorString()));
+    // The telephone system's own client pauses before closing; kept for its sake.
+    QThread::msleep(SendWaitMs);
+    closePort();
+    log(QStringLiteral(": ") + command);
+    log(QStringLiteral(": Verbinde ") + extension + QStringLiteral(" mit ") + number);
+    if (TDMDbIsam* rows = journal())
+        rows->CreateRecordLog(0, 0, false, true, QString(),
+                              StapJournalNumber(number, dialingSettings().dialingRules()),
+                              QStringLiteral("0"), extension);
+}
+
+void TFLinkStap::CallActionUpdate() {
+    action(QStringLiteral("CallAction"))->setEnabled(m_dialField && !m_dialField->text().isEmpty());
+}
+
+void TFLinkStap::CallActionExecute() {
+    if (!m_dialField || m_dialField->text().isEmpty()) {
+        prompter().message(caption::Info, QStringLiteral("Keine wählbare Nummer gefunden!"));
+    } else {
+        const QString dial = TNumbr_translator(m_dialField->text()).dial;
+        if (dial.isEmpty())
+            return;
+        const StapSettings s = m_settings.stapSettings();
+        DialNumber(dial, s.host, s.extension, s.commandLine, s.port);
+        m_dialField->clear();
+        ShowStapDisplay(QStringLiteral("rufe: ") + dial);
+    }
+    Q_EMIT dialedFromCallWindow();
+}
+
+void TFLinkStap::ShowStapDisplay(const QString& text) {
+    Q_EMIT displayShown();
+    MemoDisplayStap->setPlainText(text);
+    TimClearDisplayStap->start();
+}
+
+void TFLinkStap::ClearStapDisplay() {
+    MemoDisplayStap->setPlainText(displayIdleText());
+}
+
+void TFLinkStap::ipwUDPDataIn() {
+    while (ipwUDP->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = ipwUDP->receiveDatagram();
+        if (!debugging())
+            continue;
+        log(QStringLiteral(" Empfangen: ") + QString::fromLatin1(datagram.data()));
+        memo()->appendPlainText(QStringLiteral("- von Adresse: ") +
+                                datagram.senderAddress().toString());
+        memo()->appendPlainText(QStringLiteral("- von Port: ") +
+                                QString::number(datagram.senderPort()));
+    }
+}
+
+void TFLinkStap::ipwUDPError() {
+    log(QStringLiteral("Error: ") + QString::number(ipwUDP->error()) + QLatin1Char(' ') +
+        ipwUDP->errorString());
+}
+
+} // namespace qvn

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "links/DeviceLink.h"
+#include "links/stap/StapSettings.h"
+
+#include <QPointer>
+
+class QLineEdit;
+class QTimer;
+class QUdpSocket;
+
+namespace qvn {
+
+// The link to a telephone system that takes STAP dial commands over UDP. It can only place
+// calls: one datagram per call tells the telephone system to connect the own extension with
+// the number; an outgoing journal row is written and "rufe: <number>" shown for a moment.
+// Datagrams from the telephone system are only logged.
+class TFLinkStap : public DeviceLink {
+    Q_OBJECT
+public:
+    static constexpr int DisplayMs = 3500;
+    static constexpr int SendWaitMs = 200;
+
+    // `journal` may be null (no journal rows then).
+    TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox, TDMDbIsam* journal,
+               QWidget* parent = nullptr);
+    ~TFLinkStap() override;
+
+    // Opens the UDP port (local port = the settings' port); 0, or -1 after an error (shown).
+    int ActivateDevice() override;
+    int DeactivateDevice() override;
+    // Dials with the current settings.
+    int DialNumber(const QString& number) override;
+    // Sends one dial datagram to host:port and writes the journal row; 0, or -1 after an
+    // error (shown, nothing written).
+    int DialNumber(const QString& number, const QString& host, const QString& extension,
+                   const QString& commandLine, const QString& port);
+    bool isDeviceActive() const override;
+
+    // The call window's dial field that CallAction dials from.
+    void setDialField(QLineEdit* field);
+
+    void ShowStapDisplay(const QString& text);
+    void ClearStapDisplay();
+
+    QUdpSocket* ipwUDP;
+    QPlainTextEdit* MemoDisplayStap;
+    QTimer* TimClearDisplayStap;
+
+    static QString displayIdleText();
+
+Q_SIGNALS:
+    // The display was filled: the call window shows its softphone page (ActSoftphone).
+    void displayShown();
+    // The display went back to idle: the call window shows its call list (ActHome).
+    void displayCleared();
+    // A dial from the call window finished: the call window resets its Enter action.
+    void dialedFromCallWindow();
+
+private:
+    void openPort(const QString& port);
+    void closePort();
+    void sendDial(const QString& number, const QString& host, const QString& extension,
+                  const QString& commandLine, const QString& port);
+    void CallActionExecute();
+    void CallActionUpdate();
+    void ipwUDPDataIn();
+    void ipwUDPError();
+
+    const StapSettingsSource& m_settings;
+    QPointer<QLineEdit> m_dialField;
+};
+
+} // namespace qvn

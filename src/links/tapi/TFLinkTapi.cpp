@@ -1,0 +1,220 @@
+#include "links/tapi/TFLinkTapi.h"
+
+#include "core/ControlProperty.h"
+#include "core/Prompter.h"
+#include "data/TDMDbIsam.h"
+#include "links/BoundedWait.h"
+#include "links/line/ThbTapiCall.h"
+#include "links/line/ThbTapiLine.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+namespace qvn {
+
+namespace {
+// Keeps the wait cursor up for the lifetime of the object.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+int callId(const ThbTapiCall* call) {
+    return static_cast<int>(call->callInfoDWORD(ThbTapiCall::CallIdInfoIndex));
+}
+
+int handle(const ThbTapiCall* call) {
+    return static_cast<int>(call->handle());
+}
+} // namespace
+
+TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journal, QWidget* parent)
+    : DeviceLink(LinkKind::Tapi, debugBox, parent)
+    , hbTapiLine1(new ThbTapiLine(this))
+    , m_lineBox(lineBox) {
+    setJournal(journal);
+    setObjectName(QStringLiteral("FLinkTapi"));
+    hbTapiLine1->setObjectName(QStringLiteral("hbTapiLine1"));
+    addClearMenu();
+    fillLineList();
+    // A line that appears later still reaches the settings' list.
+    connect(hbTapiLine1, &ThbTapiLine::devicesChanged, this, [this] { fillLineList(); });
+    connect(hbTapiLine1, &ThbTapiLine::deviceClose, this, [this] {
+        Q_EMIT deviceStateChanged();
+        Q_EMIT onlineChanged(false);
+    });
+    connect(hbTapiLine1, &ThbTapiLine::error, this,
+            [this](const QString& message) { log(QStringLiteral(" TapiLineError: ") + message); });
+    connectJournal();
+}
+
+TFLinkTapi::~TFLinkTapi() {
+    // The line closes with the link, without telling a call window that may be gone.
+    hbTapiLine1->blockSignals(true);
+    guarded([this] { hbTapiLine1->close(); });
+}
+
+bool TFLinkTapi::fillLineList() {
+    const QStringList names = hbTapiLine1->deviceList();
+    if (names.isEmpty() || !m_lineBox)
+        return false;
+    if (m_lineBox->count() == 0) {
+        m_lineBox->addItems(names);
+        // An index restored before the list was there.
+        const QVariant pending = m_lineBox->property(PendingItemIndex);
+        if (pending.isValid() && pending.toInt() < m_lineBox->count())
+            m_lineBox->setCurrentIndex(pending.toInt());
+        m_lineBox->setProperty(PendingItemIndex, QVariant());
+    }
+    return true;
+}
+
+QString TFLinkTapi::deviceName() const {
+    return hbTapiLine1->deviceName();
+}
+
+bool TFLinkTapi::isDeviceActive() const {
+    return hbTapiLine1->isOpen();
+}
+
+int TFLinkTapi::ActivateDevice() {
+    return ActivateDevice(m_lineBox ? m_lineBox->currentIndex() : 0);
+}
+
+int TFLinkTapi::ActivateDevice(int lineIndex) {
+    WaitCursor cursor;
+    int result = -1;
+    guarded([this, lineIndex, &result] {
+        hbTapiLine1->setDeviceID(qMax(0, lineIndex));
+        QPointer<TFLinkTapi> self(this);
+        if (!waitUntil(AvailableWaitMs,
+                       [this, self] { return !self || hbTapiLine1->available(); }) ||
+            !self) {
+            result = -2;
+            return;
+        }
+        Q_EMIT onlineChanged(true);
+        hbTapiLine1->open();
+        if (hbTapiLine1->isOpen()) {
+            Q_EMIT onlineChanged(true);
+            Q_EMIT deviceStateChanged();
+            result = 0;
+            return;
+        }
+        prompter().message(caption::Warning,
+                           QStringLiteral("Aktivierung Device TAPI gescheitert."));
+        Q_EMIT onlineChanged(false);
+        Q_EMIT deviceStateChanged();
+    });
+    return result;
+}
+
+int TFLinkTapi::DeactivateDevice() {
+    const bool ok = guarded([this] {
+        if (hbTapiLine1->isOpen())
+            hbTapiLine1->close();
+        Q_EMIT deviceStateChanged();
+        Q_EMIT onlineChanged(false);
+    });
+    return ok ? 0 : -1;
+}
+
+int TFLinkTapi::DialNumber(const QString& number) {
+    return guarded([this, &number] { hbTapiLine1->makeCall(number); }) ? 0 : -1;
+}
+
+int TFLinkTapi::PickupNumber(const QString& extension) {
+    if (!hbTapiLine1->isOpen())
+        return -2;
+    return guarded([this, &extension] { hbTapiLine1->pickup(0, extension, QStringLiteral("0")); })
+               ? 0
+               : -1;
+}
+
+void TFLinkTapi::connectJournal() {
+    const auto on = [this](auto signal, void (TFLinkTapi::*handler)(ThbTapiCall*)) {
+        connect(hbTapiLine1, signal, this,
+                [this, handler](ThbTapiCall* call) { guarded([&] { (this->*handler)(call); }); });
+    };
+    on(&ThbTapiLine::callBegin, &TFLinkTapi::writeCallBegin);
+    on(&ThbTapiLine::callInfo, &TFLinkTapi::writeCallerInfo);
+    on(&ThbTapiLine::connected, &TFLinkTapi::writeConnected);
+    on(&ThbTapiLine::callEnd, &TFLinkTapi::writeCallEnd);
+    connect(hbTapiLine1, &ThbTapiLine::calledID, this, [this](ThbTapiCall* call) {
+        logCall(QStringLiteral(" OnCalledID"), call);
+        if (TDMDbIsam* dm = journal())
+            dm->UpdRecordLogCalledID(callId(call), handle(call), call->isIncoming(),
+                                     call->isOutgoing(), call->calledID().name,
+                                     call->calledID().address);
+    });
+}
+
+void TFLinkTapi::logCall(const QString& event, ThbTapiCall* call) {
+    if (!debugging())
+        return;
+    log(event);
+    log(QStringLiteral(" CallID: ") + QString::number(callId(call)));
+    log(QStringLiteral(" Handle: ") + QString::number(call->handle()));
+    log(QStringLiteral(" State: ") + call->stateText());
+}
+
+// Call begin and call information come in either order: whichever is first inserts the row.
+void TFLinkTapi::writeCallBegin(ThbTapiCall* call) {
+    logCall(QStringLiteral(" OnCallBegin"), call);
+    TDMDbIsam* dm = journal();
+    if (!dm)
+        return;
+    int changed = 0;
+    if (call->isIncoming())
+        changed = dm->UpdRecordLogCallerID(callId(call), handle(call), true, call->isOutgoing(),
+                                           call->callerID().name, call->callerID().address);
+    else if (call->isOutgoing())
+        changed = dm->UpdRecordLogCalledID(callId(call), handle(call), false, true,
+                                           call->calledID().name, call->calledID().address);
+    if (changed == 0)
+        dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
+                            call->calledID().name, call->calledID().address, call->callerID().name,
+                            call->callerID().address);
+}
+
+void TFLinkTapi::writeCallerInfo(ThbTapiCall* call) {
+    logCall(QStringLiteral(" OnCallInfo"), call);
+    TDMDbIsam* dm = journal();
+    if (!dm)
+        return;
+    const TapiParty& caller = call->callerID();
+    if (caller.addressAvail() || caller.nameAvail()) {
+        const int changed =
+            dm->UpdRecordLogCallerID(callId(call), handle(call), call->isIncoming(),
+                                     call->isOutgoing(), caller.name, caller.address);
+        if (changed == 0)
+            dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
+                                call->calledID().name, call->calledID().address, caller.name,
+                                caller.address);
+    }
+    const TapiParty& connected = call->connectedID();
+    if ((connected.addressAvail() || connected.nameAvail()) && call->isIncoming())
+        dm->UpdRecordLogConnectedID(callId(call), handle(call), true, call->isOutgoing(),
+                                    connected.name, connected.address, call->calledID().address,
+                                    caller.address, call->connectTime());
+}
+
+void TFLinkTapi::writeConnected(ThbTapiCall* call) {
+    logCall(QStringLiteral(" OnConnected"), call);
+    if (TDMDbIsam* dm = journal())
+        dm->UpdRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
+                         call->calledID().address, call->callerID().address, call->connectTime());
+}
+
+void TFLinkTapi::writeCallEnd(ThbTapiCall* call) {
+    logCall(QStringLiteral(" OnCallEnd"), call);
+    TDMDbIsam* dm = journal();
+    if (!dm)
+        return;
+    dm->UpdRecordLogCallEnd(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
+                            call->calledID().address, call->callerID().address, call->endTime());
+    dm->UpdCallLogName(false, callId(call));
+}
+
+} // namespace qvn

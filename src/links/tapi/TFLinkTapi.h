@@ -1,0 +1,57 @@
+#pragma once
+
+#include "links/DeviceLink.h"
+
+#include <QPointer>
+
+class QComboBox;
+
+namespace qvn {
+
+class ThbTapiCall;
+class ThbTapiLine;
+
+// The link to a telephone reached through a line of the telephony service: it opens the line
+// chosen in the settings, places and picks up calls, and turns the line's call events into
+// journal rows.
+class TFLinkTapi : public DeviceLink {
+    Q_OBJECT
+public:
+    // How long ActivateDevice waits for the chosen line to become available.
+    static constexpr int AvailableWaitMs = 10000;
+
+    // `lineBox` is the settings' CBTapiLine; it receives the line names when the service lists
+    // any. `journal` may be null (no journal rows then).
+    TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journal,
+               QWidget* parent = nullptr);
+    ~TFLinkTapi() override;
+
+    // Opens the line chosen in the settings.
+    int ActivateDevice() override;
+    // Opens line `lineIndex` (0 when negative): 0 when open, -1 when opening failed, -2 when
+    // the line did not become available in time.
+    int ActivateDevice(int lineIndex);
+    int DeactivateDevice() override;
+    int DialNumber(const QString& number) override;
+    // Picks up at address 0 with the destination extension and group "0".
+    int PickupNumber(const QString& extension) override;
+    bool isDeviceActive() const override;
+
+    // Fills the settings' line list with the service's line names; false when it lists none.
+    bool fillLineList();
+    QString deviceName() const;
+
+    ThbTapiLine* hbTapiLine1;
+
+private:
+    void connectJournal();
+    void writeCallBegin(ThbTapiCall* call);
+    void writeCallerInfo(ThbTapiCall* call);
+    void writeConnected(ThbTapiCall* call);
+    void writeCallEnd(ThbTapiCall* call);
+    void logCall(const QString& event, ThbTapiCall* call);
+
+    QPointer<QComboBox> m_lineBox;
+};
+
+} // namespace qvn
