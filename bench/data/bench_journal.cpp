@@ -224,12 +224,12 @@ public:
                 return;
             const double a = micros.at(ours);
             const double b = micros.at(ref);
-            std::printf("%-30s %10.1f us  %10.1f us  %6.2f  (%s)\n", label, a, b, a / b, goal);
+            std::printf("%-30s %10.1f us  %10.1f us  %8.4f  (%s)\n", label, a, b, a / b, goal);
         };
         pair("call cycle / bare SQLite", "CallCycle/Quorvin", "CallCycle/SQLite",
              "goal <= 1.5 and < 5000 us");
         pair("lookup / LIKE full scan", "Lookup/Quorvin", "Lookup/LikeFullScan",
-             "goal: LIKE at least 20x slower");
+             "goal <= 0.05: at least 20x faster");
         pair("names of all rows / bare", "CallLogNameAllRows/Quorvin", "CallLogNameAllRows/SQLite",
              "figure");
         pair("purge 10 % / bare", "RetentionPurge/Quorvin", "RetentionPurge/SQLite", "figure");
