@@ -2,9 +2,7 @@
 
 #include "core/ControlProperty.h"
 #include "core/Prompter.h"
-#include "data/TDMDbIsam.h"
 #include "links/BoundedWait.h"
-#include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
 
 #include <QApplication>
@@ -19,14 +17,6 @@ public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-int callId(const ThbTapiCall* call) {
-    return static_cast<int>(call->callInfoDWORD(ThbTapiCall::CallIdInfoIndex));
-}
-
-int handle(const ThbTapiCall* call) {
-    return static_cast<int>(call->handle());
-}
 } // namespace
 
 TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journal, QWidget* parent)
@@ -46,7 +36,7 @@ TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journ
     });
     connect(hbTapiLine1, &ThbTapiLine::error, this,
             [this](const QString& message) { log(QStringLiteral(" TapiLineError: ") + message); });
-    connectJournal();
+    connectLineEvents();
 }
 
 TFLinkTapi::~TFLinkTapi() {
@@ -130,91 +120,6 @@ int TFLinkTapi::PickupNumber(const QString& extension) {
     return guarded([this, &extension] { hbTapiLine1->pickup(0, extension, QStringLiteral("0")); })
                ? 0
                : -1;
-}
-
-void TFLinkTapi::connectJournal() {
-    const auto on = [this](auto signal, void (TFLinkTapi::*handler)(ThbTapiCall*)) {
-        connect(hbTapiLine1, signal, this,
-                [this, handler](ThbTapiCall* call) { guarded([&] { (this->*handler)(call); }); });
-    };
-    on(&ThbTapiLine::callBegin, &TFLinkTapi::writeCallBegin);
-    on(&ThbTapiLine::callInfo, &TFLinkTapi::writeCallerInfo);
-    on(&ThbTapiLine::connected, &TFLinkTapi::writeConnected);
-    on(&ThbTapiLine::callEnd, &TFLinkTapi::writeCallEnd);
-    connect(hbTapiLine1, &ThbTapiLine::calledID, this, [this](ThbTapiCall* call) {
-        logCall(QStringLiteral(" OnCalledID"), call);
-        if (TDMDbIsam* dm = journal())
-            dm->UpdRecordLogCalledID(callId(call), handle(call), call->isIncoming(),
-                                     call->isOutgoing(), call->calledID().name,
-                                     call->calledID().address);
-    });
-}
-
-void TFLinkTapi::logCall(const QString& event, ThbTapiCall* call) {
-    if (!debugging())
-        return;
-    log(event);
-    log(QStringLiteral(" CallID: ") + QString::number(callId(call)));
-    log(QStringLiteral(" Handle: ") + QString::number(call->handle()));
-    log(QStringLiteral(" State: ") + call->stateText());
-}
-
-// Call begin and call information come in either order: whichever is first inserts the row.
-void TFLinkTapi::writeCallBegin(ThbTapiCall* call) {
-    logCall(QStringLiteral(" OnCallBegin"), call);
-    TDMDbIsam* dm = journal();
-    if (!dm)
-        return;
-    int changed = 0;
-    if (call->isIncoming())
-        changed = dm->UpdRecordLogCallerID(callId(call), handle(call), true, call->isOutgoing(),
-                                           call->callerID().name, call->callerID().address);
-    else if (call->isOutgoing())
-        changed = dm->UpdRecordLogCalledID(callId(call), handle(call), false, true,
-                                           call->calledID().name, call->calledID().address);
-    if (changed == 0)
-        dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
-                            call->calledID().name, call->calledID().address, call->callerID().name,
-                            call->callerID().address);
-}
-
-void TFLinkTapi::writeCallerInfo(ThbTapiCall* call) {
-    logCall(QStringLiteral(" OnCallInfo"), call);
-    TDMDbIsam* dm = journal();
-    if (!dm)
-        return;
-    const TapiParty& caller = call->callerID();
-    if (caller.addressAvail() || caller.nameAvail()) {
-        const int changed =
-            dm->UpdRecordLogCallerID(callId(call), handle(call), call->isIncoming(),
-                                     call->isOutgoing(), caller.name, caller.address);
-        if (changed == 0)
-            dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
-                                call->calledID().name, call->calledID().address, caller.name,
-                                caller.address);
-    }
-    const TapiParty& connected = call->connectedID();
-    if ((connected.addressAvail() || connected.nameAvail()) && call->isIncoming())
-        dm->UpdRecordLogConnectedID(callId(call), handle(call), true, call->isOutgoing(),
-                                    connected.name, connected.address, call->calledID().address,
-                                    caller.address, call->connectTime());
-}
-
-void TFLinkTapi::writeConnected(ThbTapiCall* call) {
-    logCall(QStringLiteral(" OnConnected"), call);
-    if (TDMDbIsam* dm = journal())
-        dm->UpdRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
-                         call->calledID().address, call->callerID().address, call->connectTime());
-}
-
-void TFLinkTapi::writeCallEnd(ThbTapiCall* call) {
-    logCall(QStringLiteral(" OnCallEnd"), call);
-    TDMDbIsam* dm = journal();
-    if (!dm)
-        return;
-    dm->UpdRecordLogCallEnd(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
-                            call->calledID().address, call->callerID().address, call->endTime());
-    dm->UpdCallLogName(false, callId(call));
 }
 
 } // namespace qvn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "links/DeviceLink.h"
+#include "links/tapi/TapiDebugBlock.h"
 
 #include <QPointer>
 
@@ -44,12 +45,17 @@ public:
     ThbTapiLine* hbTapiLine1;
 
 private:
-    void connectJournal();
-    void writeCallBegin(ThbTapiCall* call);
-    void writeCallerInfo(ThbTapiCall* call);
-    void writeConnected(ThbTapiCall* call);
-    void writeCallEnd(ThbTapiCall* call);
-    void logCall(const QString& event, ThbTapiCall* call);
+    void connectLineEvents();
+    void OnCallBegin(ThbTapiCall* call);
+    void OnCallerID(ThbTapiCall* call);
+    void OnCalledID(ThbTapiCall* call);
+    void OnCallInfo(ThbTapiCall* call);
+    void OnConnected(ThbTapiCall* call);
+    void OnCallEnd(ThbTapiCall* call);
+    // A debug block: the event's label, the call's values, `extra` lines, an empty line.
+    void logBlock(const QString& label, const ThbTapiCall& call,
+                  std::initializer_list<TapiValue> values, const QStringList& extra = {});
+    void logRows(const QString& label, int rows);
 
     QPointer<QComboBox> m_lineBox;
 };

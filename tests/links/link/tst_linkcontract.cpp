@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "JournalRows.h"
 #include "ScriptedPrompter.h"
 
 #include "callwindow/TCallWindowForm.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -287,11 +287,7 @@ void TstLinkContract::tapiCallsReachTheJournal() {
     c.form.CBTapiLineChange();
     QVERIFY(c.tapi()->isDeviceActive());
     const auto journal = [&data](const QString& expr) {
-        QStringList rows;
-        QSqlQuery q = data.dm.Database().select("SELECT " + expr + " FROM CallLog ORDER BY 1");
-        while (q.next())
-            rows << q.value(0).toString();
-        return rows;
+        return journalRows(data.dm, expr);
     };
 
     const quint32 incoming = provider.sim.incomingCall(0, "0221 4711", "Anna");

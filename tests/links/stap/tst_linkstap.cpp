@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "JournalRows.h"
 #include "ScriptedPrompter.h"
 
 #include "core/NumberTranslator.h"
@@ -12,7 +13,6 @@
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -58,13 +58,7 @@ class TstLinkStap : public QObject {
     FixedStapSettings settings;
     QCheckBox debugBox;
 
-    QStringList journal(const QString& expr) {
-        QStringList rows;
-        QSqlQuery q = data->dm.Database().select("SELECT " + expr + " FROM CallLog ORDER BY 1");
-        while (q.next())
-            rows << q.value(0).toString();
-        return rows;
-    }
+    QStringList journal(const QString& expr) { return journalRows(data->dm, expr); }
 
 private Q_SLOTS:
     void init();

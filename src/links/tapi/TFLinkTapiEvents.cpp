@@ -1,0 +1,170 @@
+// The TAPI link's line events: journal rows and debug blocks.
+#include "links/tapi/TFLinkTapi.h"
+
+#include "core/Prompter.h"
+#include "data/TDMDbIsam.h"
+#include "links/line/ThbTapiCall.h"
+#include "links/line/ThbTapiLine.h"
+
+#include <QPlainTextEdit>
+
+namespace qvn {
+
+namespace {
+int callId(const ThbTapiCall* call) {
+    return static_cast<int>(call->callInfoDWORD(ThbTapiCall::CallIdInfoIndex));
+}
+
+int handle(const ThbTapiCall* call) {
+    return static_cast<int>(call->handle());
+}
+
+using V = TapiValue;
+} // namespace
+
+void TFLinkTapi::connectLineEvents() {
+    const auto on = [this](auto signal, auto handler) {
+        connect(hbTapiLine1, signal, this,
+                [this, handler](ThbTapiCall* call) { guarded([&] { (this->*handler)(call); }); });
+    };
+    on(&ThbTapiLine::callBegin, &TFLinkTapi::OnCallBegin);
+    on(&ThbTapiLine::callerID, &TFLinkTapi::OnCallerID);
+    on(&ThbTapiLine::calledID, &TFLinkTapi::OnCalledID);
+    on(&ThbTapiLine::callInfo, &TFLinkTapi::OnCallInfo);
+    on(&ThbTapiLine::connected, &TFLinkTapi::OnConnected);
+    on(&ThbTapiLine::callEnd, &TFLinkTapi::OnCallEnd);
+    const auto logOnly = [this](auto signal, const QString& label) {
+        connect(hbTapiLine1, signal, this,
+                [this, label](ThbTapiCall* call) { logBlock(label, *call, TapiCallValues); });
+    };
+    logOnly(&ThbTapiLine::newCall, QStringLiteral(" OnNewCall"));
+    logOnly(&ThbTapiLine::redirectingID, QStringLiteral(" OnRedirectingID"));
+    logOnly(&ThbTapiLine::redirectionID, QStringLiteral(" OnRedirectionID"));
+    connect(hbTapiLine1, &ThbTapiLine::disconnected, this, [this](ThbTapiCall* call) {
+        logBlock(
+            QStringLiteral(" OnDisconnected"), *call,
+            {V::CallID, V::Handle, V::EndTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
+    });
+    connect(hbTapiLine1, &ThbTapiLine::callState, this, [this](ThbTapiCall* call, quint32 state) {
+        logBlock(QStringLiteral(" OnCallState"), *call, TapiCallValues,
+                 {QStringLiteral(" CallState: ") + QString::number(state)});
+    });
+}
+
+void TFLinkTapi::logBlock(const QString& label, const ThbTapiCall& call,
+                          std::initializer_list<TapiValue> values, const QStringList& extra) {
+    if (!debugging())
+        return;
+    log(label);
+    for (const QString& line : tapiDebugLines(call, values) + extra)
+        log(line);
+    memo()->appendPlainText(QString());
+}
+
+void TFLinkTapi::logRows(const QString& label, int rows) {
+    log(label + QString::number(rows));
+}
+
+// Call begin and call information come in either order: whichever is first inserts the row.
+void TFLinkTapi::OnCallBegin(ThbTapiCall* call) {
+    logBlock(QStringLiteral(" OnCallBegin"), *call, TapiCallValues);
+    TDMDbIsam* dm = journal();
+    if (!dm)
+        return;
+    int changed = 0;
+    if (call->isIncoming()) {
+        changed = dm->UpdRecordLogCallerID(callId(call), handle(call), true, call->isOutgoing(),
+                                           call->callerID().name, call->callerID().address);
+        logRows(QStringLiteral(" UpdRecordLogCallerID->RowsAffected = "), changed);
+    } else if (call->isOutgoing()) {
+        changed = dm->UpdRecordLogCalledID(callId(call), handle(call), false, true,
+                                           call->calledID().name, call->calledID().address);
+        logRows(QStringLiteral(" UpdRecordLogCalledID->RowsAffected = "), changed);
+    }
+    if (changed == 0) {
+        dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
+                            call->calledID().name, call->calledID().address, call->callerID().name,
+                            call->callerID().address);
+        log(QStringLiteral(" CreateRecordLog->Execute()"));
+    }
+}
+
+void TFLinkTapi::OnCallerID(ThbTapiCall* call) {
+    logBlock(QStringLiteral(" OnCallerID"), *call, TapiCallValues);
+}
+
+void TFLinkTapi::OnCalledID(ThbTapiCall* call) {
+    logBlock(QStringLiteral(" OnCalledID"), *call,
+             {V::CallID, V::Handle, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
+    if (TDMDbIsam* dm = journal())
+        logRows(QStringLiteral(" UpdRecordCallLogCalledID->RowsAffected = "),
+                dm->UpdRecordLogCalledID(callId(call), handle(call), call->isIncoming(),
+                                         call->isOutgoing(), call->calledID().name,
+                                         call->calledID().address));
+}
+
+void TFLinkTapi::OnCallInfo(ThbTapiCall* call) {
+    TDMDbIsam* dm = journal();
+    const TapiParty& caller = call->callerID();
+    const TapiParty& called = call->calledID();
+    const TapiParty& connected = call->connectedID();
+    if (debugging())
+        log(QStringLiteral(" OnCallInfo"));
+    if (caller.addressAvail() || caller.nameAvail()) {
+        logBlock(QStringLiteral(" OnCallInfo->CallerID"), *call,
+                 {V::CallID, V::Handle, V::CallerID, V::CallerIDName, V::Outgoing, V::Incoming});
+        if (dm) {
+            const int changed =
+                dm->UpdRecordLogCallerID(callId(call), handle(call), call->isIncoming(),
+                                         call->isOutgoing(), caller.name, caller.address);
+            logRows(QStringLiteral(" UpdRecordLogCallerID->RowsAffected = "), changed);
+            if (changed == 0) {
+                dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(),
+                                    call->isOutgoing(), called.name, called.address, caller.name,
+                                    caller.address);
+                log(QStringLiteral(" CreateRecordLogCallerID->Execute()"));
+            }
+        }
+    }
+    if (called.addressAvail() || called.nameAvail())
+        logBlock(QStringLiteral(" OnCallInfo->CalledID "), *call,
+                 {V::CallID, V::Handle, V::CalledID, V::CalledIDName, V::Outgoing, V::Incoming});
+    if (connected.addressAvail() || connected.nameAvail()) {
+        logBlock(QStringLiteral(" OnCallInfo->ConnectedID "), *call,
+                 {V::CallID, V::Handle, V::ConnectTime, V::CallerID, V::CalledID, V::ConnectedID,
+                  V::ConnectedIDName, V::Outgoing, V::Incoming});
+        if (dm && call->isIncoming())
+            logRows(QStringLiteral(" UpdRecordLogConnectedID->RowsAffected = "),
+                    dm->UpdRecordLogConnectedID(
+                        callId(call), handle(call), true, call->isOutgoing(), connected.name,
+                        connected.address, called.address, caller.address, call->connectTime()));
+    }
+}
+
+void TFLinkTapi::OnConnected(ThbTapiCall* call) {
+    logBlock(
+        QStringLiteral(" OnConnected"), *call,
+        {V::CallID, V::Handle, V::ConnectTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
+    if (TDMDbIsam* dm = journal())
+        logRows(QStringLiteral(" UpdRecordLogConnect->RowsAffected = "),
+                dm->UpdRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
+                                 call->calledID().address, call->callerID().address,
+                                 call->connectTime()));
+}
+
+void TFLinkTapi::OnCallEnd(ThbTapiCall* call) {
+    logBlock(
+        QStringLiteral(" OnCallEnd"), *call,
+        {V::CallID, V::Handle, V::EndTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
+    TDMDbIsam* dm = journal();
+    if (!dm)
+        return;
+    logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "),
+            dm->UpdRecordLogCallEnd(callId(call), handle(call), call->isIncoming(),
+                                    call->isOutgoing(), call->calledID().address,
+                                    call->callerID().address, call->endTime()));
+    logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "),
+            dm->UpdCallLogName(false, callId(call)));
+}
+
+} // namespace qvn
