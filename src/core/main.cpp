@@ -73,6 +73,10 @@ int main(int argc, char* argv[]) {
         QObject::connect(&signals, &UnixSignals::terminationRequested, &mainForm, &TMainForm::quit);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, &TMainForm::quit);
         mainForm.creationEvent();
+        // A termination request can arrive while a start-up message is still open, before the
+        // event loop runs: then the program has already shut down.
+        if (mainForm.isShutDown())
+            return;
         if (!mainForm.findChild<QCheckBox*>(QStringLiteral("CBRunMinimized"))->isChecked())
             callWindow.show();
         exitCode = app.exec();

@@ -48,7 +48,8 @@ void TMainForm::orderlyShutdown() {
     });
     TrayIcon->hide();
     Q_EMIT shutdownFinished();
-    QApplication::quit();
+    // exit() ends every running event loop, also that of a message box still open.
+    QCoreApplication::exit(0);
 }
 
 } // namespace qvn
