@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QHideEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -67,6 +68,19 @@ QAction* DeviceLink::action(const QString& name) const {
             return a;
     }
     return nullptr;
+}
+
+QLineEdit* DeviceLink::dialField() const {
+    return m_dialField;
+}
+
+void DeviceLink::setDialField(QLineEdit* field) {
+    if (m_dialField)
+        disconnect(m_dialField, nullptr, this, nullptr);
+    m_dialField = field;
+    if (field)
+        connect(field, &QLineEdit::textChanged, this, [this] { updateActions(); });
+    updateActions();
 }
 
 bool DeviceLink::debugging() const {

@@ -7,6 +7,7 @@
 
 class QAction;
 class QCheckBox;
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace qvn {
@@ -46,6 +47,10 @@ public:
     TDMDbIsam* journal() const;
     void setJournal(TDMDbIsam* journal);
 
+    // The call window's dial field (EdiNumberToDial) that the call action dials from.
+    void setDialField(QLineEdit* field);
+    QLineEdit* dialField() const;
+
     bool debugging() const;
     // Appends time stamp + `label` to the memo while debugging; `label` starts with a blank.
     void log(const QString& label);
@@ -57,6 +62,8 @@ Q_SIGNALS:
     void onlineChanged(bool online);
 
 protected:
+    // Sets the actions' enabling from the link's state (after every change that matters).
+    virtual void updateActions() {}
     void hideEvent(QHideEvent* event) override;
     // Adds the context menu "&Löschen" to the memo (TAPI, SIP).
     void addClearMenu();
@@ -65,6 +72,7 @@ private:
     LinkKind m_kind;
     QPointer<QCheckBox> m_debugBox;
     QPointer<TDMDbIsam> m_journal;
+    QPointer<QLineEdit> m_dialField;
     QPlainTextEdit* m_memo;
     QList<QAction*> m_actions;
 };

@@ -80,15 +80,6 @@ QString TFLinkStap::displayIdleText() {
     return QStringLiteral("STAP bereit");
 }
 
-void TFLinkStap::setDialField(QLineEdit* field) {
-    if (m_dialField)
-        disconnect(m_dialField, nullptr, this, nullptr);
-    m_dialField = field;
-    if (field)
-        connect(field, &QLineEdit::textChanged, this, &TFLinkStap::CallActionUpdate);
-    CallActionUpdate();
-}
-
 bool TFLinkStap::isDeviceActive() const {
     return ipwUDP->state() == QAbstractSocket::BoundState;
 }
@@ -162,20 +153,21 @@ void TFLinkStap::sendDial(const QString& number, const QString& host, const QStr
                               QStringLiteral("0"), extension);
 }
 
-void TFLinkStap::CallActionUpdate() {
-    action(QStringLiteral("CallAction"))->setEnabled(m_dialField && !m_dialField->text().isEmpty());
+void TFLinkStap::updateActions() {
+    action(QStringLiteral("CallAction"))->setEnabled(dialField() && !dialField()->text().isEmpty());
 }
 
 void TFLinkStap::CallActionExecute() {
-    if (!m_dialField || m_dialField->text().isEmpty()) {
+    QLineEdit* field = dialField();
+    if (!field || field->text().isEmpty()) {
         prompter().message(caption::Info, QStringLiteral("Keine wählbare Nummer gefunden!"));
     } else {
-        const QString dial = TNumbr_translator(m_dialField->text()).dial;
+        const QString dial = TNumbr_translator(field->text()).dial;
         if (dial.isEmpty())
             return;
         const StapSettings s = m_settings.stapSettings();
         DialNumber(dial, s.host, s.extension, s.commandLine, s.port);
-        m_dialField->clear();
+        field->clear();
         ShowStapDisplay(QStringLiteral("rufe: ") + dial);
     }
     Q_EMIT dialedFromCallWindow();

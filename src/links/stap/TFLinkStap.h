@@ -3,9 +3,6 @@
 #include "links/DeviceLink.h"
 #include "links/stap/StapSettings.h"
 
-#include <QPointer>
-
-class QLineEdit;
 class QTimer;
 class QUdpSocket;
 
@@ -37,9 +34,6 @@ public:
                    const QString& commandLine, const QString& port);
     bool isDeviceActive() const override;
 
-    // The call window's dial field that CallAction dials from.
-    void setDialField(QLineEdit* field);
-
     void ShowStapDisplay(const QString& text);
     void ClearStapDisplay();
 
@@ -57,18 +51,19 @@ Q_SIGNALS:
     // A dial from the call window finished: the call window resets its Enter action.
     void dialedFromCallWindow();
 
+protected:
+    void updateActions() override;
+
 private:
     void openPort(const QString& port);
     void closePort();
     void sendDial(const QString& number, const QString& host, const QString& extension,
                   const QString& commandLine, const QString& port);
     void CallActionExecute();
-    void CallActionUpdate();
     void ipwUDPDataIn();
     void ipwUDPError();
 
     const StapSettingsSource& m_settings;
-    QPointer<QLineEdit> m_dialField;
 };
 
 } // namespace qvn

@@ -3,10 +3,13 @@
 #include "core/ControlProperty.h"
 #include "core/Prompter.h"
 #include "links/BoundedWait.h"
+#include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLayout>
+#include <QTreeWidget>
 
 namespace qvn {
 
@@ -22,11 +25,22 @@ public:
 TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journal, QWidget* parent)
     : DeviceLink(LinkKind::Tapi, debugBox, parent)
     , hbTapiLine1(new ThbTapiLine(this))
+    , LVTapi(new QTreeWidget(this))
     , m_lineBox(lineBox) {
     setJournal(journal);
     setObjectName(QStringLiteral("FLinkTapi"));
     hbTapiLine1->setObjectName(QStringLiteral("hbTapiLine1"));
     addClearMenu();
+    LVTapi->setObjectName(QStringLiteral("LVTapi"));
+    LVTapi->setRootIsDecorated(false);
+    LVTapi->setHeaderLabels({QStringLiteral("CallID"), QStringLiteral("Rufnummer"),
+                             QStringLiteral("Name"), QStringLiteral("Status"),
+                             QStringLiteral("Konferenz")});
+    LVTapi->setMaximumHeight(120);
+    layout()->addWidget(LVTapi);
+    connectActions();
+    connect(hbTapiLine1, &ThbTapiLine::callState, this, &TFLinkTapi::RefreshCallList);
+    connect(hbTapiLine1, &ThbTapiLine::callDeallocate, this, &TFLinkTapi::RefreshCallList);
     fillLineList();
     // A line that appears later still reaches the settings' list.
     connect(hbTapiLine1, &ThbTapiLine::devicesChanged, this, [this] { fillLineList(); });
@@ -37,6 +51,7 @@ TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journ
     connect(hbTapiLine1, &ThbTapiLine::error, this,
             [this](const QString& message) { log(QStringLiteral(" TapiLineError: ") + message); });
     connectLineEvents();
+    updateActions();
 }
 
 TFLinkTapi::~TFLinkTapi() {

@@ -5,7 +5,9 @@
 
 #include <QPointer>
 
+class QAbstractButton;
 class QComboBox;
+class QTreeWidget;
 
 namespace qvn {
 
@@ -42,9 +44,26 @@ public:
     bool fillLineList();
     QString deviceName() const;
 
+    // The call list: one row per call of the line (caption = call identifier; number, name,
+    // state text, conference handle). The call window shows it on its connection page.
+    void RefreshCallList();
+    // The call of the selected row while it is still on the line, else none.
+    ThbTapiCall* SelectedCall() const;
+    // With two or more calls, selects the last row and returns its call; else none.
+    ThbTapiCall* SelectNewestCall();
+    // A keypad key: its caption as tones on the selected active call.
+    void SBtnWahlClick(QAbstractButton* button);
+
     ThbTapiLine* hbTapiLine1;
+    QTreeWidget* LVTapi;
+
+protected:
+    void updateActions() override;
 
 private:
+    void connectActions();
+    void CallActionExecute();
+    void PickupActionExecute();
     void connectLineEvents();
     void OnCallBegin(ThbTapiCall* call);
     void OnCallerID(ThbTapiCall* call);

@@ -7,12 +7,16 @@
 #include "links/line/ThbTapiLine.h"
 #include "links/tapi/TFLinkTapi.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -34,6 +38,11 @@ class TstLinkTapi : public QObject {
         return link;
     }
 
+    static QString firstRow(const TFLinkTapi& link, int column) {
+        QTreeWidgetItem* item = link.LVTapi->topLevelItem(0);
+        return item ? item->text(column) : QString("<none>");
+    }
+
 private Q_SLOTS:
     void init();
     void cleanup() { setTelephonyProvider(nullptr); }
@@ -43,6 +52,9 @@ private Q_SLOTS:
     void debugBlockOfCallBeginHasItsLabelsInOrder();
     void removedLineGoesOffline();
     void lineListFillsTheSettingsAndKeepsARestoredChoice();
+    void actionsFollowTheSelectedIncomingCall();
+    void callActionDialsTheTranslatedFieldAndHangUpStaysOn();
+    void pickupAsksForTheExtensionWhenTheGroupHasNoCall();
 };
 
 void TstLinkTapi::init() {
@@ -145,6 +157,92 @@ void TstLinkTapi::lineListFillsTheSettingsAndKeepsARestoredChoice() {
     QCOMPARE(link.deviceName(), QString("Nebenstelle 202"));
     QCOMPARE(link.DeactivateDevice(), 0);
     QVERIFY(!link.isDeviceActive());
+}
+
+// Row image and texts follow the call; the actions act on the selected row's call.
+void TstLinkTapi::actionsFollowTheSelectedIncomingCall() {
+    auto link = openLink();
+    QVERIFY(link);
+    QLineEdit field;
+    link->setDialField(&field);
+    QAction* call = link->action("CallAction");
+    QAction* hangUp = link->action("HangUpAction");
+    QAction* hold = link->action("HoldAction");
+    QAction* pickup = link->action("PickupAction");
+    QVERIFY(!call->isEnabled() && !hangUp->isEnabled() && !hold->isEnabled());
+    QVERIFY(pickup->isEnabled());
+    const auto row = [&link](int column) {
+        return firstRow(*link, column);
+    };
+    const auto image = [&link] {
+        return link->LVTapi->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt();
+    };
+
+    const quint32 id = sim->incomingCall(0, "4711", "Anna");
+    QTRY_COMPARE(row(0), QString::number(id));
+    QCOMPARE(row(1) + "|" + row(2), QString("4711|Anna"));
+    QCOMPARE(image(), 4);
+    QVERIFY(call->isEnabled() && hangUp->isEnabled() && !pickup->isEnabled());
+
+    call->trigger(); // answers
+    QTRY_COMPARE(image(), 3);
+    QVERIFY(hold->isEnabled());
+    QCOMPARE(hold->toolTip(), QString("Halten"));
+    hold->trigger();
+    QTRY_COMPARE(image(), 5);
+    QCOMPARE(hold->toolTip(), QString("Halten deaktivieren"));
+    QPushButton key5("5");
+    link->SBtnWahlClick(&key5); // no tones on a held call
+    hold->trigger();
+    QTRY_COMPARE(image(), 3);
+    link->SBtnWahlClick(&key5);
+    QTRY_COMPARE(sim->callById(id)->digitsSent, QString("5"));
+
+    hangUp->trigger();
+    QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 0);
+    QVERIFY(!hangUp->isEnabled() && pickup->isEnabled());
+    QCOMPARE(prompter.exceptions(), QStringList());
+}
+
+void TstLinkTapi::callActionDialsTheTranslatedFieldAndHangUpStaysOn() {
+    auto link = openLink();
+    QVERIFY(link);
+    QLineEdit field;
+    link->setDialField(&field);
+    QVERIFY(!link->action("CallAction")->isEnabled());
+    Q_EMIT link->action("CallAction")->triggered();
+    QCOMPARE(prompter.texts(), QStringList{"Keine wählbare Nummer gefunden!"});
+
+    field.setText("0221 555");
+    QVERIFY(link->action("CallAction")->isEnabled());
+    link->action("CallAction")->trigger();
+    QVERIFY(field.text().isEmpty());
+    QTRY_COMPARE(sim->calls().size(), 1);
+    QCOMPARE(sim->calls().first().called.address, QString("00221555"));
+    // Enabled while dialing, hang-up stays on while the call rings back.
+    QTRY_COMPARE(sim->calls().first().state, linecallstate::RingBack);
+    QTRY_COMPARE(firstRow(*link, 3), callStateText(linecallstate::RingBack));
+    QVERIFY(link->action("HangUpAction")->isEnabled());
+}
+
+void TstLinkTapi::pickupAsksForTheExtensionWhenTheGroupHasNoCall() {
+    auto link = openLink();
+    QVERIFY(link);
+    prompter.answerNext(QString("202"));
+    link->action("PickupAction")->trigger();
+    QCOMPARE(prompter.shown.size(), 2);
+    QCOMPARE(prompter.shown[0].caption + "|" + prompter.shown[0].text,
+             QString("Ruf heranholen|Nebenstelle: "));
+    QCOMPARE(prompter.shown[1].kind, QString("exception"));
+
+    // A call ringing in the group is taken without asking.
+    prompter.clear();
+    sim->incomingCall(1, "4711");
+    QTRY_COMPARE(sim->calls().size(), 1);
+    link->action("PickupAction")->trigger();
+    QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 1);
+    QCOMPARE(firstRow(*link, 1), QString("4711"));
+    QCOMPARE(prompter.texts(), QStringList());
 }
 
 QTEST_MAIN(TstLinkTapi)

@@ -1,0 +1,210 @@
+// The TAPI link's call list and the call-control actions acting on its selected call.
+#include "links/tapi/TFLinkTapi.h"
+
+#include "core/NumberTranslator.h"
+#include "core/Prompter.h"
+#include "links/line/ThbTapiCall.h"
+#include "links/line/ThbTapiLine.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace qvn {
+
+namespace {
+using namespace linecallstate;
+
+constexpr int CallRole = Qt::UserRole;
+constexpr int ImageRole = Qt::UserRole + 1;
+
+// The row image of a call state (the call window's state image list).
+int stateImage(quint32 state) {
+    switch (state) {
+    case Idle:
+        return 1;
+    case Offering:
+        return 4;
+    case DialTone:
+    case Dialing:
+    case RingBack:
+    case Proceeding:
+        return 2;
+    case Busy:
+        return 8;
+    case Connected:
+        return 3;
+    case OnHold:
+    case OnHoldPendingConference:
+    case OnHoldPendingTransfer:
+        return 5;
+    case Conferenced:
+        return 7;
+    case Disconnected:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+// The remote party: the called party of an outgoing call, the caller of any other.
+const TapiParty& remoteParty(const ThbTapiCall& call) {
+    return call.isOutgoing() ? call.calledID() : call.callerID();
+}
+
+ThbTapiCall* callOf(const QTreeWidgetItem* row) {
+    return row ? row->data(0, CallRole).value<ThbTapiCall*>() : nullptr;
+}
+
+void fillRow(QTreeWidgetItem* row, ThbTapiCall* call) {
+    row->setText(0, QString::number(call->callInfoDWORD(ThbTapiCall::CallIdInfoIndex)));
+    row->setData(0, CallRole, QVariant::fromValue(call));
+    row->setData(0, ImageRole, stateImage(call->state()));
+    row->setText(1, remoteParty(*call).address);
+    row->setText(2, remoteParty(*call).name);
+    row->setText(3, call->stateText());
+    const quint32 conference = call->conferenceCall();
+    row->setText(4, conference ? QStringLiteral("%1").arg(conference, 8, 16, QLatin1Char('0'))
+                               : QString());
+}
+} // namespace
+
+void TFLinkTapi::connectActions() {
+    const auto handle = [this](const char* name, auto execute) {
+        connect(action(QLatin1String(name)), &QAction::triggered, this,
+                [this, execute] { guarded([&] { execute(); }); });
+    };
+    handle("CallAction", [this] { CallActionExecute(); });
+    handle("HangUpAction", [this] {
+        if (ThbTapiCall* c = SelectedCall())
+            c->drop();
+    });
+    handle("HoldAction", [this] {
+        ThbTapiCall* c = SelectedCall();
+        if (c && c->active())
+            c->hold();
+        else if (c && c->isHeld())
+            c->unhold();
+    });
+    handle("PickupAction", [this] { PickupActionExecute(); });
+    connect(LVTapi, &QTreeWidget::itemSelectionChanged, this, &TFLinkTapi::updateActions);
+}
+
+void TFLinkTapi::RefreshCallList() {
+    guarded([this] {
+        // The rows change in steps; the actions follow once, at the end.
+        const QSignalBlocker quiet(LVTapi);
+        ThbTapiCall* remembered = nullptr;
+        for (int i = 0; i < LVTapi->topLevelItemCount() && !remembered; ++i) {
+            QTreeWidgetItem* row = LVTapi->topLevelItem(i);
+            ThbTapiCall* call = callOf(row);
+            if ((row->isSelected() || LVTapi->currentItem() == row) && hbTapiLine1->hasCall(call))
+                remembered = call;
+        }
+        const int calls = hbTapiLine1->callCount();
+        for (int i = 0; i < calls; ++i) {
+            QTreeWidgetItem* row = LVTapi->topLevelItem(i);
+            if (!row)
+                row = new QTreeWidgetItem(LVTapi);
+            fillRow(row, hbTapiLine1->call(i));
+        }
+        while (LVTapi->topLevelItemCount() > calls)
+            delete LVTapi->takeTopLevelItem(LVTapi->topLevelItemCount() - 1);
+        LVTapi->clearSelection();
+        for (int i = 0; i < calls; ++i) {
+            if (callOf(LVTapi->topLevelItem(i)) == remembered)
+                LVTapi->topLevelItem(i)->setSelected(true);
+        }
+        if (LVTapi->selectedItems().isEmpty() && calls > 0)
+            LVTapi->topLevelItem(0)->setSelected(true);
+    });
+    updateActions();
+}
+
+ThbTapiCall* TFLinkTapi::SelectedCall() const {
+    if (hbTapiLine1->callCount() == 0)
+        return nullptr;
+    const QList<QTreeWidgetItem*> selected = LVTapi->selectedItems();
+    ThbTapiCall* call = selected.isEmpty() ? nullptr : callOf(selected.first());
+    return hbTapiLine1->hasCall(call) ? call : nullptr;
+}
+
+ThbTapiCall* TFLinkTapi::SelectNewestCall() {
+    if (hbTapiLine1->callCount() < 2)
+        return nullptr;
+    QTreeWidgetItem* last = LVTapi->topLevelItem(LVTapi->topLevelItemCount() - 1);
+    if (last) {
+        LVTapi->clearSelection();
+        last->setSelected(true);
+        LVTapi->setCurrentItem(last);
+    }
+    return SelectedCall();
+}
+
+void TFLinkTapi::updateActions() {
+    ThbTapiCall* c = SelectedCall();
+    const bool dialText = dialField() && !dialField()->text().isEmpty();
+    action(QStringLiteral("CallAction"))
+        ->setEnabled(dialText || (c && (c->isOffering() || c->active() || c->isHeld())));
+    QAction* hangUp = action(QStringLiteral("HangUpAction"));
+    if (!c)
+        hangUp->setEnabled(false);
+    else if (c->active() || c->isOffering() || c->isHeld() || c->isDialing())
+        hangUp->setEnabled(true);
+    // In any other state hang-up keeps its last enabling (it stays on while ringing back).
+    QAction* hold = action(QStringLiteral("HoldAction"));
+    hold->setEnabled(c && (c->active() || c->isHeld()));
+    if (c && c->active())
+        hold->setToolTip(QStringLiteral("Halten"));
+    else if (c && c->isHeld())
+        hold->setToolTip(QStringLiteral("Halten deaktivieren"));
+    action(QStringLiteral("PickupAction"))->setEnabled(!c);
+}
+
+void TFLinkTapi::CallActionExecute() {
+    ThbTapiCall* c = SelectedCall();
+    QLineEdit* field = dialField();
+    const QString typed = field ? field->text() : QString();
+    if (c && (c->isIncoming() || c->isOffering())) {
+        c->answer();
+    } else if (c) {
+        // Dial into the call as typed (digits after a dial tone, or tones).
+        QString number = typed;
+        if (number.isEmpty())
+            number = prompter()
+                         .inputText(QStringLiteral("Wähle"), QStringLiteral("Rufnummer:"), {})
+                         .value_or(QString());
+        if (!number.isEmpty())
+            c->dial(number);
+    } else if (typed.isEmpty()) {
+        prompter().message(caption::Info, QStringLiteral("Keine wählbare Nummer gefunden!"));
+    } else {
+        const QString dial = TNumbr_translator(typed).dial;
+        if (dial.isEmpty())
+            return;
+        hbTapiLine1->makeCall(dial);
+        field->clear();
+    }
+}
+
+// First the group; a refusal asks for the extension whose call to take.
+void TFLinkTapi::PickupActionExecute() {
+    try {
+        hbTapiLine1->pickup(0, QString(), QStringLiteral("0"));
+    } catch (const EhbTapiError&) {
+        const auto extension = prompter().inputText(QStringLiteral("Ruf heranholen"),
+                                                    QStringLiteral("Nebenstelle: "), QString());
+        if (extension)
+            hbTapiLine1->pickup(0, *extension, QStringLiteral("0"));
+    }
+}
+
+void TFLinkTapi::SBtnWahlClick(QAbstractButton* button) {
+    ThbTapiCall* c = SelectedCall();
+    if (c && c->active() && button)
+        guarded([&] { c->generateDigits(button->text(), 100); });
+}
+
+} // namespace qvn
