@@ -57,6 +57,11 @@ public:
     ThbTapiLine* hbTapiLine1;
     QTreeWidget* LVTapi;
 
+Q_SIGNALS:
+    // A line-state word for the signal light and the colleagues ("BEGIN", "CALL", "CONNECT",
+    // "DISCONNECT", "END") with the partner text ("0" once the call is over).
+    void lineState(const QString& word, const QString& partner);
+
 protected:
     void updateActions() override;
 

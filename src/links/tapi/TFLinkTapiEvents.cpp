@@ -20,6 +20,14 @@ int handle(const ThbTapiCall* call) {
 }
 
 using V = TapiValue;
+
+// The remote party's name, or its number when the name is empty.
+QString partnerText(const ThbTapiCall& call) {
+    const TapiParty& remote = call.isOutgoing() ? call.calledID() : call.callerID();
+    return remote.name.isEmpty() ? remote.address : remote.name;
+}
+
+const QString CallOver = QStringLiteral("0");
 } // namespace
 
 void TFLinkTapi::connectLineEvents() {
@@ -41,6 +49,7 @@ void TFLinkTapi::connectLineEvents() {
     logOnly(&ThbTapiLine::redirectingID, QStringLiteral(" OnRedirectingID"));
     logOnly(&ThbTapiLine::redirectionID, QStringLiteral(" OnRedirectionID"));
     connect(hbTapiLine1, &ThbTapiLine::disconnected, this, [this](ThbTapiCall* call) {
+        Q_EMIT lineState(QStringLiteral("DISCONNECT"), CallOver);
         logBlock(
             QStringLiteral(" OnDisconnected"), *call,
             {V::CallID, V::Handle, V::EndTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
@@ -67,6 +76,10 @@ void TFLinkTapi::logRows(const QString& label, int rows) {
 
 // Call begin and call information come in either order: whichever is first inserts the row.
 void TFLinkTapi::OnCallBegin(ThbTapiCall* call) {
+    if (call->isOutgoing())
+        Q_EMIT lineState(QStringLiteral("BEGIN"), partnerText(*call));
+    else if (call->isIncoming())
+        Q_EMIT lineState(QStringLiteral("CALL"), partnerText(*call));
     logBlock(QStringLiteral(" OnCallBegin"), *call, TapiCallValues);
     TDMDbIsam* dm = journal();
     if (!dm)
@@ -145,6 +158,7 @@ void TFLinkTapi::OnConnected(ThbTapiCall* call) {
     logBlock(
         QStringLiteral(" OnConnected"), *call,
         {V::CallID, V::Handle, V::ConnectTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
+    Q_EMIT lineState(QStringLiteral("CONNECT"), partnerText(*call));
     if (TDMDbIsam* dm = journal())
         logRows(QStringLiteral(" UpdRecordLogConnect->RowsAffected = "),
                 dm->UpdRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
@@ -157,14 +171,15 @@ void TFLinkTapi::OnCallEnd(ThbTapiCall* call) {
         QStringLiteral(" OnCallEnd"), *call,
         {V::CallID, V::Handle, V::EndTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
     TDMDbIsam* dm = journal();
-    if (!dm)
-        return;
-    logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "),
-            dm->UpdRecordLogCallEnd(callId(call), handle(call), call->isIncoming(),
-                                    call->isOutgoing(), call->calledID().address,
-                                    call->callerID().address, call->endTime()));
-    logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "),
-            dm->UpdCallLogName(false, callId(call)));
+    if (dm) {
+        logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "),
+                dm->UpdRecordLogCallEnd(callId(call), handle(call), call->isIncoming(),
+                                        call->isOutgoing(), call->calledID().address,
+                                        call->callerID().address, call->endTime()));
+        logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "),
+                dm->UpdCallLogName(false, callId(call)));
+    }
+    Q_EMIT lineState(QStringLiteral("END"), CallOver);
 }
 
 } // namespace qvn

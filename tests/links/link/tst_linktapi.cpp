@@ -55,6 +55,8 @@ private Q_SLOTS:
     void actionsFollowTheSelectedIncomingCall();
     void callActionDialsTheTranslatedFieldAndHangUpStaysOn();
     void pickupAsksForTheExtensionWhenTheGroupHasNoCall();
+    void lineStateWordsFollowTheCall_data();
+    void lineStateWordsFollowTheCall();
 };
 
 void TstLinkTapi::init() {
@@ -243,6 +245,34 @@ void TstLinkTapi::pickupAsksForTheExtensionWhenTheGroupHasNoCall() {
     QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 1);
     QCOMPARE(firstRow(*link, 1), QString("4711"));
     QCOMPARE(prompter.texts(), QStringList());
+}
+
+void TstLinkTapi::lineStateWordsFollowTheCall_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("partner");
+    QTest::newRow("named party") << "202"
+                                 << "Nebenstelle 202";
+    QTest::newRow("party without name") << "0221555"
+                                        << "0221555";
+}
+
+// An outgoing call publishes its partner's name, or its number when the name is empty.
+void TstLinkTapi::lineStateWordsFollowTheCall() {
+    QFETCH(QString, number);
+    QFETCH(QString, partner);
+    auto link = openLink();
+    QVERIFY(link);
+    QSignalSpy words(link.get(), &TFLinkTapi::lineState);
+    QCOMPARE(link->DialNumber(number), 0);
+    QTRY_COMPARE(sim->calls().size(), 1);
+    const quint32 id = sim->calls().first().callId;
+    sim->farEndAnswer(id);
+    sim->farEndHangup(id);
+    QTRY_COMPARE(words.size(), 4);
+    QStringList got;
+    for (const QList<QVariant>& word : words)
+        got << word[0].toString() + ":" + word[1].toString();
+    QCOMPARE(got, (QStringList{"BEGIN:" + partner, "CONNECT:" + partner, "DISCONNECT:0", "END:0"}));
 }
 
 QTEST_MAIN(TstLinkTapi)
