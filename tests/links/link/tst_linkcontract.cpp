@@ -257,6 +257,9 @@ void TstLinkContract::debugBoxesShowTheLinkWindowBesideTheSettings() {
     QVERIFY(link->isVisible());
     QCOMPARE(link->windowTitle(), QString("Link: STAP"));
     QCOMPARE(link->pos(), QPoint(c.form.frameGeometry().right() + 3, c.form.frameGeometry().top()));
+    // Closing the settings window leaves the debug window as it is.
+    c.form.close();
+    QVERIFY(stapBox->isChecked() && link->isVisible());
     link->close();
     QVERIFY(!stapBox->isChecked());
 
