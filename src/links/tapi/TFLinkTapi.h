@@ -11,6 +11,7 @@ class QTreeWidget;
 
 namespace qvn {
 
+class TDFKeypad;
 class ThbTapiCall;
 class ThbTapiLine;
 
@@ -56,6 +57,8 @@ public:
 
     ThbTapiLine* hbTapiLine1;
     QTreeWidget* LVTapi;
+    // The keypad while it is open (owned by the link).
+    QPointer<TDFKeypad> DFKeypad;
 
 Q_SIGNALS:
     // A line-state word for the signal light and the colleagues ("BEGIN", "CALL", "CONNECT",

@@ -3,6 +3,7 @@
 
 #include "core/NumberTranslator.h"
 #include "core/Prompter.h"
+#include "links/TDFKeypad.h"
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
 
@@ -89,6 +90,15 @@ void TFLinkTapi::connectActions() {
             c->unhold();
     });
     handle("PickupAction", [this] { PickupActionExecute(); });
+    handle("KeypadAction", [this] {
+        if (!SelectedCall() || DFKeypad)
+            return;
+        DFKeypad = new TDFKeypad(this);
+        connect(DFKeypad, &TDFKeypad::keyClicked, this, &TFLinkTapi::SBtnWahlClick);
+        if (dialField())
+            DFKeypad->placeBeside(dialField()->window());
+        DFKeypad->show();
+    });
     connect(LVTapi, &QTreeWidget::itemSelectionChanged, this, &TFLinkTapi::updateActions);
 }
 
@@ -161,6 +171,10 @@ void TFLinkTapi::updateActions() {
     else if (c && c->isHeld())
         hold->setToolTip(QStringLiteral("Halten deaktivieren"));
     action(QStringLiteral("PickupAction"))->setEnabled(!c);
+    const bool keypad = c && c->active();
+    action(QStringLiteral("KeypadAction"))->setEnabled(keypad);
+    if (c && !keypad && DFKeypad)
+        DFKeypad->close();
 }
 
 void TFLinkTapi::CallActionExecute() {

@@ -2,11 +2,13 @@
 #include "JournalRows.h"
 #include "ScriptedPrompter.h"
 
+#include "links/TDFKeypad.h"
 #include "links/line/SimulatedTelephonyService.h"
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
 #include "links/tapi/TFLinkTapi.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,15 +192,26 @@ void TstLinkTapi::actionsFollowTheSelectedIncomingCall() {
     QTRY_COMPARE(image(), 3);
     QVERIFY(hold->isEnabled());
     QCOMPARE(hold->toolTip(), QString("Halten"));
+    QAction* keypad = link->action("KeypadAction");
+    QVERIFY(keypad->isEnabled());
+    keypad->trigger();
+    QVERIFY(link->DFKeypad && link->DFKeypad->isVisible());
+    auto* key5 = link->DFKeypad->findChild<QAbstractButton*>("SBtnWahl5");
+    QCOMPARE(key5->text(), QString("5"));
+    key5->click();
+    QTRY_COMPARE(sim->callById(id)->digitsSent, QString("5"));
+
+    // Holding ends the tones: the keypad closes, and a key sends nothing.
     hold->trigger();
     QTRY_COMPARE(image(), 5);
     QCOMPARE(hold->toolTip(), QString("Halten deaktivieren"));
-    QPushButton key5("5");
-    link->SBtnWahlClick(&key5); // no tones on a held call
+    QTRY_VERIFY(!link->DFKeypad);
+    QVERIFY(!keypad->isEnabled());
+    QPushButton key7("7");
+    link->SBtnWahlClick(&key7);
     hold->trigger();
     QTRY_COMPARE(image(), 3);
-    link->SBtnWahlClick(&key5);
-    QTRY_COMPARE(sim->callById(id)->digitsSent, QString("5"));
+    QCOMPARE(sim->callById(id)->digitsSent, QString("5"));
 
     hangUp->trigger();
     QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 0);
