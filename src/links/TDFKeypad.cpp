@@ -23,7 +23,7 @@ TDFKeypad::TDFKeypad(QWidget* parent)
     : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("DFKeypad"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Tastatur"));
+    setWindowTitle(QStringLiteral("Tastenfeld"));
     auto* grid = new QGridLayout(this);
     QFont bold = font();
     bold.setBold(true);

@@ -51,6 +51,7 @@ TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journ
     connect(hbTapiLine1, &ThbTapiLine::error, this,
             [this](const QString& message) { log(QStringLiteral(" TapiLineError: ") + message); });
     connectLineEvents();
+    connectForwarding();
     updateActions();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "links/DeviceLink.h"
+#include "links/line/LineTypes.h"
 #include "links/tapi/TapiDebugBlock.h"
 
 #include <QPointer>
@@ -12,6 +13,8 @@ class QTreeWidget;
 namespace qvn {
 
 class TDFKeypad;
+class TDFTapiForward;
+class ThbTapiAddress;
 class ThbTapiCall;
 class ThbTapiLine;
 
@@ -55,10 +58,21 @@ public:
     // A keypad key: its caption as tones on the selected active call.
     void SBtnWahlClick(QAbstractButton* button);
 
+    // Forwarding of address 0 through the forwarding dialog (menu "&aktivieren", "&löschen",
+    // "&anzeigen" and the forwarding action).
+    void SetForwarding();
+    void ClearForwarding();
+    void ShowForwarding();
+    void ShowForwardDialog();
+    // Logs the forwarding of one address (-1: every address) and lists it in the dialog.
+    void ShowForwardList(int addressIndex);
+    void AddForwardEntry(const ForwardEntry& entry);
+
     ThbTapiLine* hbTapiLine1;
     QTreeWidget* LVTapi;
     // The keypad while it is open (owned by the link).
     QPointer<TDFKeypad> DFKeypad;
+    QPointer<TDFTapiForward> DFTapiForward;
 
 Q_SIGNALS:
     // A line-state word for the signal light and the colleagues ("BEGIN", "CALL", "CONNECT",
@@ -72,6 +86,11 @@ private:
     void connectActions();
     void CallActionExecute();
     void PickupActionExecute();
+    // The forwarding dialog, created on demand, with an empty list, shown.
+    TDFTapiForward& forwardDialogCleared();
+    void connectForwarding();
+    QString forwardCaption() const;
+    void listForwarding(ThbTapiAddress* address, const QString& label);
     void connectLineEvents();
     void OnCallBegin(ThbTapiCall* call);
     void OnCallerID(ThbTapiCall* call);

@@ -171,6 +171,10 @@ void TFLinkTapi::updateActions() {
     else if (c && c->isHeld())
         hold->setToolTip(QStringLiteral("Halten deaktivieren"));
     action(QStringLiteral("PickupAction"))->setEnabled(!c);
+    QAction* forward = action(QStringLiteral("CallForwardAction"));
+    forward->setEnabled(!c);
+    if (!c)
+        forward->setText(forwardCaption());
     const bool keypad = c && c->active();
     action(QStringLiteral("KeypadAction"))->setEnabled(keypad);
     if (c && !keypad && DFKeypad)

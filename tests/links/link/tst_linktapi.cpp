@@ -4,8 +4,10 @@
 
 #include "links/TDFKeypad.h"
 #include "links/line/SimulatedTelephonyService.h"
+#include "links/line/ThbTapiAddress.h"
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
+#include "links/tapi/TDFTapiForward.h"
 #include "links/tapi/TFLinkTapi.h"
 
 #include <QAbstractButton>
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -57,6 +60,7 @@ private Q_SLOTS:
     void actionsFollowTheSelectedIncomingCall();
     void callActionDialsTheTranslatedFieldAndHangUpStaysOn();
     void pickupAsksForTheExtensionWhenTheGroupHasNoCall();
+    void forwardingSetShownAndCleared();
     void lineStateWordsFollowTheCall_data();
     void lineStateWordsFollowTheCall();
 };
@@ -258,6 +262,46 @@ void TstLinkTapi::pickupAsksForTheExtensionWhenTheGroupHasNoCall() {
     QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 1);
     QCOMPARE(firstRow(*link, 1), QString("4711"));
     QCOMPARE(prompter.texts(), QStringList());
+}
+
+void TstLinkTapi::forwardingSetShownAndCleared() {
+    auto link = openLink();
+    QVERIFY(link);
+    QAction* forward = link->action("CallForwardAction");
+    QVERIFY(forward->isEnabled());
+    QCOMPARE(forward->text(), QString("Rufumltg."));
+    link->ShowForwarding();
+    QCOMPARE(prompter.texts(), QStringList{"Es ist keine Rufumleitung aktiv!"});
+
+    prompter.clear();
+    prompter.answerNext(QString("0221 999"));
+    link->SetForwarding();
+    QCOMPARE(prompter.shown.first().caption + "|" + prompter.shown.first().text,
+             QString("Rufumleitung|Rufnummer:"));
+    QVERIFY(link->DFTapiForward && link->DFTapiForward->isVisible());
+    ThbTapiAddress* address = link->hbTapiLine1->address(0);
+    QTRY_COMPARE(address->forwardList().size(), 1);
+    QCOMPARE(address->forwardList().first().destAddress, QString("0221 999"));
+    // The line reports the change: the list shows the entry, the action its destination.
+    QListWidget* list = link->DFTapiForward->LBForward;
+    QTRY_VERIFY(!list->findItems(" Ziel: 0221 999", Qt::MatchEndsWith).isEmpty());
+    QVERIFY(!list->findItems(" Tapi-Line = 201", Qt::MatchEndsWith).isEmpty());
+    QTRY_COMPARE(forward->text(), QString("0221 999"));
+    QVERIFY(link->DFTapiForward->DeactivateAction->isEnabled());
+
+    link->DFTapiForward->DeactivateAction->trigger();
+    QTRY_VERIFY(address->forwardList().isEmpty());
+    QTRY_COMPARE(forward->text(), QString("Rufumltg."));
+    QVERIFY(!link->DFTapiForward->DeactivateAction->isEnabled());
+    QVERIFY(!link->DFTapiForward->GetListAction->isEnabled());
+
+    // A second forwarding, cleared from the menu.
+    prompter.answerNext(QString("4711"));
+    link->SetForwarding();
+    QTRY_COMPARE(address->forwardList().size(), 1);
+    link->ClearForwarding();
+    QTRY_VERIFY(address->forwardList().isEmpty());
+    QCOMPARE(prompter.exceptions(), QStringList());
 }
 
 void TstLinkTapi::lineStateWordsFollowTheCall_data() {
