@@ -6,6 +6,7 @@
 #include "links/TDFKeypad.h"
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
+#include "links/tapi/TDFTapiTransfer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -90,6 +91,10 @@ void TFLinkTapi::connectActions() {
             c->unhold();
     });
     handle("PickupAction", [this] { PickupActionExecute(); });
+    handle("TransferAction", [this] {
+        if (ThbTapiCall* c = SelectedCall())
+            (new TDFTapiTransfer(*this, c))->show();
+    });
     handle("KeypadAction", [this] {
         if (!SelectedCall() || DFKeypad)
             return;
@@ -175,6 +180,7 @@ void TFLinkTapi::updateActions() {
     forward->setEnabled(!c);
     if (!c)
         forward->setText(forwardCaption());
+    action(QStringLiteral("TransferAction"))->setEnabled(c && c->active());
     const bool keypad = c && c->active();
     action(QStringLiteral("KeypadAction"))->setEnabled(keypad);
     if (c && !keypad && DFKeypad)

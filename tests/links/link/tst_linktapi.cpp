@@ -8,6 +8,7 @@
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
 #include "links/tapi/TDFTapiForward.h"
+#include "links/tapi/TDFTapiTransfer.h"
 #include "links/tapi/TFLinkTapi.h"
 
 #include <QAbstractButton>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void callActionDialsTheTranslatedFieldAndHangUpStaysOn();
     void pickupAsksForTheExtensionWhenTheGroupHasNoCall();
     void forwardingSetShownAndCleared();
+    void transferBlindAndAnnounced();
     void lineStateWordsFollowTheCall_data();
     void lineStateWordsFollowTheCall();
 };
@@ -302,6 +304,51 @@ void TstLinkTapi::forwardingSetShownAndCleared() {
     link->ClearForwarding();
     QTRY_VERIFY(address->forwardList().isEmpty());
     QCOMPARE(prompter.exceptions(), QStringList());
+}
+
+// Blind: the typed number gets the caller at once. Announced: the consultation call is made
+// first, and "Verbinden" becomes available once it is answered.
+void TstLinkTapi::transferBlindAndAnnounced() {
+    auto link = openLink();
+    QVERIFY(link);
+    QAction* transfer = link->action("TransferAction");
+    QVERIFY(!transfer->isEnabled());
+    const quint32 first = sim->incomingCall(0, "4711");
+    QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 1);
+    link->action("CallAction")->trigger();
+    QTRY_VERIFY(transfer->isEnabled());
+    transfer->trigger();
+    auto* dialog = link->findChild<TDFTapiTransfer*>();
+    QVERIFY(dialog && dialog->isVisible() && dialog->isModal());
+    dialog->EdiTransfer->setText("0221 999");
+    QVERIFY(dialog->ButComplete->isDefault());
+    dialog->ButComplete->click();
+    QTRY_COMPARE(sim->handovers().size(), 1);
+    QCOMPARE(sim->handovers().first().callId, first);
+    QCOMPARE(sim->handovers().first().destination, QString("0221 999"));
+    QTRY_VERIFY(!link->findChild<TDFTapiTransfer*>());
+
+    const quint32 second = sim->incomingCall(0, "4712");
+    QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 1);
+    link->action("CallAction")->trigger();
+    QTRY_VERIFY(transfer->isEnabled());
+    transfer->trigger();
+    dialog = link->findChild<TDFTapiTransfer*>();
+    dialog->CBVoranmeldung->click();
+    QVERIFY(!dialog->ActVerbinden->isEnabled());
+    dialog->EdiTransfer->setText("0221 888");
+    QVERIFY(dialog->ButRufen->isDefault());
+    dialog->ButRufen->click();
+    QTRY_COMPARE(sim->calls().size(), 2);
+    const quint32 consultation = sim->calls().last().callId;
+    QCOMPARE(sim->calls().last().called.address, QString("0221 888"));
+    sim->farEndAnswer(consultation);
+    QTRY_VERIFY(dialog->ActVerbinden->isEnabled());
+    QVERIFY(dialog->ButTrennen->isEnabled());
+    dialog->ButComplete->click();
+    QTRY_COMPARE(sim->handovers().size(), 2);
+    QCOMPARE(sim->handovers().last().callId, second);
+    QCOMPARE(prompter.texts(), QStringList());
 }
 
 void TstLinkTapi::lineStateWordsFollowTheCall_data() {
