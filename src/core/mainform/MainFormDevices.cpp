@@ -75,10 +75,13 @@ void TMainForm::setDataModule(TDMDbIsam* module) {
 }
 
 void TMainForm::createTapiLink() {
-    if (!FLinkTapi)
-        FLinkTapi = new TFLinkTapi(pageDevice->CBTapiLine,
-                                   findChild<QCheckBox*>(QStringLiteral("CBDebugDeviceTapi")),
-                                   dataModule, this);
+    if (FLinkTapi)
+        return;
+    auto* tapi = new TFLinkTapi(pageDevice->CBTapiLine,
+                                findChild<QCheckBox*>(QStringLiteral("CBDebugDeviceTapi")),
+                                dataModule, this);
+    tapi->setConferenceMode(pageDevice->RGTapiKonferenz);
+    FLinkTapi = tapi;
 }
 
 void TMainForm::createStapLink() {

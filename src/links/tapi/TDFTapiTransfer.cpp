@@ -3,6 +3,7 @@
 #include "core/Prompter.h"
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
+#include "links/tapi/DialogCommands.h"
 #include "links/tapi/TFLinkTapi.h"
 
 #include <QAction>
@@ -14,33 +15,15 @@
 
 namespace qvn {
 
-namespace {
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-// The button runs the action and follows its enabling.
-QAction* bind(QPushButton* button, const char* name) {
-    auto* action = new QAction(button->text(), button);
-    action->setObjectName(QLatin1String(name));
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
-    return action;
-}
-} // namespace
-
 TDFTapiTransfer::TDFTapiTransfer(TFLinkTapi& link, ThbTapiCall* call)
     : QDialog(&link)
     , EdiTransfer(new QLineEdit(this))
     , CBVoranmeldung(new QCheckBox(QStringLiteral("mit Voranmeldung"), this))
-    , ButRufen(commandButton(this, "ButRufen", QStringLiteral("Rufen")))
-    , ButTrennen(commandButton(this, "ButTrennen", QStringLiteral("Trennen")))
-    , ButComplete(commandButton(this, "ButComplete", QStringLiteral("Verbinden")))
-    , ActRufen(bind(ButRufen, "ActRufen"))
-    , ActVerbinden(bind(ButComplete, "ActVerbinden"))
+    , ButRufen(commandButton(this, "ButRufen", QStringLiteral("Rufen"), false))
+    , ButTrennen(commandButton(this, "ButTrennen", QStringLiteral("Trennen"), false))
+    , ButComplete(commandButton(this, "ButComplete", QStringLiteral("Verbinden"), true))
+    , ActRufen(bindAction(ButRufen, "ActRufen"))
+    , ActVerbinden(bindAction(ButComplete, "ActVerbinden"))
     , c1(call) {
     setObjectName(QStringLiteral("DFTapiTransfer"));
     setWindowTitle(QStringLiteral("Verbinden mit ..."));
@@ -48,9 +31,6 @@ TDFTapiTransfer::TDFTapiTransfer(TFLinkTapi& link, ThbTapiCall* call)
     setModal(true);
     EdiTransfer->setObjectName(QStringLiteral("EdiTransfer"));
     CBVoranmeldung->setObjectName(QStringLiteral("CBVoranmeldung"));
-    ActRufen->setEnabled(false);
-    ButRufen->setEnabled(false);
-    ButTrennen->setEnabled(false);
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Rufnummer:"), EdiTransfer);
@@ -69,17 +49,6 @@ TDFTapiTransfer::TDFTapiTransfer(TFLinkTapi& link, ThbTapiCall* call)
     connect(link.hbTapiLine1, &ThbTapiLine::callState, this, &TDFTapiTransfer::ActRufenUpdate);
 }
 
-template <class F> void TDFTapiTransfer::refusable(F&& command) {
-    try {
-        command();
-    } catch (const EhbTapiError& refusal) {
-        error(refusal.message());
-        close();
-    } catch (const std::exception& e) {
-        showException(e);
-    }
-}
-
 void TDFTapiTransfer::CBVoranmeldungClick(bool checked) {
     ActRufen->setEnabled(checked);
     ActVerbinden->setEnabled(!checked);
@@ -94,7 +63,7 @@ void TDFTapiTransfer::EdiTransferChange() {
 }
 
 void TDFTapiTransfer::ActRufenExecute() {
-    refusable([this] {
+    runRefusable(*this, [this] {
         if (!c1)
             return;
         c2 = c1->setupTransfer();
@@ -116,7 +85,7 @@ void TDFTapiTransfer::ActRufenUpdate() {
 }
 
 void TDFTapiTransfer::ActVerbindenExecute() {
-    refusable([this] {
+    runRefusable(*this, [this] {
         if (c1 && CBVoranmeldung->isChecked())
             c1->completeTransfer(false);
         else if (c1)
@@ -126,7 +95,7 @@ void TDFTapiTransfer::ActVerbindenExecute() {
 }
 
 void TDFTapiTransfer::ButTrennenClick() {
-    refusable([this] {
+    runRefusable(*this, [this] {
         if (c2)
             c2->drop();
     });

@@ -35,8 +35,6 @@ private:
     void ActRufenUpdate();
     void ActVerbindenExecute();
     void ButTrennenClick();
-    // Runs a line command; a refusal shows its message and closes the dialog.
-    template <class F> void refusable(F&& command);
 
     QPointer<ThbTapiCall> c1;
     QPointer<ThbTapiCall> c2;

@@ -12,6 +12,7 @@ class QTreeWidget;
 
 namespace qvn {
 
+class TRadioGroup;
 class TDFKeypad;
 class TDFTapiForward;
 class ThbTapiAddress;
@@ -43,6 +44,10 @@ public:
     // Picks up at address 0 with the destination extension and group "0".
     int PickupNumber(const QString& extension) override;
     bool isDeviceActive() const override;
+
+    // The settings' "Konferenz-Modus" (RGTapiKonferenz); without one, "Transfer".
+    void setConferenceMode(TRadioGroup* mode);
+    QString conferenceMode() const;
 
     // Fills the settings' line list with the service's line names; false when it lists none.
     bool fillLineList();
@@ -86,6 +91,7 @@ private:
     void connectActions();
     void CallActionExecute();
     void PickupActionExecute();
+    void ConferenceActionExecute();
     // The forwarding dialog, created on demand, with an empty list, shown.
     TDFTapiForward& forwardDialogCleared();
     void connectForwarding();
@@ -104,6 +110,7 @@ private:
     void logRows(const QString& label, int rows);
 
     QPointer<QComboBox> m_lineBox;
+    QPointer<TRadioGroup> m_conferenceMode;
 };
 
 } // namespace qvn

@@ -3,9 +3,11 @@
 
 #include "core/NumberTranslator.h"
 #include "core/Prompter.h"
+#include "core/widgets/RadioGroup.h"
 #include "links/TDFKeypad.h"
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
+#include "links/tapi/TDFTapiKonferenz.h"
 #include "links/tapi/TDFTapiTransfer.h"
 
 #include <QAbstractButton>
@@ -91,6 +93,7 @@ void TFLinkTapi::connectActions() {
             c->unhold();
     });
     handle("PickupAction", [this] { PickupActionExecute(); });
+    handle("ConferenceAction", [this] { ConferenceActionExecute(); });
     handle("TransferAction", [this] {
         if (ThbTapiCall* c = SelectedCall())
             (new TDFTapiTransfer(*this, c))->show();
@@ -181,6 +184,11 @@ void TFLinkTapi::updateActions() {
     if (!c)
         forward->setText(forwardCaption());
     action(QStringLiteral("TransferAction"))->setEnabled(c && c->active());
+    QAction* conference = action(QStringLiteral("ConferenceAction"));
+    conference->setEnabled(c && c->active());
+    if (c && c->active())
+        conference->setToolTip(c->conferenceCall() ? QStringLiteral("Konferenz beenden")
+                                                   : QStringLiteral("Konferenz"));
     const bool keypad = c && c->active();
     action(QStringLiteral("KeypadAction"))->setEnabled(keypad);
     if (c && !keypad && DFKeypad)
@@ -222,6 +230,38 @@ void TFLinkTapi::PickupActionExecute() {
                                                     QStringLiteral("Nebenstelle: "), QString());
         if (extension)
             hbTapiLine1->pickup(0, *extension, QStringLiteral("0"));
+    }
+}
+
+void TFLinkTapi::setConferenceMode(TRadioGroup* mode) {
+    m_conferenceMode = mode;
+}
+
+QString TFLinkTapi::conferenceMode() const {
+    return m_conferenceMode && m_conferenceMode->itemIndex() == 1 ? QStringLiteral("MakeCall")
+                                                                  : QStringLiteral("Transfer");
+}
+
+// In a conference: leave it. With one call: the conference dialog calls the second party.
+// With two: join the selected call with the other one.
+void TFLinkTapi::ConferenceActionExecute() {
+    ThbTapiCall* c = SelectedCall();
+    if (!c)
+        return;
+    if (c->conferenceCall()) {
+        try {
+            c->removeFromConference();
+        } catch (const EhbTapiError& refusal) {
+            error(refusal.message());
+        }
+    } else if (LVTapi->topLevelItemCount() < 2) {
+        (new TDFTapiKonferenz(*this, conferenceMode(), c))->show();
+    } else {
+        try {
+            c->completeTransfer(true);
+        } catch (const EhbTapiError&) {
+            error(QStringLiteral("Konferenz fehlgeschlagen!"));
+        }
     }
 }
 

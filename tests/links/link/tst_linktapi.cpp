@@ -8,6 +8,7 @@
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
 #include "links/tapi/TDFTapiForward.h"
+#include "links/tapi/TDFTapiKonferenz.h"
 #include "links/tapi/TDFTapiTransfer.h"
 #include "links/tapi/TFLinkTapi.h"
 
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void pickupAsksForTheExtensionWhenTheGroupHasNoCall();
     void forwardingSetShownAndCleared();
     void transferBlindAndAnnounced();
+    void conferenceWithOneCallCallsTheSecondParty();
     void lineStateWordsFollowTheCall_data();
     void lineStateWordsFollowTheCall();
 };
@@ -349,6 +351,34 @@ void TstLinkTapi::transferBlindAndAnnounced() {
     QTRY_COMPARE(sim->handovers().size(), 2);
     QCOMPARE(sim->handovers().last().callId, second);
     QCOMPARE(prompter.texts(), QStringList());
+}
+
+void TstLinkTapi::conferenceWithOneCallCallsTheSecondParty() {
+    auto link = openLink();
+    QVERIFY(link);
+    sim->incomingCall(0, "4711");
+    QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 1);
+    link->action("CallAction")->trigger();
+    QAction* conference = link->action("ConferenceAction");
+    QTRY_VERIFY(conference->isEnabled());
+    QCOMPARE(conference->toolTip(), QString("Konferenz"));
+    conference->trigger();
+    auto* dialog = link->findChild<TDFTapiKonferenz*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(!dialog->ActRufen->isEnabled());
+    dialog->EdiTransfer->setText("0221 777");
+    QVERIFY(dialog->ActRufen->isEnabled() && dialog->ButRufen->isDefault());
+    dialog->ButRufen->click();
+    QCOMPARE(link->LVTapi->topLevelItemCount(), 2);
+    const quint32 second = sim->calls().last().callId;
+    QCOMPARE(sim->calls().last().called.address, QString("0221 777"));
+    sim->farEndAnswer(second);
+    QTRY_VERIFY(dialog->ActKonferenz->isEnabled());
+    dialog->ButComplete->click();
+    QTRY_COMPARE(sim->calls().first().state, linecallstate::Conferenced);
+    QTRY_VERIFY(!link->findChild<TDFTapiKonferenz*>());
+    QTRY_COMPARE(conference->toolTip(), QString("Konferenz beenden"));
+    QCOMPARE(prompter.texts().join("|"), QString());
 }
 
 void TstLinkTapi::lineStateWordsFollowTheCall_data() {
