@@ -6,6 +6,7 @@
 
 #include "ScriptedPrompter.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -19,14 +20,16 @@ namespace {
 // A device link that only notes what it was asked to dial.
 class RecordingLink : public DeviceLink {
 public:
+    explicit RecordingLink(QCheckBox* debugBox)
+        : DeviceLink(LinkKind::Tapi, debugBox) {}
     QStringList dialed;
     int ActivateDevice() override { return 0; }
     int DeactivateDevice() override { return 0; }
+    bool isDeviceActive() const override { return true; }
     int DialNumber(const QString& number) override {
         dialed << number;
         return 0;
     }
-    int PickupNumber(const QString&) override { return 0; }
 };
 
 void pressKey(const char* key) {
@@ -47,7 +50,7 @@ void TstDialHotkey::selectedNumberIsDialedWithTheChosenKey() {
     test::ScriptedPrompter prompter;
     MemoryCredentialStore credentials;
     TMainForm form(credentials, nullptr, nullptr);
-    auto* link = new RecordingLink;
+    auto* link = new RecordingLink(form.findChild<QCheckBox*>("CBDebugDeviceTapi"));
     form.FLinkTapi = link;
     form.pageDevice->CBDeviceSteuerung->setCurrentIndex(0);
 
