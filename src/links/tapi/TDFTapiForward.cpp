@@ -74,6 +74,12 @@ TDFTapiForward::TDFTapiForward(TFLinkTapi& link)
         LBForward->clear();
         m_link.ShowForwardList(0);
     });
+    // Esc closes the dialog.
+    auto* closeAction = new QAction(this);
+    closeAction->setObjectName(QStringLiteral("ButClose"));
+    closeAction->setShortcut(QKeySequence::Cancel);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
     connect(EdiForward, &QLineEdit::textChanged, this, &TDFTapiForward::updateActions);
     connect(m_link.hbTapiLine1, &ThbTapiLine::addressState, this, &TDFTapiForward::updateActions);
     updateActions();

@@ -78,8 +78,10 @@ void TFLinkTapi::logRows(const QString& label, int rows) {
 void TFLinkTapi::OnCallBegin(ThbTapiCall* call) {
     if (call->isOutgoing())
         Q_EMIT lineState(QStringLiteral("BEGIN"), partnerText(*call));
-    else if (call->isIncoming())
+    else if (call->isIncoming()) {
+        Q_EMIT incomingCallBegan(call->callerID().name, call->callerID().address);
         Q_EMIT lineState(QStringLiteral("CALL"), partnerText(*call));
+    }
     logBlock(QStringLiteral(" OnCallBegin"), *call, TapiCallValues);
     TDMDbIsam* dm = journal();
     if (!dm)
@@ -104,6 +106,12 @@ void TFLinkTapi::OnCallBegin(ThbTapiCall* call) {
 
 void TFLinkTapi::OnCallerID(ThbTapiCall* call) {
     logBlock(QStringLiteral(" OnCallerID"), *call, TapiCallValues);
+    const QString number = call->callerID().address;
+    if (!call->isIncoming() || number.isEmpty())
+        return;
+    log(QStringLiteral(" SearchAndViewKontakt(") + number + QStringLiteral(") ..."));
+    Q_EMIT callerNumberKnown(number);
+    log(QStringLiteral(" erledigt."));
 }
 
 void TFLinkTapi::OnCalledID(ThbTapiCall* call) {
@@ -170,6 +178,7 @@ void TFLinkTapi::OnCallEnd(ThbTapiCall* call) {
     logBlock(
         QStringLiteral(" OnCallEnd"), *call,
         {V::CallID, V::Handle, V::EndTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
+    Q_EMIT callEnded(call->isIncoming());
     TDMDbIsam* dm = journal();
     if (dm) {
         logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "),

@@ -90,6 +90,9 @@ void TstLinkTapi::incomingCallGetsOneRowInEitherEventOrder() {
     sim->setCallInfoFirst(callInfoFirst);
     auto link = openLink();
     QVERIFY(link);
+    QSignalSpy began(link.get(), &TFLinkTapi::incomingCallBegan);
+    QSignalSpy lookup(link.get(), &TFLinkTapi::callerNumberKnown);
+    QSignalSpy ended(link.get(), &TFLinkTapi::callEnded);
     const quint32 call = sim->incomingCall(0, "+49 221 4711", "Anna Berg");
     QTRY_COMPARE(journal("CallID || '|' || Richtung || '|' || CallerID || '|' || CalledID || "
                          "'|' || Name"),
@@ -100,6 +103,12 @@ void TstLinkTapi::incomingCallGetsOneRowInEitherEventOrder() {
     QTRY_COMPARE(journal("(Disconnect IS NOT NULL) || '|' || (DauerSek IS NOT NULL)"),
                  QStringList{"1|1"});
     QCOMPARE(journal("count(*)"), QStringList{"1"});
+    QCOMPARE(began.size(), 1);
+    QCOMPARE(began.first(), (QList<QVariant>{"Anna Berg", "+49 221 4711"}));
+    QVERIFY(!lookup.isEmpty());
+    QCOMPARE(lookup.first().first().toString(), QString("+49 221 4711"));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().toBool(), true);
     QCOMPARE(prompter.exceptions(), QStringList());
 }
 
