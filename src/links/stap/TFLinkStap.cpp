@@ -4,8 +4,8 @@
 #include "core/NumberTranslator.h"
 #include "core/Prompter.h"
 #include "data/TDMDbIsam.h"
+#include "links/JournalNumber.h"
 #include "links/stap/StapDatagram.h"
-#include "links/stap/StapJournalNumber.h"
 
 #include <QAction>
 #include <QHostInfo>
@@ -149,7 +149,7 @@ void TFLinkStap::sendDial(const QString& number, const QString& host, const QStr
     log(QStringLiteral(": Verbinde ") + extension + QStringLiteral(" mit ") + number);
     if (TDMDbIsam* rows = journal())
         rows->CreateRecordLog(0, 0, false, true, QString(),
-                              StapJournalNumber(number, dialingSettings().dialingRules()),
+                              JournalNumber(number, dialingSettings().dialingRules()),
                               QStringLiteral("0"), extension);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/Prompter.h"
 #include "data/TDMDbIsam.h"
+#include "links/JournalNumber.h"
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
 
@@ -17,6 +18,13 @@ int callId(const ThbTapiCall* call) {
 
 int handle(const ThbTapiCall* call) {
     return static_cast<int>(call->handle());
+}
+
+// An outgoing call reports the dialled string; the journal keeps it without the outside-line
+// digit, like every stored number.
+QString journalCalled(const ThbTapiCall* call) {
+    const QString& number = call->calledID().address;
+    return call->isOutgoing() ? JournalNumber(number, dialingSettings().dialingRules()) : number;
 }
 
 using V = TapiValue;
@@ -93,12 +101,12 @@ void TFLinkTapi::OnCallBegin(ThbTapiCall* call) {
         logRows(QStringLiteral(" UpdRecordLogCallerID->RowsAffected = "), changed);
     } else if (call->isOutgoing()) {
         changed = dm->UpdRecordLogCalledID(callId(call), handle(call), false, true,
-                                           call->calledID().name, call->calledID().address);
+                                           call->calledID().name, journalCalled(call));
         logRows(QStringLiteral(" UpdRecordLogCalledID->RowsAffected = "), changed);
     }
     if (changed == 0) {
         dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
-                            call->calledID().name, call->calledID().address, call->callerID().name,
+                            call->calledID().name, journalCalled(call), call->callerID().name,
                             call->callerID().address);
         log(QStringLiteral(" CreateRecordLog->Execute()"));
     }
@@ -121,7 +129,7 @@ void TFLinkTapi::OnCalledID(ThbTapiCall* call) {
         logRows(QStringLiteral(" UpdRecordCallLogCalledID->RowsAffected = "),
                 dm->UpdRecordLogCalledID(callId(call), handle(call), call->isIncoming(),
                                          call->isOutgoing(), call->calledID().name,
-                                         call->calledID().address));
+                                         journalCalled(call)));
 }
 
 void TFLinkTapi::OnCallInfo(ThbTapiCall* call) {
@@ -141,8 +149,8 @@ void TFLinkTapi::OnCallInfo(ThbTapiCall* call) {
             logRows(QStringLiteral(" UpdRecordLogCallerID->RowsAffected = "), changed);
             if (changed == 0) {
                 dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(),
-                                    call->isOutgoing(), called.name, called.address, caller.name,
-                                    caller.address);
+                                    call->isOutgoing(), called.name, journalCalled(call),
+                                    caller.name, caller.address);
                 log(QStringLiteral(" CreateRecordLogCallerID->Execute()"));
             }
         }
@@ -156,9 +164,10 @@ void TFLinkTapi::OnCallInfo(ThbTapiCall* call) {
                   V::ConnectedIDName, V::Outgoing, V::Incoming});
         if (dm && call->isIncoming())
             logRows(QStringLiteral(" UpdRecordLogConnectedID->RowsAffected = "),
-                    dm->UpdRecordLogConnectedID(
-                        callId(call), handle(call), true, call->isOutgoing(), connected.name,
-                        connected.address, called.address, caller.address, call->connectTime()));
+                    dm->UpdRecordLogConnectedID(callId(call), handle(call), true,
+                                                call->isOutgoing(), connected.name,
+                                                connected.address, journalCalled(call),
+                                                caller.address, call->connectTime()));
     }
 }
 
@@ -170,7 +179,7 @@ void TFLinkTapi::OnConnected(ThbTapiCall* call) {
     if (TDMDbIsam* dm = journal())
         logRows(QStringLiteral(" UpdRecordLogConnect->RowsAffected = "),
                 dm->UpdRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
-                                 call->calledID().address, call->callerID().address,
+                                 journalCalled(call), call->callerID().address,
                                  call->connectTime()));
 }
 
@@ -183,7 +192,7 @@ void TFLinkTapi::OnCallEnd(ThbTapiCall* call) {
     if (dm) {
         logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "),
                 dm->UpdRecordLogCallEnd(callId(call), handle(call), call->isIncoming(),
-                                        call->isOutgoing(), call->calledID().address,
+                                        call->isOutgoing(), journalCalled(call),
                                         call->callerID().address, call->endTime()));
         logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "),
                 dm->UpdCallLogName(false, callId(call)));

@@ -310,6 +310,12 @@ void TstLinkContract::tapiCallsReachTheJournal() {
     QTRY_COMPARE(
         journal("Richtung || '|' || (Dauer IS NOT NULL) || '|' || (ifnull(DauerSek, -1) >= 0)"),
         (QStringList{"geh|1|1", "kom|0|0"}));
+
+    // An external number goes out with the outside-line digit and is journaled without it.
+    c.form.DialViaDevice(QStringLiteral("0221 1234567"), Tapi);
+    QTRY_COMPARE(provider.sim.calls().size(), 1);
+    QCOMPARE(provider.sim.calls().first().called.address, QStringLiteral("002211234567"));
+    QTRY_COMPARE(journal("CalledID"), (QStringList{"02211234567", "201", "202"}));
     QCOMPARE(prompter.exceptions(), QStringList());
 }
 

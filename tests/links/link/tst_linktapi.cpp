@@ -115,7 +115,7 @@ void TstLinkTapi::incomingCallGetsOneRowInEitherEventOrder() {
 void TstLinkTapi::busyCallKeepsNoConnectTime() {
     auto link = openLink();
     QVERIFY(link);
-    QCOMPARE(link->DialNumber("0221 555"), 0);
+    QCOMPARE(link->DialNumber("00221555"), 0); // dial form: outside-line digit first
     QTRY_COMPARE(sim->calls().size(), 1);
     const quint32 call = sim->calls().first().callId;
     sim->farEndBusy(call);

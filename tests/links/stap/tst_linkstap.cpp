@@ -3,8 +3,8 @@
 #include "ScriptedPrompter.h"
 
 #include "core/NumberTranslator.h"
+#include "links/JournalNumber.h"
 #include "links/stap/StapDatagram.h"
-#include "links/stap/StapJournalNumber.h"
 #include "links/stap/TFLinkStap.h"
 
 #include <QAction>
@@ -261,9 +261,9 @@ void TstLinkStap::journalNumber() {
     DialingRules rules;
     rules.outsideLineDigit = digit;
     rules.digitCount = count;
-    QCOMPARE(StapJournalNumber(dialled, rules), journaled);
+    QCOMPARE(JournalNumber(dialled, rules), journaled);
     // Whatever the translation makes of a number, the journal gets its storage form back.
-    QCOMPARE(StapJournalNumber(translateNumber(journaled, rules), rules), journaled);
+    QCOMPARE(JournalNumber(translateNumber(journaled, rules), rules), journaled);
 }
 
 QTEST_MAIN(TstLinkStap)

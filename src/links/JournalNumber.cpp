@@ -1,8 +1,8 @@
-#include "links/stap/StapJournalNumber.h"
+#include "links/JournalNumber.h"
 
 namespace qvn {
 
-QString StapJournalNumber(const QString& dialled, const DialingRules& rules) {
+QString JournalNumber(const QString& dialled, const DialingRules& rules) {
     const QString& digit = rules.outsideLineDigit;
     bool ok = false;
     const int digitCount = rules.digitCount.trimmed().toInt(&ok);
