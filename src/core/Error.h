@@ -13,4 +13,7 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// The integer a settings text holds; throws the conversion error the user sees otherwise.
+int toInteger(const QString& text);
+
 } // namespace qvn

@@ -60,13 +60,17 @@ QString normalizeNumber(const QString& text, const DialingRules& rules) {
 
 QString translateNumber(const QString& text, const DialingRules& rules) {
     QString number = normalizeNumber(text, rules);
-    bool ok = false;
-    const int digitCount = rules.digitCount.trimmed().toInt(&ok);
-    if (!ok)
-        throw Error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(rules.digitCount));
-    if (number.size() >= digitCount)
+    if (number.size() >= toInteger(rules.digitCount))
         number.prepend(rules.outsideLineDigit);
     return number;
+}
+
+int toInteger(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw Error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
+    return value;
 }
 
 TNumbr_translator::TNumbr_translator(const QString& text)

@@ -42,7 +42,7 @@ QString PropertyStore::credentialKey(const StoredProperty& p) const {
     return storeName + QLatin1Char('/') + p.control;
 }
 
-QWidget* PropertyStore::control(QWidget* root, const QString& name) const {
+QWidget* PropertyStore::control(const QWidget* root, const QString& name) const {
     auto* widget = root->findChild<QWidget*>(name);
     if (!widget)
         throw Error(QStringLiteral("Steuerelement %1 nicht gefunden").arg(name));
@@ -51,9 +51,8 @@ QWidget* PropertyStore::control(QWidget* root, const QString& name) const {
 
 void PropertyStore::store(const QWidget* root, CredentialStore& credentials) const {
     auto settings = open();
-    QWidget* mutableRoot = const_cast<QWidget*>(root);
     for (const StoredProperty& p : entries) {
-        const QVariant value = readControlProperty(control(mutableRoot, p.control), p.property);
+        const QVariant value = readControlProperty(control(root, p.control), p.property);
         if (p.secret) {
             credentials.write(credentialKey(p), value.toString());
             settings->remove(keyOf(p));

@@ -44,7 +44,7 @@ public:
 private:
     std::unique_ptr<QSettings> open() const;
     QString credentialKey(const StoredProperty& p) const;
-    QWidget* control(QWidget* root, const QString& name) const;
+    QWidget* control(const QWidget* root, const QString& name) const;
 
     QString storeName;
     QList<StoredProperty> entries;

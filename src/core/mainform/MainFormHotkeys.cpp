@@ -19,13 +19,6 @@ namespace {
 constexpr int FirstFunctionKey = 112; // F1
 constexpr int NoAlarmKeyIndex = 12;   // "KEIN"
 
-int virtualKeyOf(const QLineEdit* store) {
-    bool ok = false;
-    const int key = store->text().trimmed().toInt(&ok);
-    if (!ok)
-        throw Error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(store->text()));
-    return key;
-}
 } // namespace
 
 void TMainForm::setHotkeyLayer(std::unique_ptr<GlobalHotkeys> keys,
@@ -41,13 +34,13 @@ void TMainForm::setHotkeyLayer(std::unique_ptr<GlobalHotkeys> keys,
 // another program holds simply does not work.
 void TMainForm::registerHotkeys() {
     guarded([this] {
-        hotkeys->registerKey(DialHotkeyId, virtualKeyOf(pageUserSettings->EdiHotKeyStore));
+        hotkeys->registerKey(DialHotkeyId, toInteger(pageUserSettings->EdiHotKeyStore->text()));
     });
     QTimer::singleShot(100, this, [this] {
         if (!hotkeys || !pageTethering->CBTethAlarmierung->isChecked())
             return;
         guarded([this] {
-            hotkeys->registerKey(AlarmHotkeyId, virtualKeyOf(pageTethering->EdiAlarmKeyStore));
+            hotkeys->registerKey(AlarmHotkeyId, toInteger(pageTethering->EdiAlarmKeyStore->text()));
         });
     });
 }
