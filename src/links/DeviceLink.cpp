@@ -50,6 +50,15 @@ DeviceLink::DeviceLink(LinkKind kind, QCheckBox* debugBox, QWidget* parent)
     resize(420, 480);
 }
 
+// The connection view may live in the call window's layout by now, so it is freed here.
+DeviceLink::~DeviceLink() {
+    delete m_connectionView;
+}
+
+void DeviceLink::setConnectionView(QWidget* view) {
+    m_connectionView = view;
+}
+
 int DeviceLink::PickupNumber(const QString&) {
     return 0;
 }

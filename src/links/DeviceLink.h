@@ -27,6 +27,7 @@ public:
     // `debugBox` is the settings page's " Debug" box of this link: the memo receives lines only
     // while it is checked, and hiding the window unchecks it.
     DeviceLink(LinkKind kind, QCheckBox* debugBox, QWidget* parent = nullptr);
+    ~DeviceLink() override;
 
     LinkKind kind() const { return m_kind; }
     // Activates with the current settings (TAPI: the chosen line).
@@ -51,6 +52,11 @@ public:
     void setDialField(QLineEdit* field);
     QLineEdit* dialField() const;
 
+    // The widget the call window shows on its connection page for this link (TAPI: the call
+    // list, STAP: the display, SIP: the line buttons with the display). The call window
+    // adopts it into its own layout; the link still frees it.
+    QWidget* connectionView() const { return m_connectionView; }
+
     bool debugging() const;
     // Appends time stamp + `label` to the memo while debugging; `label` starts with a blank.
     void log(const QString& label);
@@ -60,6 +66,17 @@ Q_SIGNALS:
     void deviceStateChanged();
     // Activation succeeded (true) or the device went off (false): OnlineMenu / OfflineMenu.
     void onlineChanged(bool online);
+    // A line-state word for the signal light and the colleagues ("BEGIN", "CALL", "CONNECT",
+    // "DISCONNECT", "END") with the partner text ("0" once the call is over).
+    void lineState(const QString& word, const QString& partner);
+    // An incoming call began: the call window switches its controls to this link and presents
+    // the caller (name and number as the device reports them).
+    void incomingCallBegan(const QString& name, const QString& number);
+    // The caller's number of an incoming call is known: the call window looks up the contact.
+    void callerNumberKnown(const QString& number);
+    // A call ended: the call window clears its contact view (and, after an incoming call,
+    // switches back to the other device).
+    void callEnded(bool incoming);
 
 protected:
     // Sets the actions' enabling from the link's state (after every change that matters).
@@ -67,12 +84,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
     // Adds the context menu "&Löschen" to the memo (TAPI, SIP).
     void addClearMenu();
+    void setConnectionView(QWidget* view);
 
 private:
     LinkKind m_kind;
     QPointer<QCheckBox> m_debugBox;
     QPointer<TDMDbIsam> m_journal;
     QPointer<QLineEdit> m_dialField;
+    QPointer<QWidget> m_connectionView;
     QPlainTextEdit* m_memo;
     QList<QAction*> m_actions;
 };

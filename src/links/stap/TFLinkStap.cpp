@@ -54,8 +54,8 @@ TFLinkStap::TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox, 
     ipwUDP->setObjectName(QStringLiteral("ipwUDP"));
     MemoDisplayStap->setObjectName(QStringLiteral("MemoDisplayStap"));
     MemoDisplayStap->setReadOnly(true);
-    MemoDisplayStap->setMaximumHeight(60);
     layout()->addWidget(MemoDisplayStap);
+    setConnectionView(MemoDisplayStap);
     ClearStapDisplay();
     TimClearDisplayStap->setObjectName(QStringLiteral("TimClearDisplayStap"));
     TimClearDisplayStap->setInterval(DisplayMs);

@@ -33,11 +33,16 @@ TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journ
     addClearMenu();
     LVTapi->setObjectName(QStringLiteral("LVTapi"));
     LVTapi->setRootIsDecorated(false);
-    LVTapi->setHeaderLabels({QStringLiteral("CallID"), QStringLiteral("Rufnummer"),
+    LVTapi->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LVTapi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LVTapi->setHeaderLabels({QStringLiteral("Ruf"), QStringLiteral("Partner"),
                              QStringLiteral("Name"), QStringLiteral("Status"),
                              QStringLiteral("Konferenz")});
-    LVTapi->setMaximumHeight(120);
+    int column = 0;
+    for (int width : {48, 80, 100, 100, 80})
+        LVTapi->setColumnWidth(column++, width);
     layout()->addWidget(LVTapi);
+    setConnectionView(LVTapi);
     connectActions();
     connect(hbTapiLine1, &ThbTapiLine::callState, this, &TFLinkTapi::RefreshCallList);
     connect(hbTapiLine1, &ThbTapiLine::callDeallocate, this, &TFLinkTapi::RefreshCallList);

@@ -79,19 +79,6 @@ public:
     QPointer<TDFKeypad> DFKeypad;
     QPointer<TDFTapiForward> DFTapiForward;
 
-Q_SIGNALS:
-    // A line-state word for the signal light and the colleagues ("BEGIN", "CALL", "CONNECT",
-    // "DISCONNECT", "END") with the partner text ("0" once the call is over).
-    void lineState(const QString& word, const QString& partner);
-    // An incoming call began: the call window switches its controls to TAPI and presents the
-    // caller (name and number as the line reports them).
-    void incomingCallBegan(const QString& name, const QString& number);
-    // The caller's number of an incoming call is known: the call window looks up the contact.
-    void callerNumberKnown(const QString& number);
-    // A call ended: the call window clears its contact view (and, after an incoming call,
-    // switches back to the second device).
-    void callEnded(bool incoming);
-
 protected:
     void updateActions() override;
 
