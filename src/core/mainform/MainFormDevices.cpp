@@ -100,7 +100,7 @@ void TMainForm::freeLink(DeviceLink*& link) {
     delete gone;
 }
 
-// The SIP link comes with its own device; the TAPI and STAP links are created here.
+// The chosen device's link, and the softphone as the second device when it is checked.
 void TMainForm::createLinksForStoredDevice() {
     guarded([this] {
         switch (deviceIndex()) {
@@ -110,8 +110,16 @@ void TMainForm::createLinksForStoredDevice() {
         case Stap:
             createStapLink();
             break;
+        case Sip:
+            createSipLink();
+            break;
         default:
             break;
+        }
+        if (deviceIndex() != Sip) {
+            pageDevice->CBSip->setVisible(true);
+            if (pageDevice->CBSip->isChecked())
+                createSipLink();
         }
     });
 }
@@ -125,6 +133,7 @@ void TMainForm::connectDeviceControls() {
     connect(page->ButStapClose, &QPushButton::clicked, this, &TMainForm::ButStapCloseClick);
     // Clicked, not toggled: restoring or unchecking the box in code does not run it.
     connect(page->CBSip, &QCheckBox::clicked, this, &TMainForm::CBSipClick);
+    connectSipControls();
     const auto debugBox = [this](const char* name, DeviceLink* const* link, int gap) {
         auto* box = findChild<QCheckBox*>(QLatin1String(name));
         connect(box, &QCheckBox::toggled, this, [this, box, link, gap](bool checked) {
@@ -268,6 +277,7 @@ void TMainForm::CBDeviceSteuerungChange() {
             selectDeviceTab(Sip);
             freeLink(FLinkTapi);
             freeLink(FLinkStap);
+            switchToSipDevice();
             pageDevice->CBSip->hide();
             pageDevice->CBSip->setChecked(false);
             break;
@@ -321,16 +331,6 @@ void TMainForm::ButStapOpenClick() {
 void TMainForm::ButStapCloseClick() {
     if (FLinkStap && FLinkStap->isDeviceActive())
         FLinkStap->DeactivateDevice();
-}
-
-// The SIP link as the second device; creating it belongs to the SIP link itself.
-void TMainForm::CBSipClick(bool checked) {
-    if (deviceIndex() == Sip || checked)
-        return;
-    if (FLinkSip) {
-        guarded([this] { freeLink(FLinkSip); });
-        Q_EMIT deviceLinksChanged();
-    }
 }
 
 void TMainForm::DialViaDevice(const QString& number, int index) {

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -35,8 +36,10 @@ class SingleInstance;
 class TCallWindowForm;
 class TDFMsgTim;
 class TDMDbIsam;
+class TFLinkSip;
 class TFLinkStap;
 class TFLinkTapi;
+class TSipClient;
 
 // The application controller and settings window. Settings are its controls: every part of the
 // program reads the live control when it needs a setting, so a change is in effect at once and
@@ -124,6 +127,9 @@ public:
     DeviceLink* FLinkSip = nullptr;
     TFLinkTapi* linkTapi() const;
     TFLinkStap* linkStap() const;
+    TFLinkSip* linkSip() const;
+    // Makes the softphone's SIP client; none set: the liblinphone client (tests set a fake).
+    std::function<std::unique_ptr<TSipClient>()> makeSipClient;
     // The notice of failed TAPI activations while it is open.
     QPointer<TDFMsgTim> DFMsgTim;
     // Bounded waits of the device activation (the line list, a chosen line).
@@ -180,6 +186,10 @@ private:
     void ButStapOpenClick();
     void ButStapCloseClick();
     void CBSipClick(bool checked);
+    void createSipLink();
+    std::unique_ptr<TSipClient> createSipClient() const;
+    void connectSipControls();
+    void switchToSipDevice();
     bool isFirstStart() const;
     int quitFlag() const;
 

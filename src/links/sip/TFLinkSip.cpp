@@ -1,0 +1,215 @@
+#include "links/sip/TFLinkSip.h"
+
+#include "core/Error.h"
+#include "core/Prompter.h"
+#include "links/BoundedWait.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+namespace qvn {
+
+namespace {
+// Keeps the wait cursor up for the lifetime of the object.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString textOf(const QPointer<QLineEdit>& edit) {
+    return edit ? edit->text() : QString();
+}
+
+void fillDeviceBox(QComboBox* box, const QStringList& devices) {
+    if (!box)
+        return;
+    box->clear();
+    box->addItem(QStringLiteral("Default"));
+    box->addItems(devices);
+    box->setCurrentIndex(0);
+}
+
+int chosenDevice(const QStringList& devices, const QComboBox* box) {
+    return box ? waveDeviceIndex(devices, box->currentText()) : -1;
+}
+} // namespace
+
+TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsControls& settings,
+                     QCheckBox* debugBox, TDMDbIsam* journal, QWidget* parent)
+    : DeviceLink(LinkKind::Sip, debugBox, parent)
+    , PanSipLines(new QWidget(this))
+    , MemoDisplaySip(new QPlainTextEdit(PanSipLines))
+    , TimerLines(new QTimer(this))
+    , SipClient(std::move(client))
+    , m_settings(settings) {
+    setObjectName(QStringLiteral("FLinkSip"));
+    setJournal(journal);
+    addClearMenu();
+    m_loggedState.fill(-1);
+    SipClient->setParent(nullptr); // owned here, freed after the lines
+    TimerLines->setObjectName(QStringLiteral("TimerLines"));
+    TimerLines->setInterval(LampIntervalMs);
+    connect(TimerLines, &QTimer::timeout, this, [this] { UpdateLineLamps(); });
+    buildConnectionView();
+    setConnectionView(PanSipLines);
+    connectActions();
+    connectClientEvents();
+    guarded([this] { fillAudioDevices(); });
+    ShowSipDisplay();
+    updateActions();
+}
+
+// Drops the recorder, the conference and the calls before the client that made them.
+TFLinkSip::~TFLinkSip() {
+    SipClient->blockSignals(true);
+    m_ringTone.reset();
+    m_recorder.reset();
+    m_conference.reset();
+    for (CallPtr& call : m_lines)
+        call.reset();
+    guarded([this] { SipClient.reset(); });
+}
+
+void TFLinkSip::buildConnectionView() {
+    PanSipLines->setObjectName(QStringLiteral("PanSipLines"));
+    auto* grid = new QGridLayout(PanSipLines);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int line = 0; line < LineCount; ++line) {
+        auto* button = new QToolButton(PanSipLines);
+        button->setObjectName(QStringLiteral("SBtnLine%1").arg(line + 1));
+        button->setText(QString::number(line + 1));
+        button->setProperty("Tag", line + 1);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_lineButtons[line] = button;
+        grid->addWidget(button, line / 3, line % 3);
+        PaintLineLamp(line);
+    }
+    MemoDisplaySip->setObjectName(QStringLiteral("MemoDisplaySip"));
+    MemoDisplaySip->setReadOnly(true);
+    grid->addWidget(MemoDisplaySip, 2, 0, 1, 3);
+}
+
+bool TFLinkSip::clientActive() const {
+    return SipClient->Active();
+}
+
+bool TFLinkSip::registered() const {
+    return SipClient->Active() && SipClient->Registered();
+}
+
+QString TFLinkSip::user() const {
+    return SipClient->User();
+}
+
+QString TFLinkSip::server() const {
+    return SipClient->Server();
+}
+
+QString TFLinkSip::extension() const {
+    return SipClient->Extension();
+}
+
+void TFLinkSip::fillAudioDevices() {
+    const QStringList out = SipClient->GetWaveOutDeviceList();
+    fillDeviceBox(m_settings.waveOut, out);
+    fillDeviceBox(m_settings.waveIn, SipClient->GetWaveInDeviceList());
+    fillDeviceBox(m_settings.waveRing, out);
+}
+
+int TFLinkSip::SelectedWaveInDevice() const {
+    return chosenDevice(SipClient->GetWaveInDeviceList(), m_settings.waveIn);
+}
+
+int TFLinkSip::SelectedWaveOutDevice() const {
+    return chosenDevice(SipClient->GetWaveOutDeviceList(), m_settings.waveOut);
+}
+
+int TFLinkSip::SelectedWaveRingDevice() const {
+    return chosenDevice(SipClient->GetWaveOutDeviceList(), m_settings.waveRing);
+}
+
+int TFLinkSip::ActivateDevice() {
+    if (textOf(m_settings.server).trimmed().isEmpty())
+        return -2;
+    WaitCursor cursor;
+    const bool ok = guarded([this] {
+        if (!SipClient->Active())
+            SipClient->setActive(true);
+        SipClient->setServer(textOf(m_settings.server).trimmed());
+        SipClient->setUser(textOf(m_settings.user).trimmed());
+        SipClient->setPassword(textOf(m_settings.password));
+        SipClient->setProxy(textOf(m_settings.proxy).trimmed());
+        SipClient->setExtension(textOf(m_settings.extension).trimmed());
+        SipClient->Register();
+        Q_EMIT deviceStateChanged();
+        Q_EMIT onlineChanged(true);
+        TimerLines->start();
+    });
+    updateActions();
+    return ok ? 0 : -1;
+}
+
+// Calls still on the lines end with the client; they are journaled as ended here.
+int TFLinkSip::DeactivateDevice() {
+    const bool ok = guarded([this] {
+        if (SipClient->Active()) {
+            if (SipClient->Registered()) {
+                WaitCursor cursor;
+                SipClient->UnRegister();
+                QPointer<TFLinkSip> self(this);
+                waitUntil(UnregisterWaitMs, [self] { return !self || !self->registered(); });
+                if (!self)
+                    return;
+            }
+            TimerLines->stop();
+            Q_EMIT deviceStateChanged();
+            Q_EMIT onlineChanged(false);
+            SipClient->setActive(false);
+        }
+        m_ringTone.reset();
+        const auto calls = m_lines;
+        for (const CallPtr& call : calls) {
+            if (call)
+                runCallEndedSteps(call);
+        }
+    });
+    updateActions();
+    return ok ? 0 : -1;
+}
+
+int TFLinkSip::DialNumber(const QString& number) {
+    if (!registered())
+        return -2;
+    const int line = m_lines[m_currentLine] ? freeLine() : m_currentLine;
+    const bool ok = guarded([this, line, &number] {
+        if (line < 0)
+            throw Error(QStringLiteral("Keine freie Leitung."));
+        m_currentLine = line;
+        placeCall(line, number, QStringLiteral(" DialNumber"));
+    });
+    UpdateLineLamps();
+    updateActions();
+    return ok ? 0 : -1;
+}
+
+int TFLinkSip::freeLine() const {
+    for (int line = 0; line < LineCount; ++line) {
+        if (!m_lines[line])
+            return line;
+    }
+    return -1;
+}
+
+CallPtr TFLinkSip::currentCall() const {
+    return m_lines[m_currentLine];
+}
+
+} // namespace qvn

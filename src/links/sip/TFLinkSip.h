@@ -1,0 +1,147 @@
+#pragma once
+
+#include "links/DeviceLink.h"
+#include "links/sip/TSipClient.h"
+
+#include <QPointer>
+#include <array>
+#include <memory>
+
+class QAbstractButton;
+class QComboBox;
+class QTimer;
+class QToolButton;
+
+namespace qvn {
+
+class TDFKeypad;
+
+// The settings controls the softphone reads whenever it needs a value: the SIP account and the
+// audio page's device lists. Any of them may be missing (empty account, default devices).
+struct SipSettingsControls {
+    QPointer<QLineEdit> server, user, password, proxy, extension;
+    QPointer<QComboBox> waveOut, waveIn, waveRing;
+    // CBShowCallMessageWindow is the call window's business; nothing here reads it.
+};
+
+// The built-in softphone with six lines. The actions act on the current line; incoming calls
+// take the first free line, a seventh one is declined. The connection view `PanSipLines` holds
+// the line buttons SBtnLine1 … SBtnLine6, whose lamps blink while their call is not the active
+// call of the current line, and the display MemoDisplaySip.
+class TFLinkSip : public DeviceLink {
+    Q_OBJECT
+public:
+    static constexpr int LineCount = 6;
+    static constexpr int LampIntervalMs = 800;
+    // How long DeactivateDevice waits for the end of the registration.
+    static constexpr int UnregisterWaitMs = 10000;
+
+    // Takes the client; fills the audio lists from its devices. `journal` may be null.
+    TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsControls& settings,
+              QCheckBox* debugBox, TDMDbIsam* journal, QWidget* parent = nullptr);
+    ~TFLinkSip() override;
+
+    // Registers the account of the settings: 0 when the registration was started, -2 without a
+    // server, -1 after an error.
+    int ActivateDevice() override;
+    int DeactivateDevice() override;
+    // Places a call with a number in dial form on the current line (the first free one when
+    // the current line is busy); -2 while not registered.
+    int DialNumber(const QString& number) override;
+    bool isDeviceActive() const override { return registered(); }
+
+    // What the call window's status bar shows.
+    bool clientActive() const;
+    bool registered() const;
+    QString user() const;
+    QString server() const;
+
+    // Makes the button's line (its "Tag" 1 … 6) the current line.
+    void SBtnLineClick(QAbstractButton* button);
+    // A keypad key ("Tag" 0-9, 10 "*", 11 "#"): a tone on the current line's active call,
+    // otherwise the key is appended to the dial field.
+    void SBtnWahlClick(QAbstractButton* button);
+
+    void UpdateLineLamps();
+    void PaintLineLamp(int line);
+    void ShowSipDisplay();
+    void ClearSipDisplay();
+    // The audio page's lists: "Default" followed by the client's device names.
+    void fillAudioDevices();
+    // Positions of the chosen devices in the client's lists; -1 for the default device.
+    int SelectedWaveInDevice() const;
+    int SelectedWaveOutDevice() const;
+    int SelectedWaveRingDevice() const;
+
+    TSipClient& client() const { return *SipClient; }
+    int currentLine() const { return m_currentLine; }
+    CallPtr lineCall(int line) const { return m_lines.at(line); }
+    QString dtmfText(int line) const { return m_dtmf.at(line); }
+    bool lampOn(int line) const { return m_lampOn.at(line); }
+    QToolButton* lineButton(int line) const { return m_lineButtons.at(line); }
+    bool ringing() const { return m_ringTone != nullptr; }
+    ConferencePtr conference() const { return m_conference; }
+    RecorderPtr recorder() const { return m_recorder; }
+
+    QWidget* PanSipLines;
+    QPlainTextEdit* MemoDisplaySip;
+    QTimer* TimerLines;
+    QPointer<TDFKeypad> DFKeypad;
+
+protected:
+    void updateActions() override;
+
+private:
+    // Construction.
+    void buildConnectionView();
+    // Actions.
+    void connectActions();
+    void CallActionExecute();
+    void HangUpActionExecute();
+    void HoldActionExecute();
+    void TransferActionExecute();
+    void ConferenceActionExecute();
+    void RecordActionExecute();
+    void KeypadActionExecute();
+    // Places a call with `dial` on `line`, journals and logs it under `label`.
+    void placeCall(int line, const QString& dial, const QString& label);
+    CallPtr currentCall() const;
+    int freeLine() const;
+    // Client events.
+    void connectClientEvents();
+    void OnCall(const CallPtr& call);
+    void OnAnswer(const CallPtr& call);
+    void OnBye(const CallPtr& call);
+    void OnDtmf(const CallPtr& call, const QString& digits);
+    void OnRegistration(bool registered);
+    // The end of a call, whoever ended it: lines, lamps, journal, call window.
+    void runCallEndedSteps(const CallPtr& call);
+    void startRingTone();
+    // Stops the ring tone unless an incoming call other than `answered` still rings on a line.
+    void updateRingTone(const CallPtr& answered = nullptr);
+    // The debug block: label, the call's values, `extra` lines, an empty line.
+    void logBlock(const QString& label, const CallPtr& call, const QStringList& extra = {});
+    void logRows(const QString& label, int rows);
+    // The journal form of the remote party's number.
+    QString remoteNumber(const ICall& call) const;
+    QString extension() const;
+    QString ringWaveFile();
+
+    std::unique_ptr<TSipClient> SipClient;
+    SipSettingsControls m_settings;
+    std::array<CallPtr, LineCount> m_lines;
+    std::array<QString, LineCount> m_dtmf;
+    std::array<bool, LineCount> m_lampOn{};
+    std::array<int, LineCount> m_loggedState;
+    std::array<QToolButton*, LineCount> m_lineButtons{};
+    int m_currentLine = 0;
+    ConferencePtr m_conference;
+    RecorderPtr m_recorder;
+    std::unique_ptr<TRingThread> m_ringTone;
+    QString m_ringWave;
+};
+
+// The debug name of a call state ("csInactive" … "csAutTransfering").
+QString sipStateName(int state);
+
+} // namespace qvn

@@ -1,0 +1,135 @@
+// The softphone client's events: lines, ring tone, journal rows and the call window's signals.
+#include "links/sip/TFLinkSip.h"
+
+#include "core/Prompter.h"
+#include "data/TDMDbIsam.h"
+#include "links/JournalNumber.h"
+
+#include <QLocale>
+
+namespace qvn {
+
+void TFLinkSip::connectClientEvents() {
+    const auto on = [this](auto signal, auto handler) {
+        connect(SipClient.get(), signal, this, [this, handler](const CallPtr& call) {
+            guarded([&] { (this->*handler)(call); });
+            updateActions();
+        });
+    };
+    on(&TSipClient::OnCall, &TFLinkSip::OnCall);
+    on(&TSipClient::OnAnswer, &TFLinkSip::OnAnswer);
+    on(&TSipClient::OnBye, &TFLinkSip::OnBye);
+    connect(SipClient.get(), &TSipClient::OnDtmf, this,
+            [this](const CallPtr& call, const QString& digits) {
+                guarded([&] { OnDtmf(call, digits); });
+            });
+    connect(SipClient.get(), &TSipClient::OnPlayed, this,
+            [this] { logBlock(QStringLiteral(" OnPlayed"), nullptr); });
+    connect(SipClient.get(), &TSipClient::OnRegistration, this,
+            [this](bool registered) { OnRegistration(registered); });
+}
+
+QString TFLinkSip::remoteNumber(const ICall& call) const {
+    // An outgoing call's number is in dial form; stored numbers never carry the outside line.
+    if (call.CallType() == ctOutgoing)
+        return JournalNumber(call.RemoteUser(), dialingSettings().dialingRules());
+    return call.RemoteUser();
+}
+
+void TFLinkSip::OnRegistration(bool registered) {
+    Q_EMIT deviceStateChanged();
+    Q_EMIT onlineChanged(registered);
+    updateActions();
+}
+
+// A call that finds no free line is declined, but still journaled and presented as an
+// incoming call that was never connected.
+void TFLinkSip::OnCall(const CallPtr& call) {
+    const int line = freeLine();
+    if (line < 0) {
+        SipClient->Decline(call);
+    } else {
+        m_lines[line] = call;
+        startRingTone();
+    }
+    logBlock(QStringLiteral(" OnCall"), call);
+    Q_EMIT incomingCallBegan(QString(), call->RemoteUser());
+    if (TDMDbIsam* dm = journal())
+        dm->CreateRecordLog(call->SessionID(), call->SessionNo(), true, false, QString(),
+                            extension(), QString(), call->RemoteUser());
+    if (!call->RemoteUser().isEmpty())
+        Q_EMIT callerNumberKnown(call->RemoteUser());
+    if (line < 0)
+        runCallEndedSteps(call);
+    UpdateLineLamps();
+}
+
+void TFLinkSip::OnAnswer(const CallPtr& call) {
+    updateRingTone();
+    const bool incoming = call->CallType() == ctIncoming;
+    const QString remote = remoteNumber(*call);
+    int rows = 0;
+    if (TDMDbIsam* dm = journal())
+        rows = dm->UpdRecordLog(call->SessionID(), call->SessionNo(), incoming, !incoming,
+                                incoming ? extension() : remote, incoming ? remote : extension(),
+                                QDateTime::currentDateTime());
+    logBlock(QStringLiteral(" OnAnswer"), call,
+             {QStringLiteral(" UpdRecordLogConnect->RowsAffected = ") + QString::number(rows)});
+    UpdateLineLamps();
+}
+
+void TFLinkSip::OnBye(const CallPtr& call) {
+    runCallEndedSteps(call);
+}
+
+void TFLinkSip::runCallEndedSteps(const CallPtr& call) {
+    for (int line = 0; line < LineCount; ++line) {
+        if (m_lines[line] == call) {
+            m_lines[line].reset();
+            m_dtmf[line].clear();
+        }
+    }
+    updateRingTone();
+    UpdateLineLamps();
+    logBlock(QStringLiteral(" OnBye"), call,
+             {QStringLiteral(" CallTime: ") +
+                  QLocale::system().toString(call->CallTime(), QLocale::ShortFormat),
+              QStringLiteral(" Duration: ") + QString::number(call->Duration()) +
+                  QStringLiteral(" Sekunden")});
+    const bool incoming = call->CallType() == ctIncoming;
+    Q_EMIT callEnded(incoming);
+    TDMDbIsam* dm = journal();
+    if (!dm)
+        return;
+    const QString remote = remoteNumber(*call);
+    logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "),
+            dm->UpdRecordLogCallEnd(call->SessionID(), call->SessionNo(), incoming, !incoming,
+                                    incoming ? extension() : remote,
+                                    incoming ? remote : extension(), QDateTime::currentDateTime()));
+    logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "),
+            dm->UpdCallLogName(false, call->SessionID()));
+}
+
+void TFLinkSip::OnDtmf(const CallPtr& call, const QString& digits) {
+    for (int line = 0; line < LineCount; ++line) {
+        if (m_lines[line] == call && call->State() == csActive)
+            m_dtmf[line] += digits;
+    }
+    ShowSipDisplay();
+}
+
+void TFLinkSip::startRingTone() {
+    m_ringTone.reset();
+    m_ringTone = SipClient->StartRingTone(ringWaveFile(), SelectedWaveRingDevice());
+}
+
+void TFLinkSip::updateRingTone(const CallPtr& answered) {
+    for (const CallPtr& call : m_lines) {
+        if (call && call != answered && call->State() == csRinging &&
+            call->CallType() == ctIncoming)
+            return;
+    }
+    m_ringTone.reset();
+}
+
+} // namespace qvn
