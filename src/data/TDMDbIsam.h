@@ -71,6 +71,9 @@ public:
                             const QString& calledNumber, const QString& callerNumber,
                             const QDateTime& endTime);
     int UpdCallLogName(bool allRows, int callId);
+    // Stores the note of the journal row with this key; an empty note is stored as NULL (the
+    // row has no note).
+    int UpdCallLogNotiz(const QDateTime& zeitpunkt, int callId, int handle, const QString& notiz);
 
     // Contacts with a normalized number ending in the incoming number's lookup key (base
     // number rule of the dialing settings applied). No rows for an empty key or when closed.
