@@ -7,7 +7,10 @@
 #include "core/AllgProz.h"
 #include "core/NumberTranslator.h"
 
+#include <array>
+
 #include <QBuffer>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -300,6 +303,18 @@ private Q_SLOTS:
 
         other->setFocus();
         QTRY_VERIFY(!page->DBNavKontakt->isVisible());
+    }
+
+    void settingsAreReadLiveFromTheBoxes() {
+        auto* back = new QCheckBox;
+        CheckBoxPresentationSettings boxes(&CBShowCallMessageWindow, &CBKontaktSuchen, back);
+        CBShowCallMessageWindow.setChecked(false);
+        back->setChecked(false);
+        PresentationSettings now = boxes.presentationSettings();
+        QCOMPARE((std::array{now.showCallMessageWindow, now.kontaktSuchen, now.backToCallLog}),
+                 (std::array{false, true, false}));
+        delete back; // a box that is gone gives its initial value
+        QVERIFY(boxes.presentationSettings().backToCallLog);
     }
 
     void failingLookupIsShownAndLeavesThePanelClosed() {
