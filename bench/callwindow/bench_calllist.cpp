@@ -1,0 +1,197 @@
+// The call list's first screen after a keystroke in the dial field, on a large journal: the
+// windowed model (and the page with its grid) next to the bare engine running the same
+// filter, once for the first screen's rows and once for the whole filtered journal.
+#include "JournalBenchData.h"
+#include "ScriptedPrompter.h"
+#include "callwindow/calllist/CallListColumns.h"
+#include "callwindow/calllist/CallListModel.h"
+#include "callwindow/calllist/CallListPage.h"
+#include "callwindow/calllist/CallListView.h"
+#include "data/JournalSql.h"
+#include "data/SqlFunctions.h"
+#include "data/TDMDbIsam.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <sqlite3.h>
+
+using namespace qvn;
+using namespace qvn::bench;
+
+namespace {
+
+// Rows a call list about 30 rows high shows.
+constexpr int ScreenRows = 30;
+const int ShownColumns[] = {calllistcolumns::Zeitpunkt, calllistcolumns::Rufnummer,
+                            calllistcolumns::Name, calllistcolumns::Dauer};
+
+int envInt(const char* name, int fallback) {
+    const QByteArray v = qgetenv(name);
+    return v.isEmpty() ? fallback : v.toInt();
+}
+
+struct Env {
+    QTemporaryDir dir;
+    JournalBenchData data;
+    TDMDbIsam dm;
+    sqlite3* bare = nullptr;
+
+    Env() {
+        data = buildJournalBenchData(dir.path(), envInt("QVN_BENCH_CALLS", 1'000'000),
+                                     envInt("QVN_BENCH_CONTACTS", 100'000));
+        dm.DataDir = data.dataDir;
+        dm.ProgramDataDir = data.programDataDir;
+        dm.TimAutoLogIn->setInterval(0);
+        dm.TimReadAfterDatabaseOpen->setInterval(0);
+        QEventLoop loop;
+        QObject::connect(&dm, &TDMDbIsam::preparationFinished, &loop, &QEventLoop::quit);
+        dm.startLogIn();
+        loop.exec();
+        sqlite3_open_v2((data.dataDir + "/DbQVN.sqlite").toUtf8().constData(), &bare,
+                        SQLITE_OPEN_READWRITE, nullptr);
+        registerSqlFunctions(bare);
+        sqlite3_exec(bare, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+        // half of the calls get a contact's name, as after the contact refresh
+        sqlite3_exec(bare, journalsql::updCallLogName(true).toUtf8().constData(), nullptr, nullptr,
+                     nullptr);
+    }
+    ~Env() { sqlite3_close(bare); }
+};
+
+Env& env() {
+    static Env e;
+    return e;
+}
+
+// The same filter on the bare engine: the typed text bound as pattern, rows stepped through.
+int bareFiltered(const QString& text, const char* limit) {
+    const QByteArray sql =
+        QByteArray("SELECT Zeitpunkt, rowid, Richtung, CallerID, CalledID, Name, Connect, Dauer, "
+                   "KID, Notiz, DauerSek, CallID, Handle FROM CallLog WHERE CalledID IS NOT NULL "
+                   "AND (CallerID LIKE ?1 OR CalledID LIKE ?1 OR UPPER(Name) LIKE UPPER(?1)) "
+                   "ORDER BY Zeitpunkt DESC, rowid DESC ") +
+        limit;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(env().bare, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        qFatal("bare prepare: %s", sqlite3_errmsg(env().bare));
+    const QByteArray pattern = ('%' + text + '%').toUtf8();
+    sqlite3_bind_text(st, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 3));
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+void BareFirstScreen(benchmark::State& state, QString text) {
+    for (auto _ : state)
+        state.counters["rows"] = bareFiltered(text, "LIMIT 30");
+}
+
+void BareWholeFilter(benchmark::State& state, QString text) {
+    for (auto _ : state)
+        state.counters["rows"] = bareFiltered(text, "");
+}
+
+// The model as the grid uses it: filter set, the newest group found and opened, the texts
+// of the first screen's cells read.
+void ModelFirstScreen(benchmark::State& state, QString text) {
+    CallListModel model;
+    model.setDatabase(&env().dm.Database());
+    for (auto _ : state) {
+        model.setFilter(CallListFilter::typing(text));
+        model.fetchMore({});
+        int rows = 0;
+        if (model.rowCount() > 0) {
+            const QModelIndex group = model.index(0, 0);
+            model.fetchMore(group);
+            rows = std::min(ScreenRows, model.rowCount(group));
+            for (int r = 0; r < rows; ++r)
+                for (int c : ShownColumns)
+                    benchmark::DoNotOptimize(model.index(r, c, group).data());
+        }
+        state.counters["rows"] = rows;
+    }
+}
+
+// The whole page: the keystroke through setTypingFilter with the newest group open, then the
+// grid lays out its rows (painting left out).
+void PageFirstScreen(benchmark::State& state, QString text) {
+    CallListPage page(env().dm);
+    page.resize(700, ScreenRows * 22 + 40);
+    page.show();
+    page.expandFirstGroup();
+    for (auto _ : state) {
+        page.setTypingFilter(text);
+        page.expandFirstGroup();
+        page.view()->doItemsLayout();
+        state.counters["rows"] = page.model()->rowCount(page.model()->index(0, 0));
+    }
+}
+
+const char* const Keystrokes[] = {"5", "0221", "name12", "99123", "zzz"};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            micros[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios() const {
+        std::printf("\nfirst screen after a keystroke (goal <= 50 ms)\n");
+        std::printf("%-8s %12s %12s %12s %12s %9s %9s\n", "typed", "page ms", "model ms",
+                    "bare 30 ms", "bare all ms", "model/30", "model/all");
+        for (const char* k : Keystrokes) {
+            const std::string key = k;
+            const auto ms = [&](const std::string& name) {
+                return micros.at(name) / 1000.0;
+            };
+            const double page = ms("Page/" + key), model = ms("Model/" + key);
+            const double first = ms("BareFirstScreen/" + key), all = ms("BareWhole/" + key);
+            std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %9.2f %9.4f\n", k, page, model, first,
+                        all, model / first, model / all);
+        }
+    }
+
+private:
+    std::map<std::string, double> micros;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qvn::test::ScriptedPrompter messages;
+    benchmark::Initialize(&argc, argv);
+    env();
+    const auto unit = benchmark::kMicrosecond;
+    for (const char* k : Keystrokes) {
+        const std::string key = k;
+        const QString text = QString::fromUtf8(k);
+        benchmark::RegisterBenchmark(("Page/" + key).c_str(), PageFirstScreen, text)->Unit(unit);
+        benchmark::RegisterBenchmark(("Model/" + key).c_str(), ModelFirstScreen, text)->Unit(unit);
+        benchmark::RegisterBenchmark(("BareFirstScreen/" + key).c_str(), BareFirstScreen, text)
+            ->Unit(unit);
+        benchmark::RegisterBenchmark(("BareWhole/" + key).c_str(), BareWholeFilter, text)
+            ->Unit(unit)
+            ->Iterations(3);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    for (const auto& shown : messages.shown)
+        std::fprintf(stderr, "message: %s\n", qPrintable(shown.text));
+    return messages.shown.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,115 @@
+#include "callwindow/calllist/CallListDelegate.h"
+
+#include "callwindow/calllist/CallListColumns.h"
+#include "callwindow/calllist/CallListModel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTreeView>
+
+namespace qvn {
+
+namespace col = calllistcolumns;
+
+namespace {
+
+constexpr int EllipsisWidth = 18;
+
+} // namespace
+
+CallListDelegate::CallListDelegate(QTreeView* view)
+    : QStyledItemDelegate(view)
+    , view(view) {}
+
+bool CallListDelegate::isCall(const QModelIndex& index) const {
+    return index.data(CallListModel::RowKindRole).toInt() == int(CallListModel::RowKind::Call);
+}
+
+bool CallListDelegate::isFocusedRow(const QModelIndex& index) const {
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() && current.row() == index.row() && current.parent() == index.parent();
+}
+
+int CallListDelegate::cellHeight(const QStyleOptionViewItem& option) const {
+    return std::max(20, option.fontMetrics.height() + 6);
+}
+
+QRect CallListDelegate::ellipsisRect(const QRect& cell) {
+    return QRect(cell.right() - EllipsisWidth + 1, cell.top() + 1, EllipsisWidth,
+                 cell.height() - 2);
+}
+
+void CallListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    const bool call = isCall(index);
+    if (preview && call)
+        cell.rect.setHeight(cellHeight(option));
+    if (call && index.column() == col::Richtung)
+        return paintImage(painter, cell, index, 3);
+    if (call && index.column() == col::Images)
+        return paintImage(painter, cell, index, 2);
+    const bool ellipsis = call && index.column() == col::Name && isFocusedRow(index);
+    if (ellipsis)
+        cell.rect.setRight(cell.rect.right() - EllipsisWidth);
+    QStyledItemDelegate::paint(painter, cell, index);
+    if (ellipsis) {
+        cell.rect.setRight(cell.rect.right() + EllipsisWidth);
+        paintEllipsis(painter, cell);
+    }
+}
+
+// Fills the cell as any other, then stretches the row's image into it.
+void CallListDelegate::paintImage(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index, int margin) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.features &= ~QStyleOptionViewItem::HasDecoration;
+    cell.icon = QIcon();
+    cell.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    const QPixmap image = index.data(Qt::DecorationRole).value<QPixmap>();
+    if (!image.isNull())
+        painter->drawPixmap(option.rect.adjusted(margin, margin, -margin, -margin), image);
+}
+
+void CallListDelegate::paintEllipsis(QPainter* painter, const QStyleOptionViewItem& option) const {
+    QStyleOptionButton button;
+    button.rect = ellipsisRect(option.rect);
+    button.text = QStringLiteral("…");
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+}
+
+QSize CallListDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    // images are stretched into their cells and ask for no room of their own
+    const bool image = index.column() == col::Richtung || index.column() == col::Images;
+    QSize size =
+        image ? QSize(20, cellHeight(option)) : QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), cellHeight(option)));
+    if (preview && isCall(index))
+        size.rheight() += option.fontMetrics.height() + 4;
+    return size;
+}
+
+bool CallListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() == QEvent::MouseButtonRelease && index.column() == col::Name &&
+        isCall(index) && isFocusedRow(index)) {
+        QRect cell = option.rect;
+        cell.setHeight(cellHeight(option));
+        if (ellipsisRect(cell).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            Q_EMIT ellipsisClicked(index);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+} // namespace qvn

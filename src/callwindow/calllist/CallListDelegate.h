@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QTreeView;
+
+namespace qvn {
+
+// Draws the call list's cells: direction and note images stretched into their cells, the
+// ellipsis button of the focused row's name cell, and room for the note preview line.
+class CallListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit CallListDelegate(QTreeView* view);
+    void setPreview(bool on) { preview = on; }
+    bool previewShown() const { return preview; }
+    // Height of a row without its preview line.
+    int cellHeight(const QStyleOptionViewItem& option) const;
+    // Where the name cell's ellipsis button sits in a cell rectangle.
+    static QRect ellipsisRect(const QRect& cell);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+Q_SIGNALS:
+    void ellipsisClicked(const QModelIndex& index);
+
+private:
+    bool isCall(const QModelIndex& index) const;
+    bool isFocusedRow(const QModelIndex& index) const;
+    void paintImage(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    int margin) const;
+    void paintEllipsis(QPainter* painter, const QStyleOptionViewItem& option) const;
+
+    QTreeView* view;
+    bool preview = false;
+};
+
+} // namespace qvn

@@ -1,0 +1,111 @@
+#include "callwindow/calllist/CallListQueries.h"
+
+#include "callwindow/calllist/CallListFilter.h"
+#include "data/DbConnection.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace qvn::calllistsql {
+
+namespace {
+
+const QString Order = QStringLiteral("ORDER BY Zeitpunkt DESC, rowid DESC");
+
+// WHERE clause and its values for the filter, the range and an optional key bound
+// (`keyOperator` "<" for rows after the key, ">" for rows before it, "=" for the row).
+struct Where {
+    QString text;
+    QVariantMap params;
+};
+
+Where where(const CallListFilter& filter, const Range& range, const RowKey& key = {},
+            const char* keyOperator = "<") {
+    QStringList conditions{QStringLiteral("CalledID IS NOT NULL")};
+    QVariantMap params = filter.params();
+    if (!filter.condition().isEmpty())
+        conditions << filter.condition();
+    if (!range.from.isEmpty()) {
+        conditions << QStringLiteral("Zeitpunkt >= :Von");
+        params.insert(QStringLiteral("Von"), range.from);
+    }
+    if (!range.to.isEmpty()) {
+        conditions << QStringLiteral("Zeitpunkt < :Bis");
+        params.insert(QStringLiteral("Bis"), range.to);
+    }
+    if (!key.isNull()) {
+        conditions << QStringLiteral("(Zeitpunkt, rowid) %1 (:AbZeit, :AbZeile)")
+                          .arg(QLatin1String(keyOperator));
+        params.insert(QStringLiteral("AbZeit"), key.zeitpunkt);
+        params.insert(QStringLiteral("AbZeile"), key.rowid);
+    }
+    return {QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")), params};
+}
+
+QDateTime storedDateTime(const QString& text) {
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+CallRecord record(const QSqlQuery& q) {
+    CallRecord r;
+    r.key = {q.value(0).toString(), q.value(1).toLongLong()};
+    r.zeitpunkt = storedDateTime(r.key.zeitpunkt);
+    r.richtung = q.value(2).toString();
+    r.callerId = q.value(3).toString();
+    r.calledId = q.value(4).toString();
+    r.rufnummer = r.richtung == u"geh" ? r.calledId : r.callerId;
+    r.name = q.value(5).toString();
+    r.connected = !q.value(6).isNull();
+    r.connectTime = storedDateTime(q.value(6).toString());
+    r.dauer = q.value(7).toString();
+    r.kid = q.value(8).toInt();
+    r.notiz = q.value(9).toString();
+    r.dauerSek = q.value(10).toLongLong();
+    r.callId = q.value(11).toInt();
+    r.handle = q.value(12).toInt();
+    return r;
+}
+
+} // namespace
+
+std::optional<QString> newestBefore(DbConnection& db, const CallListFilter& filter,
+                                    const QString& before) {
+    const Where w = where(filter, {QString(), before});
+    const QVariant z = db.scalar(
+        QStringLiteral("SELECT Zeitpunkt FROM CallLog %1 %2 LIMIT 1").arg(w.text, Order), w.params);
+    if (!z.isValid() || z.isNull())
+        return std::nullopt;
+    return z.toString();
+}
+
+QList<CallRecord> window(DbConnection& db, const CallListFilter& filter, const Range& range,
+                         const RowKey& after, int limit) {
+    Where w = where(filter, range, after, "<");
+    w.params.insert(QStringLiteral("Anzahl"), limit);
+    QSqlQuery q = db.select(
+        QStringLiteral("SELECT Zeitpunkt, rowid, Richtung, CallerID, CalledID, Name, Connect, "
+                       "Dauer, KID, Notiz, DauerSek, CallID, Handle FROM CallLog %1 %2 "
+                       "LIMIT :Anzahl")
+            .arg(w.text, Order),
+        w.params);
+    QList<CallRecord> rows;
+    rows.reserve(limit);
+    while (q.next())
+        rows.append(record(q));
+    return rows;
+}
+
+bool passes(DbConnection& db, const CallListFilter& filter, const RowKey& key) {
+    const Where w = where(filter, {}, key, "=");
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CallLog %1").arg(w.text), w.params)
+               .toInt() > 0;
+}
+
+int rowsBefore(DbConnection& db, const CallListFilter& filter, const Range& range,
+               const RowKey& key) {
+    const Where w = where(filter, range, key, ">");
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CallLog %1").arg(w.text), w.params)
+        .toInt();
+}
+
+} // namespace qvn::calllistsql

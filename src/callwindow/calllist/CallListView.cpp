@@ -1,0 +1,105 @@
+#include "callwindow/calllist/CallListView.h"
+
+#include "callwindow/calllist/CallListColumns.h"
+#include "callwindow/calllist/CallListDelegate.h"
+#include "callwindow/calllist/CallListModel.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+
+namespace qvn {
+
+namespace col = calllistcolumns;
+
+CallListView::CallListView(QWidget* parent)
+    : QTreeView(parent)
+    , cellDelegate(new CallListDelegate(this))
+    , columns(new QMenu(this)) {
+    setObjectName(QStringLiteral("cxGridAllDBTableView1"));
+    setItemDelegate(cellDelegate);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAllColumnsShowFocus(true);
+    setIndentation(14);
+    setMouseTracking(true);
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(false);
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    columns->setObjectName(QStringLiteral("PopupSpalten"));
+    connect(header(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& pos) { columns->popup(header()->mapToGlobal(pos)); });
+}
+
+void CallListView::setModel(QAbstractItemModel* model) {
+    QTreeView::setModel(model);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &CallListView::spanGroupRows);
+    applyColumnLayout();
+}
+
+void CallListView::applyColumnLayout() {
+    columns->clear();
+    for (int c = 0; c < col::Count; ++c) {
+        const col::ColumnDef& def = col::column(c);
+        setColumnWidth(c, def.width);
+        setColumnHidden(c, !def.shown);
+        if (def.fixedWidth)
+            header()->setSectionResizeMode(c, QHeaderView::Fixed);
+        // the note is shown by the preview line, not as a column
+        if (c == col::Notiz)
+            continue;
+        QAction* toggle = columns->addAction(def.hint);
+        toggle->setObjectName(def.objectName);
+        toggle->setCheckable(true);
+        toggle->setChecked(def.shown);
+        connect(toggle, &QAction::toggled, this, [this, c](bool on) { setColumnHidden(c, !on); });
+    }
+}
+
+void CallListView::spanGroupRows(const QModelIndex& parent, int first, int last) {
+    if (parent.isValid())
+        return;
+    for (int row = first; row <= last; ++row)
+        setFirstColumnSpanned(row, parent, true);
+}
+
+void CallListView::setPreview(bool on) {
+    cellDelegate->setPreview(on);
+    doItemsLayout();
+    viewport()->update();
+}
+
+bool CallListView::previewShown() const {
+    return cellDelegate->previewShown();
+}
+
+void CallListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    QTreeView::drawRow(painter, option, index);
+    const bool call =
+        index.data(CallListModel::RowKindRole).toInt() == int(CallListModel::RowKind::Call);
+    if (call && previewShown())
+        paintPreview(painter, option, index);
+    painter->save();
+    painter->setPen(palette().color(QPalette::Midlight));
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+}
+
+// The note under the row's cells, across the whole row.
+void CallListView::paintPreview(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    const int top = option.rect.top() + cellDelegate->cellHeight(option);
+    QRect area(option.rect.left() + indentation() * 2, top, option.rect.width(),
+               option.rect.bottom() - top);
+    area.setRight(viewport()->width() - 4);
+    const QString note = index.data(CallListModel::PreviewRole).toString();
+    painter->save();
+    painter->setPen(palette().color(QPalette::Link));
+    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                      option.fontMetrics.elidedText(note, Qt::ElideRight, area.width()));
+    painter->restore();
+}
+
+} // namespace qvn

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QTreeView>
+
+namespace qvn {
+
+class CallListDelegate;
+
+// The call list's grid: date groups as spanned rows, horizontal grid lines only, the note
+// preview line under every call while it is switched on, and a header whose columns the user
+// can move, hide and show again.
+class CallListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit CallListView(QWidget* parent = nullptr);
+    void setModel(QAbstractItemModel* model) override;
+    void setPreview(bool on);
+    bool previewShown() const;
+    CallListDelegate* delegate() const { return cellDelegate; }
+    // The header's menu of columns to show.
+    QMenu* columnMenu() const { return columns; }
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+
+private:
+    void applyColumnLayout();
+    void spanGroupRows(const QModelIndex& parent, int first, int last);
+    void paintPreview(QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index) const;
+
+    CallListDelegate* cellDelegate;
+    QMenu* columns;
+};
+
+} // namespace qvn

@@ -1,0 +1,70 @@
+#include "CallListFixture.h"
+
+#include "callwindow/calllist/CallListModel.h"
+#include "callwindow/calllist/CallListPage.h"
+#include "core/AllgProz.h"
+
+namespace qvn::test {
+
+int addJournalRow(DataModuleFixture& data, const JournalRow& row) {
+    static int nextCallId = 1;
+    const int callId = nextCallId++;
+    data.dm.Database().exec(
+        QStringLiteral("INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, "
+                       "Name, Richtung, Connect, Dauer, DauerSek, Notiz) VALUES (:Zeitpunkt, "
+                       ":CallID, :CallID, :CallerID, :CalledID, :Name, :Richtung, :Connect, "
+                       ":Dauer, :DauerSek, :Notiz)"),
+        {{"Zeitpunkt", row.zeitpunkt},
+         {"CallID", callId},
+         {"CallerID", row.callerId},
+         {"CalledID", row.calledId},
+         {"Name", row.name},
+         {"Richtung", row.richtung},
+         {"Connect", row.connected ? QVariant(row.zeitpunkt) : QVariant()},
+         {"Dauer", row.dauerSek.isValid()
+                       ? QVariant(TAllgProz::SecondsToHMS(row.dauerSek.toLongLong()))
+                       : QVariant()},
+         {"DauerSek", row.dauerSek},
+         {"Notiz", row.notiz}});
+    return callId;
+}
+
+int columnOf(const CallListModel& model, const QString& objectName) {
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.headerData(c, Qt::Horizontal, CallListModel::ColumnNameRole) == objectName)
+            return c;
+    return -1;
+}
+
+void readAll(CallListPage& page) {
+    page.expandAll();
+    CallListModel& model = *page.model();
+    for (int g = 0; g < model.rowCount(); ++g)
+        while (model.canFetchMore(model.index(g, 0)))
+            model.fetchMore(model.index(g, 0));
+}
+
+QStringList groupLabels(const CallListModel& model) {
+    QStringList labels;
+    for (int g = 0; g < model.rowCount(); ++g)
+        labels << model.index(g, 0).data(CallListModel::GroupLabelRole).toString();
+    return labels;
+}
+
+QStringList callColumn(CallListPage& page, const QString& objectName) {
+    readAll(page);
+    const CallListModel& model = *page.model();
+    const int column = columnOf(model, objectName);
+    QStringList values;
+    for (int g = 0; g < model.rowCount(); ++g) {
+        const QModelIndex group = model.index(g, 0);
+        for (int r = 0; r < model.rowCount(group); ++r) {
+            const QModelIndex cell = model.index(r, column, group);
+            if (model.kind(cell) == CallListModel::RowKind::Call)
+                values << cell.data().toString();
+        }
+    }
+    return values;
+}
+
+} // namespace qvn::test

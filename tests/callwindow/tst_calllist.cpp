@@ -1,0 +1,373 @@
+// The call list page on a real data module: filters, icons, groups and footers, windows of
+// rows, mouse and menu commands, refreshes.
+#include "CallListFixture.h"
+#include "ScriptedPrompter.h"
+#include "callwindow/calllist/CallListModel.h"
+#include "callwindow/calllist/CallListPage.h"
+#include "callwindow/calllist/CallListView.h"
+#include "data/DbConnection.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qvn;
+using namespace qvn::test;
+
+namespace {
+
+const QString RufnummerColumn = QStringLiteral("cxGridAllDBTableView1Rufnummer");
+const QString NameColumn = QStringLiteral("cxGridAllDBTableView1Name");
+
+QDateTime daysAgo(int days, const QTime& time = QTime(10, 0)) {
+    return QDateTime(QDate::currentDate().addDays(-days), time);
+}
+
+} // namespace
+
+class TstCallList : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompter;
+    std::unique_ptr<DataModuleFixture> data;
+    std::unique_ptr<CallListPage> page;
+
+    QTreeView* grid() const {
+        return page->findChild<QTreeView*>(QStringLiteral("cxGridAllDBTableView1"));
+    }
+    QAction* action(const char* name) const {
+        return page->findChild<QAction*>(QLatin1String(name));
+    }
+    QStringList numbers() { return callColumn(*page, RufnummerColumn); }
+    // The first call row of the first group, focused.
+    QModelIndex focusFirstCall(const QString& column = RufnummerColumn) {
+        page->expandFirstGroup();
+        const QModelIndex cell =
+            page->model()->index(0, columnOf(*page->model(), column), page->model()->index(0, 0));
+        grid()->setCurrentIndex(cell);
+        return cell;
+    }
+    void addRows(const QList<JournalRow>& rows) {
+        for (const JournalRow& r : rows)
+            addJournalRow(*data, r);
+        page->refresh();
+    }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void typingFilter_data();
+    void typingFilter();
+    void directionFiltersReplaceEachOtherAndTheTypingFilter();
+    void directionIcon_data();
+    void directionIcon();
+    void journalChangeRefreshesAndKeepsTheFocusedRow();
+    void groupsNewestFirstWithFooters();
+    void windowsReadBackInJournalOrder();
+    void doubleClickDialsOnlyFromRufnummer();
+    void contextMenuNoteCaptionAndCommands();
+    void notePreviewAndHint();
+    void contactRefreshNamesRowsAndKeepsTheFocus();
+    void contactRefreshSkippedWhileTheJournalIsClosed();
+};
+
+void TstCallList::init() {
+    prompter.clear();
+    data = std::make_unique<DataModuleFixture>();
+    QVERIFY(data->open());
+    page = std::make_unique<CallListPage>(data->dm);
+    page->resize(700, 500);
+}
+
+void TstCallList::cleanup() {
+    page.reset();
+    data.reset();
+    QCOMPARE(prompter.exceptions(), QStringList());
+}
+
+void TstCallList::typingFilter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("empty shows all") << "" << QStringList{"0221123", "0171999", "0300", "0800"};
+    QTest::newRow("caller or called number") << "12" << QStringList{"0221123", "0300"};
+    QTest::newRow("name lower case with umlaut") << "mül" << QStringList{"0221123"};
+    QTest::newRow("name upper case with umlaut") << "MÜLLER" << QStringList{"0221123"};
+    QTest::newRow("sharp s") << "straße" << QStringList{"0800"};
+    QTest::newRow("quote in the text") << "o'b" << QStringList{"0171999"};
+    QTest::newRow("quote that would end a literal") << "' OR '1'='1" << QStringList{};
+    QTest::newRow("nothing") << "xyz" << QStringList{};
+}
+
+void TstCallList::typingFilter() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    addRows({{daysAgo(0, QTime(12, 0)), "geh", "10", "0221123", "Müller, Hans [Arbeit]"},
+             {daysAgo(0, QTime(11, 0)), "kom", "0171999", "10", "O'Brien"},
+             {daysAgo(1), "kom", "0300", "4712", "Schulz"},
+             {daysAgo(2), "geh", "10", "0800", "Straße Büro"}});
+    page->setTypingFilter(text);
+    QCOMPARE(numbers(), expected);
+}
+
+void TstCallList::directionFiltersReplaceEachOtherAndTheTypingFilter() {
+    addRows({{daysAgo(0, QTime(12, 0)), "geh", "70", "111", "", true},
+             {daysAgo(0, QTime(11, 0)), "geh", "70", "222"},
+             {daysAgo(0, QTime(10, 0)), "kom", "333", "70", "", true},
+             {daysAgo(0, QTime(9, 0)), "kom", "444", "70"}});
+    const QStringList all{"111", "222", "333", "444"};
+    action("PUALGehend")->trigger();
+    QCOMPARE(numbers(), (QStringList{"111", "222"}));
+    action("PUALKommend")->trigger();
+    QCOMPARE(numbers(), (QStringList{"333", "444"}));
+    page->setTypingFilter("1");
+    QCOMPARE(numbers(), (QStringList{"111"}));
+    action("PUALUnbeantwortet")->trigger();
+    QCOMPARE(numbers(), (QStringList{"444"}));
+    // typing replaces the direction filter; the menu keeps its check
+    page->setTypingFilter("22");
+    QCOMPARE(numbers(), (QStringList{"222"}));
+    QVERIFY(action("PUALUnbeantwortet")->isChecked());
+    QVERIFY(!action("PUALAlle")->isChecked());
+    page->setTypingFilter("");
+    QCOMPARE(numbers(), all);
+    action("PUALGehend")->trigger();
+    // a click on the button itself chooses "alle"
+    auto* button = page->findChild<QToolButton*>("TBALFilter");
+    QCOMPARE(button->toolTip(), QString("Anrufliste filtern ..."));
+    button->click();
+    QVERIFY(action("PUALAlle")->isChecked());
+    QCOMPARE(numbers(), all);
+}
+
+void TstCallList::directionIcon_data() {
+    QTest::addColumn<QString>("richtung");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("image");
+    QTest::newRow("outgoing, not connected") << "geh" << false << 2;
+    QTest::newRow("outgoing, connected") << "geh" << true << 0;
+    QTest::newRow("incoming, missed") << "kom" << false << 5;
+    QTest::newRow("incoming, answered") << "kom" << true << 3;
+    QTest::newRow("neither") << "0" << true << -1;
+}
+
+void TstCallList::directionIcon() {
+    QFETCH(QString, richtung);
+    QFETCH(bool, connected);
+    QFETCH(int, image);
+    addRows({{daysAgo(0), richtung, "5", "6", "", connected}});
+    const QModelIndex cell = focusFirstCall("cxGridAllDBTableView1Richtung");
+    QCOMPARE(cell.data(CallListModel::ImageIndexRole).toInt(), image);
+    QCOMPARE(cell.data(Qt::DecorationRole).value<QPixmap>().isNull(), image < 0);
+}
+
+void TstCallList::journalChangeRefreshesAndKeepsTheFocusedRow() {
+    const int missed = addJournalRow(*data, {daysAgo(0, QTime(8, 0)), "kom", "0301", "10"});
+    addRows({{daysAgo(0, QTime(9, 0)), "kom", "0302", "10"}});
+    page->expandFirstGroup();
+    const QModelIndex second = page->model()->index(1, 0, page->model()->index(0, 0));
+    grid()->setCurrentIndex(second);
+    QCOMPARE(page->focusedRow().CallID, missed);
+    QCOMPARE(second.data(CallListModel::ImageIndexRole).toInt(), 5);
+
+    // the link writes: a new call on top and the missed call answered after all
+    QCOMPARE(data->dm.CreateRecordLog(500, 500, true, false, "", "10", "", "0303"), 0);
+    QCOMPARE(data->dm.UpdRecordLog(missed, missed, true, false, "10", "0301",
+                                   QDateTime::currentDateTime()),
+             1);
+    QTRY_COMPARE(numbers(), (QStringList{"0303", "0302", "0301"}));
+    QCOMPARE(page->focusedRow().CallID, missed);
+    QCOMPARE(grid()->currentIndex().row(), 2);
+    QCOMPARE(grid()->currentIndex().siblingAtColumn(0).data(CallListModel::ImageIndexRole).toInt(),
+             3);
+}
+
+void TstCallList::groupsNewestFirstWithFooters() {
+    addRows({{daysAgo(800), "kom", "9", "10"},
+             {daysAgo(1, QTime(9, 0)), "kom", "3", "10", "", true, 30},
+             {daysAgo(0, QTime(9, 0)), "kom", "2", "10", "", true, 59},
+             {daysAgo(0, QTime(10, 0)), "geh", "10", "1", "", false},
+             {daysAgo(0, QTime(11, 0)), "kom", "0", "10", "", true, 3723}});
+    readAll(*page);
+    const CallListModel& model = *page->model();
+    const QStringList labels = groupLabels(model);
+    QCOMPARE(labels.first(), QString("Heute"));
+    QCOMPARE(labels.at(1), QString("Gestern"));
+    QCOMPARE(labels.last(), QString("Älter"));
+    QCOMPARE(labels.size(), 3);
+    QCOMPARE(numbers(), (QStringList{"0", "1", "2", "3", "9"}));
+
+    const QModelIndex today = model.index(0, 0);
+    QCOMPARE(model.rowCount(today), 4);
+    const QModelIndex footer = model.index(3, 0, today);
+    QCOMPARE(model.kind(footer), CallListModel::RowKind::Footer);
+    QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Zeitpunkt")).data(),
+             QVariant("Anzahl: 3"));
+    QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Dauer")).data(),
+             QVariant("01:03:02"));
+    const QModelIndex yesterdayFooter = model.index(1, 0, model.index(1, 0));
+    QCOMPARE(yesterdayFooter.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Dauer")).data(),
+             QVariant("00:00:30"));
+
+    page->collapseAll();
+    QVERIFY(!grid()->isExpanded(today));
+    page->expandFirstGroup();
+    QVERIFY(grid()->isExpanded(today));
+    QVERIFY(!grid()->isExpanded(model.index(1, 0)));
+}
+
+void TstCallList::windowsReadBackInJournalOrder() {
+    // more rows than the cached windows hold, ten at a time with the same Zeitpunkt
+    const int rows = (CallListModel::CachedWindows + 4) * CallListModel::WindowRows + 7;
+    data->dm.Database().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < :Zeilen) "
+        "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Richtung, DauerSek) "
+        "SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', 'start of day', "
+        "'+' || (i / 10) || ' seconds'), i, i, CAST(i AS TEXT), '10', 'kom', 1 FROM n",
+        {{"Zeilen", rows}});
+    QStringList expected;
+    QSqlQuery q = data->dm.Database().select(
+        "SELECT CallerID FROM CallLog ORDER BY Zeitpunkt DESC, rowid DESC");
+    while (q.next())
+        expected << q.value(0).toString();
+    q.finish();
+    page->refresh();
+    QCOMPARE(numbers(), expected);
+    const CallListModel& model = *page->model();
+    const QModelIndex today = model.index(0, 0);
+    QCOMPARE(model.rowCount(today), rows + 1);
+    QCOMPARE(model.index(rows, 1, today).data(), QVariant(QStringLiteral("Anzahl: %1").arg(rows)));
+    // the first window was evicted on the way down and is read again
+    QCOMPARE(model.index(0, columnOf(model, RufnummerColumn), today).data().toString(),
+             expected.first());
+}
+
+void TstCallList::doubleClickDialsOnlyFromRufnummer() {
+    addRows({{daysAgo(0), "geh", "10", "0221555", "", true, 12, "Rückruf erbeten"}});
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    focusFirstCall();
+    QSignalSpy dial(page.get(), &CallListPage::dialRequested);
+    QSignalSpy note(page.get(), &CallListPage::noteRequested);
+    QSignalSpy raw(grid(), &QAbstractItemView::doubleClicked);
+    const CallListModel& model = *page->model();
+    const QModelIndex row = model.index(0, 0, model.index(0, 0));
+    auto doubleClick = [&](const char* column) {
+        const QRect cell = grid()->visualRect(row.siblingAtColumn(columnOf(model, column)));
+        QVERIFY(cell.isValid());
+        // a double click follows a press on the same cell
+        QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    doubleClick("cxGridAllDBTableView1Dauer");
+    QCOMPARE(raw.size(), 1);
+    QCOMPARE(dial.size(), 0);
+    QCOMPARE(note.size(), 0);
+    doubleClick("cxGridAllDBTableView1Rufnummer");
+    QCOMPARE(raw.size(), 2);
+    QCOMPARE(dial.size(), 1);
+    QCOMPARE(dial.first().first().toString(), QString("0221555"));
+    doubleClick("cxGridAllDBTableView1Images");
+    QCOMPARE(note.size(), 1);
+    QCOMPARE(dial.size(), 1);
+}
+
+void TstCallList::contextMenuNoteCaptionAndCommands() {
+    addRows({{daysAgo(0, QTime(10, 0)),
+              "kom",
+              "0301",
+              "10",
+              "Anna Berg",
+              true,
+              {},
+              "Bitte zurückrufen"},
+             {daysAgo(0, QTime(9, 0)), "geh", "10", "0302", "Ben"}});
+    auto* popup = page->findChild<QMenu*>("PopupAnrufliste");
+    QAction* noteEntry = action("PUNotiz");
+    auto captionFor = [&](int row) {
+        page->expandFirstGroup();
+        grid()->setCurrentIndex(page->model()->index(row, 0, page->model()->index(0, 0)));
+        Q_EMIT popup->aboutToShow();
+        return noteEntry->text();
+    };
+    QCOMPARE(captionFor(0), QString("Gesprächsnotiz &bearbeiten"));
+    QCOMPARE(captionFor(1), QString("Gesprächsnotiz &hinterlegen"));
+    QCOMPARE(captionFor(0), QString("Gesprächsnotiz &bearbeiten"));
+
+    // the note is the note icon's hint
+    const QModelIndex noteCell = grid()->currentIndex().siblingAtColumn(
+        columnOf(*page->model(), "cxGridAllDBTableView1Images"));
+    QCOMPARE(noteCell.data(Qt::ToolTipRole), QVariant("Bitte zurückrufen"));
+    QCOMPARE(noteCell.data(CallListModel::ImageIndexRole).toInt(), 1);
+    QVERIFY(!noteCell.siblingAtRow(1).data(Qt::ToolTipRole).isValid());
+
+    const CallListRow row = page->focusedRow();
+    QVERIFY(row.valid);
+    QCOMPARE(row.Rufnummer, QString("0301"));
+    QCOMPARE(row.Name, QString("Anna Berg"));
+    QCOMPARE(row.Notiz, QString("Bitte zurückrufen"));
+    QCOMPARE(row.Zeitpunkt, daysAgo(0, QTime(10, 0)).toString("dd.MM.yyyy hh:mm:ss"));
+
+    QSignalSpy dial(page.get(), &CallListPage::dialRequested);
+    QSignalSpy edit(page.get(), &CallListPage::editBeforeCallRequested);
+    QSignalSpy contact(page.get(), &CallListPage::contactRequested);
+    QSignalSpy speedDial(page.get(), &CallListPage::speedDialRequested);
+    QSignalSpy note(page.get(), &CallListPage::noteRequested);
+    QSignalSpy mail(page.get(), &CallListPage::mailRequested);
+    QCOMPARE(popup->actions().size(), 7);
+    for (QAction* a : popup->actions())
+        a->trigger();
+    QCOMPARE(dial.value(0), (QVariantList{"0301"}));
+    QCOMPARE(edit.value(0), (QVariantList{"0301"}));
+    QCOMPARE(contact.value(0), (QVariantList{"0301", 0}));
+    QCOMPARE(speedDial.value(0), (QVariantList{"0301", "Anna Berg"}));
+    QCOMPARE(note.size(), 1);
+    QCOMPARE(mail.size(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("0301"));
+}
+
+void TstCallList::notePreviewAndHint() {
+    addRows({{daysAgo(0), "kom", "0301", "10", "", false, {}, "<b>Rückruf</b> morgen"}});
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    const QModelIndex cell = focusFirstCall();
+    const int plainHeight = grid()->visualRect(cell).height();
+    auto* notes = page->findChild<QToolButton*>("TBALNotizen");
+    QCOMPARE(notes->toolTip(), QString("Gesprächsnotizen einblenden"));
+    notes->click();
+    QCOMPARE(notes->toolTip(), QString("Gesprächsnotizen ausblenden"));
+    QTRY_VERIFY(grid()->visualRect(cell).height() > plainHeight);
+    QCOMPARE(cell.data(CallListModel::PreviewRole), QVariant("Rückruf morgen"));
+    notes->click();
+    QCOMPARE(notes->toolTip(), QString("Gesprächsnotizen einblenden"));
+    QTRY_COMPARE(grid()->visualRect(cell).height(), plainHeight);
+}
+
+void TstCallList::contactRefreshNamesRowsAndKeepsTheFocus() {
+    addRows({{daysAgo(0, QTime(10, 0)), "kom", "0301", "10", "unbekannt"},
+             {daysAgo(0, QTime(9, 0)), "kom", "02214711", "10"}});
+    page->expandFirstGroup();
+    grid()->setCurrentIndex(page->model()->index(1, 0, page->model()->index(0, 0)));
+    data->dm.Database().exec("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK) "
+                             "VALUES ('Berg', 'Anna', '0221 4711', '02214711')");
+    page->refreshContactNames();
+    QCOMPARE(callColumn(*page, NameColumn), (QStringList{"unbekannt", "Berg, Anna [Arbeit]"}));
+    const CallListRow row = page->focusedRow();
+    QCOMPARE(row.Rufnummer, QString("02214711"));
+    QVERIFY(row.KID > 0);
+}
+
+void TstCallList::contactRefreshSkippedWhileTheJournalIsClosed() {
+    DataModuleFixture closed;
+    CallListPage idle(closed.dm);
+    idle.refreshContactNames();
+    idle.expandAll();
+    QCOMPARE(idle.model()->rowCount(), 0);
+    QVERIFY(!idle.focusedRow().valid);
+    QCOMPARE(prompter.texts(), QStringList());
+}
+
+QTEST_MAIN(TstCallList)
+#include "tst_calllist.moc"
