@@ -91,7 +91,7 @@ QJsonObject BaresipControl::lastEvent(const QString& type) const {
 }
 
 bool SippRun::start(const QString& scenario, int port, const QString& remote,
-                    const QString& service) {
+                    const QString& service, int calls) {
     QStringList args{"-sf",
                      QStringLiteral(QUORVIN_SOURCE_DIR "/tests/links/sip/scenarios/") + scenario,
                      "-i",
@@ -99,7 +99,9 @@ bool SippRun::start(const QString& scenario, int port, const QString& remote,
                      "-p",
                      QString::number(port),
                      "-m",
-                     "1",
+                     QString::number(calls),
+                     "-l",
+                     QString::number(calls),
                      "-timeout",
                      "40s",
                      "-nostdin",

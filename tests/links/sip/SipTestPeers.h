@@ -48,10 +48,10 @@ private:
 class SippRun {
 public:
     // A server scenario listens on `port`; a client scenario (remote not empty) calls
-    // `service` at `remote`.
+    // `service` at `remote`, `calls` times at once.
     bool start(const QString& scenario, int port, const QString& remote = QString(),
-               const QString& service = QString());
-    // Waits for SIPp to end; true when its one call succeeded.
+               const QString& service = QString(), int calls = 1);
+    // Waits for SIPp to end; true when all its calls succeeded.
     bool finished(int timeoutMs = 30000);
     // The messages SIPp exchanged, for failure output.
     QString trace() const;

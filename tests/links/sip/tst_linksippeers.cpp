@@ -1,0 +1,250 @@
+// The softphone link on the liblinphone client against real peers: kamailio as registrar,
+// baresip and SIPp as the other parties. Journal rows go to a real data module.
+#include "DataModuleFixture.h"
+#include "JournalRows.h"
+#include "ScriptedPrompter.h"
+#include "SipTestPeers.h"
+
+#include "links/sip/LinphoneSipClient.h"
+#include "links/sip/TFLinkSip.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qvn;
+using namespace qvn::test;
+
+class TstLinkSipPeers : public QObject {
+    Q_OBJECT
+    SipServices services;
+    BaresipControl baresip;
+    std::unique_ptr<DataModuleFixture> data;
+    ScriptedPrompter prompter;
+    QLineEdit server, user, password, proxy, extension, dialField;
+    QComboBox waveOut, waveIn, waveRing;
+    QCheckBox debugBox;
+    std::unique_ptr<TFLinkSip> link;
+
+    QStringList journal(const QString& expr) { return journalRows(data->dm, expr); }
+    void trigger(const char* name) { link->action(QLatin1String(name))->trigger(); }
+    QString callUri() const {
+        return QStringLiteral("sip:%1@%2").arg(services.user, services.server());
+    }
+    // The calls on the lines in the given state.
+    int linesIn(SipCallState state) const {
+        int count = 0;
+        for (int line = 0; line < TFLinkSip::LineCount; ++line)
+            count += link->lineCall(line) && link->lineCall(line)->State() == state;
+        return count;
+    }
+    bool registeredWith(const QString& secret) {
+        password.setText(secret);
+        if (link->ActivateDevice() != 0)
+            return false;
+        QTest::qWaitFor([this] { return link->registered(); }, 5000);
+        return link->registered();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        services = SipServices::fromEnvironment();
+        if (!services.missing.isEmpty())
+            QSKIP(qPrintable("SIP services not started, missing " + services.missing));
+        QVERIFY(baresip.connectTo(services.baresipControlPort));
+    }
+
+    void init() {
+        prompter.clear();
+        data = std::make_unique<DataModuleFixture>();
+        QVERIFY(data->open());
+        server.setText(services.server());
+        user.setText(services.user);
+        extension.setText(QStringLiteral("11"));
+        debugBox.setChecked(true);
+        SipSettingsControls settings{&server,    &user,    &password, &proxy,
+                                     &extension, &waveOut, &waveIn,   &waveRing};
+        link = std::make_unique<TFLinkSip>(std::make_unique<LinphoneSipClient>(SipClientOptions{
+                                               QStringLiteral("127.0.0.1"), -1, true}),
+                                           settings, &debugBox, &data->dm);
+        link->setDialField(&dialField);
+        QVERIFY(registeredWith(services.password));
+        baresip.clearEvents();
+    }
+
+    void cleanup() {
+        baresip.command(QStringLiteral("hangup"));
+        if (link)
+            link->DeactivateDevice();
+        link.reset();
+        QCOMPARE(prompter.exceptions(), QStringList());
+    }
+
+    void wrongPasswordIsNotRegisteredAndNoPasswordIsKept() {
+        QCOMPARE(link->DeactivateDevice(), 0);
+        QVERIFY(!link->registered());
+        QSignalSpy online(link.get(), &DeviceLink::onlineChanged);
+        QVERIFY(!registeredWith(services.password + QStringLiteral("x")));
+        QTRY_VERIFY(!online.isEmpty() && !online.last().first().toBool());
+        QVERIFY(link->clientActive());
+        QVERIFY(!link->action(QStringLiteral("CallAction"))->isEnabled());
+        // The password is in no file below the sandbox's folders.
+        for (const QString& root :
+             {QDir::homePath(), QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")),
+              QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")),
+              QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")), data->dir.path()}) {
+            QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                if (file.open(QIODevice::ReadOnly))
+                    QVERIFY2(!file.readAll().contains(services.password.toUtf8()),
+                             qPrintable(file.fileName()));
+            }
+        }
+    }
+
+    void incomingCallAnsweredHereAndEndedByTheCaller() {
+        QSignalSpy began(link.get(), &DeviceLink::incomingCallBegan);
+        QSignalSpy ended(link.get(), &DeviceLink::callEnded);
+        QVERIFY(baresip.command(QStringLiteral("dial"), callUri()));
+        QTRY_VERIFY_WITH_TIMEOUT(link->lineCall(0), 10000);
+        QCOMPARE(link->lineCall(0)->State(), csRinging);
+        QVERIFY(link->ringing());
+        QCOMPARE(began.first().at(1).toString(), services.baresipUser);
+        QVERIFY(link->action(QStringLiteral("CallAction"))->isEnabled());
+        trigger("CallAction");
+        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_ESTABLISHED")));
+        QTRY_COMPARE(linesIn(csActive), 1);
+        QVERIFY(!link->ringing());
+        QTest::qWait(1100);
+        QVERIFY(baresip.command(QStringLiteral("hangup")));
+        QTRY_VERIFY_WITH_TIMEOUT(!link->lineCall(0), 5000);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toBool(), true);
+        QCOMPARE(journal("Richtung || '|' || CallerID || '|' || CalledID || '|' || "
+                         "(Connect IS NOT NULL) || '|' || (Disconnect IS NOT NULL) || '|' || "
+                         "(DauerSek >= 1)"),
+                 QStringList{"kom|" + services.baresipUser + "|11|1|1|1"});
+        const QString memo = link->memo()->toPlainText();
+        QVERIFY(memo.contains(" OnBye") && memo.contains(" RemoteUser: " + services.baresipUser));
+        QVERIFY(!memo.contains(services.password));
+    }
+
+    void incomingCallDeclinedHereIsBusy() {
+        QVERIFY(baresip.command(QStringLiteral("dial"), callUri()));
+        QTRY_VERIFY_WITH_TIMEOUT(link->lineCall(0), 10000);
+        trigger("HangUpAction");
+        QVERIFY(!link->lineCall(0));
+        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_CLOSED")));
+        QVERIFY2(baresip.lastEvent(QStringLiteral("CALL_CLOSED"))
+                     .value("param")
+                     .toString()
+                     .contains(QStringLiteral("486")),
+                 qPrintable(baresip.lastEvent("CALL_CLOSED").value("param").toString()));
+        QCOMPARE(journal("(Connect IS NULL) || '|' || (Disconnect IS NOT NULL)"),
+                 QStringList{"1|1"});
+    }
+
+    void incomingCallCancelledByTheCaller() {
+        QVERIFY(baresip.command(QStringLiteral("dial"), callUri()));
+        QTRY_VERIFY_WITH_TIMEOUT(link->lineCall(0), 10000);
+        QVERIFY(baresip.command(QStringLiteral("hangup")));
+        QTRY_VERIFY_WITH_TIMEOUT(!link->lineCall(0), 5000);
+        QVERIFY(!link->ringing());
+        QCOMPARE(journal("(Connect IS NULL) || '|' || (Disconnect IS NOT NULL)"),
+                 QStringList{"1|1"});
+    }
+
+    // What a second start or the dial hotkey does: the number reaches DialNumber.
+    void dialedCallAnsweredByBaresipAndEndedHere() {
+        QCOMPARE(link->DialNumber(services.baresipUser), 0);
+        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_INCOMING")));
+        QVERIFY(baresip.command(QStringLiteral("accept")));
+        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive), 1, 5000);
+        QTRY_COMPARE(journal("Connect IS NOT NULL"), QStringList{"1"});
+        QTest::qWait(1100);
+        QSignalSpy ended(link.get(), &DeviceLink::callEnded);
+        trigger("HangUpAction");
+        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_CLOSED")));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(journal("Richtung || '|' || CalledID || '|' || CallerID || '|' || "
+                         "(Disconnect IS NOT NULL) || '|' || (DauerSek >= 1)"),
+                 QStringList{"geh|" + services.baresipUser + "|11|1|1"});
+    }
+
+    // The library holds the first call for the second: held calls join the conference too.
+    void conferenceOfTwoLines() {
+        SippRun sipp;
+        QVERIFY(sipp.start(QStringLiteral("uas-answer.xml"), services.sippPort));
+        dialField.setText(QStringLiteral("3003"));
+        trigger("CallAction");
+        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive), 1, 5000);
+        QVERIFY(!link->action(QStringLiteral("ConferenceAction"))->isEnabled());
+        link->SBtnLineClick(link->lineButton(1));
+        dialField.setText(services.baresipUser);
+        trigger("CallAction");
+        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_INCOMING")));
+        QVERIFY(baresip.command(QStringLiteral("accept")));
+        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive) + linesIn(csHold), 2, 5000);
+        QTRY_VERIFY(link->action(QStringLiteral("ConferenceAction"))->isEnabled());
+        trigger("ConferenceAction");
+        QVERIFY(link->conference());
+        QTRY_COMPARE_WITH_TIMEOUT(link->conference()->ParticipantCount(), 2, 5000);
+        trigger("ConferenceAction");
+        QVERIFY(!link->conference());
+        QTest::qWait(300);
+        QCOMPARE(linesIn(csInactive), 0);
+        trigger("HangUpAction");
+        link->SBtnLineClick(link->lineButton(0));
+        trigger("HangUpAction");
+        QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
+        QCOMPARE(journal("Disconnect IS NOT NULL"), QStringList({"1", "1"}));
+    }
+
+    void recordingOfAnActiveLineIsSavedAsWave() {
+        QCOMPARE(link->DialNumber(services.baresipUser), 0);
+        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_INCOMING")));
+        QVERIFY(baresip.command(QStringLiteral("accept")));
+        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive), 1, 5000);
+        trigger("RecordAction");
+        QTest::qWait(1500);
+        QTemporaryDir dir;
+        prompter.answerNext(dir.filePath(QStringLiteral("gespraech")));
+        trigger("RecordAction");
+        QFile wave(dir.filePath(QStringLiteral("gespraech.wav")));
+        QVERIFY(wave.open(QIODevice::ReadOnly));
+        QVERIFY(wave.read(4) == "RIFF");
+        // 8 kHz, 16 bit mono: well over half a second of audio.
+        QVERIFY2(wave.size() > 44 + 8000, qPrintable(QString::number(wave.size())));
+        trigger("HangUpAction");
+    }
+
+    void seventhCallIsDeclinedWhileSixLinesRing() {
+        SippRun sipp;
+        QSignalSpy began(link.get(), &DeviceLink::incomingCallBegan);
+        QVERIFY(sipp.start(QStringLiteral("uac-declined.xml"), services.sippPort + 1,
+                           services.server(), services.user, 7));
+        QTest::qWaitFor([&began] { return began.size() == 7; }, 10000);
+        QVERIFY2(began.size() == 7, qPrintable(sipp.trace()));
+        QCOMPARE(linesIn(csRinging), 6);
+        QTRY_COMPARE(journal("Disconnect IS NOT NULL"),
+                     QStringList({"0", "0", "0", "0", "0", "0", "1"}));
+        // The six are declined here one by one; SIPp expects 486 for each of its seven calls.
+        for (int line = 0; line < TFLinkSip::LineCount; ++line) {
+            link->SBtnLineClick(link->lineButton(line));
+            trigger("HangUpAction");
+        }
+        QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
+        QCOMPARE(journal("Disconnect IS NOT NULL"), QStringList(7, "1"));
+    }
+};
+
+QTEST_MAIN(TstLinkSipPeers)
+#include "tst_linksippeers.moc"
