@@ -1,7 +1,5 @@
 // The softphone link on the fake SIP client: lines, lamps, display, actions, journal rows.
-#include "DataModuleFixture.h"
-#include "JournalRows.h"
-#include "ScriptedPrompter.h"
+#include "SipLinkFixture.h"
 
 #include "links/TDFKeypad.h"
 #include "links/sip/FakeSipClient.h"
@@ -37,20 +35,11 @@ std::unique_ptr<QToolButton> keyWithTag(int tag) {
 }
 } // namespace
 
-class TstLinkSip : public QObject {
+class TstLinkSip : public QObject, SipLinkFixture {
     Q_OBJECT
-    std::unique_ptr<DataModuleFixture> data;
-    ScriptedPrompter prompter;
-    QLineEdit server, user, password, proxy, extension, dialField;
-    QComboBox waveOut, waveIn, waveRing;
-    QCheckBox debugBox;
-    std::unique_ptr<TFLinkSip> link;
     FakeSipClient* client = nullptr;
 
-    QStringList journal(const QString& expr) { return journalRows(data->dm, expr); }
-    bool enabled(const char* name) { return link->action(QLatin1String(name))->isEnabled(); }
     QString hint(const char* name) { return link->action(QLatin1String(name))->toolTip(); }
-    void trigger(const char* name) { link->action(QLatin1String(name))->trigger(); }
 
     // A registered link; `lines` incoming calls ring on the first lines.
     QList<std::shared_ptr<FakeCall>> ringing(int lines) {
@@ -89,9 +78,6 @@ private Q_SLOTS:
 };
 
 void TstLinkSip::init() {
-    prompter.clear();
-    data = std::make_unique<DataModuleFixture>();
-    QVERIFY(data->open());
     server.setText(QStringLiteral("127.0.0.1:5070"));
     user.setText(QStringLiteral("1001"));
     password.setText(Password);
@@ -100,10 +86,7 @@ void TstLinkSip::init() {
     debugBox.setChecked(false);
     auto fake = std::make_unique<FakeSipClient>();
     client = fake.get();
-    SipSettingsControls settings{&server,    &user,    &password, &proxy,
-                                 &extension, &waveOut, &waveIn,   &waveRing};
-    link = std::make_unique<TFLinkSip>(std::move(fake), settings, &debugBox, &data->dm);
-    link->setDialField(&dialField);
+    QVERIFY(createLink(std::move(fake)));
     QCOMPARE(link->ActivateDevice(), 0);
     settle();
     QVERIFY(link->registered());

@@ -1,8 +1,6 @@
 // The softphone link on the liblinphone client against real peers: kamailio as registrar,
 // baresip and SIPp as the other parties. Journal rows go to a real data module.
-#include "DataModuleFixture.h"
-#include "JournalRows.h"
-#include "ScriptedPrompter.h"
+#include "SipLinkFixture.h"
 #include "SipTestPeers.h"
 
 #include "links/sip/LinphoneSipClient.h"
@@ -22,19 +20,11 @@
 using namespace qvn;
 using namespace qvn::test;
 
-class TstLinkSipPeers : public QObject {
+class TstLinkSipPeers : public QObject, SipLinkFixture {
     Q_OBJECT
     SipServices services;
     BaresipControl baresip;
-    std::unique_ptr<DataModuleFixture> data;
-    ScriptedPrompter prompter;
-    QLineEdit server, user, password, proxy, extension, dialField;
-    QComboBox waveOut, waveIn, waveRing;
-    QCheckBox debugBox;
-    std::unique_ptr<TFLinkSip> link;
 
-    QStringList journal(const QString& expr) { return journalRows(data->dm, expr); }
-    void trigger(const char* name) { link->action(QLatin1String(name))->trigger(); }
     QString callUri() const {
         return QStringLiteral("sip:%1@%2").arg(services.user, services.server());
     }
@@ -62,19 +52,12 @@ private Q_SLOTS:
     }
 
     void init() {
-        prompter.clear();
-        data = std::make_unique<DataModuleFixture>();
-        QVERIFY(data->open());
         server.setText(services.server());
         user.setText(services.user);
         extension.setText(QStringLiteral("11"));
         debugBox.setChecked(true);
-        SipSettingsControls settings{&server,    &user,    &password, &proxy,
-                                     &extension, &waveOut, &waveIn,   &waveRing};
-        link = std::make_unique<TFLinkSip>(std::make_unique<LinphoneSipClient>(SipClientOptions{
-                                               QStringLiteral("127.0.0.1"), -1, true}),
-                                           settings, &debugBox, &data->dm);
-        link->setDialField(&dialField);
+        QVERIFY(createLink(std::make_unique<LinphoneSipClient>(
+            SipClientOptions{QStringLiteral("127.0.0.1"), -1, true})));
         QVERIFY(registeredWith(services.password));
         baresip.clearEvents();
     }
