@@ -1,18 +1,90 @@
 #include "callwindow/TCallWindowForm.h"
 
+#include "callwindow/CallStatusBar.h"
+#include "callwindow/contact/ContactPanel.h"
 #include "core/AppIcon.h"
+#include "core/mainform/TMainForm.h"
+#include "core/settings/PageUserSettings.h"
+#include "data/TDMDbIsam.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace qvn {
 
-TCallWindowForm::TCallWindowForm(QWidget* parent)
-    : QMainWindow(parent) {
+namespace {
+constexpr int FirstGroupDelayMs = 3000;
+
+std::unique_ptr<QSettings> geometryStore() {
+    auto store =
+        std::make_unique<QSettings>(QStringLiteral("Holmbrek"), QStringLiteral("Quorvane"));
+    store->beginGroup(QStringLiteral("CallWindow"));
+    return store;
+}
+} // namespace
+
+TCallWindowForm::TCallWindowForm(TMainForm& mainForm, TDMDbIsam* dataModule, QWidget* parent)
+    : QMainWindow(parent)
+    , m_mainForm(mainForm)
+    , m_dataModule(dataModule) {
     setObjectName(QStringLiteral("CallWindowForm"));
     setWindowTitle(QStringLiteral("Quorvin"));
     setWindowIcon(appIcon());
-    resize(720, 520);
+    resize(560, 640);
+
+    auto* client = new QWidget(this);
+    auto* outer = new QVBoxLayout(client);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    buildTopBar(client);
+    outer->addWidget(PanelTop);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    buildLeftMenu(client);
+    middle->addWidget(SplitView);
+    auto* right = new QVBoxLayout;
+    buildCallControls(client);
+    right->addWidget(PanelTop1);
+    buildPages(client);
+    right->addWidget(PCClient, 1);
+    right->addWidget(PanDock);
+    middle->addLayout(right, 1);
+    outer->addLayout(middle, 1);
+    StatusBar = new CallStatusBar(client);
+    outer->addWidget(StatusBar);
+    setCentralWidget(client);
+    buildMainMenu();
+
+    TimFirstGroup = new QTimer(this);
+    TimFirstGroup->setObjectName(QStringLiteral("TimFirstGroup"));
+    TimFirstGroup->setSingleShot(true);
+    TimFirstGroup->setInterval(FirstGroupDelayMs);
+    connect(TimFirstGroup, &QTimer::timeout, this, &TCallWindowForm::firstGroupDue);
+    m_presentationSettings = std::make_unique<CheckBoxPresentationSettings>(
+        m_mainForm.pageUserSettings->CBShowCallMessageWindow,
+        m_mainForm.pageUserSettings->CBKontaktSuchen, m_mainForm.pageUserSettings->CBBackToCallLog);
+    PanKontaktView->setSettings(m_presentationSettings.get());
+    connectDialField();
+    connectPageActions();
+    connectDeviceSignals();
+
+    // The creation steps.
+    restoreGeometrySetting();
+    SetEnterAction(-1);
+    BindDeviceControls();
+    ApplyButtonImages();
+    ActHome->trigger();
+    setSplitViewOpen(false);
+    ShowMainMenuItems(false);
+    repaintStatusBar();
 }
+
+TCallWindowForm::~TCallWindowForm() = default;
 
 void TCallWindowForm::bringToFront() {
     showNormal();
@@ -20,13 +92,50 @@ void TCallWindowForm::bringToFront() {
     activateWindow();
 }
 
+void TCallWindowForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    ShowMainMenuItems(false);
+    ActHome->trigger();
+    EdiNumberToDial->setFocus();
+    TimFirstGroup->start();
+}
+
+// A hidden window keeps no half-typed number (nor its filter).
+void TCallWindowForm::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous())
+        EdiNumberToDial->clear();
+}
+
 void TCallWindowForm::closeEvent(QCloseEvent* event) {
-    if (Tag == 1) {
+    storeGeometrySetting();
+    if (Tag != 0) {
         event->accept();
         return;
     }
     hide();
     event->ignore();
+}
+
+void TCallWindowForm::restoreGeometrySetting() {
+    const auto store = geometryStore();
+    if (!store->contains(QStringLiteral("Width")))
+        return;
+    const QRect stored(store->value(QStringLiteral("Left")).toInt(),
+                       store->value(QStringLiteral("Top")).toInt(),
+                       store->value(QStringLiteral("Width")).toInt(),
+                       store->value(QStringLiteral("Height")).toInt());
+    if (stored.width() > 0 && stored.height() > 0)
+        setGeometry(stored);
+}
+
+void TCallWindowForm::storeGeometrySetting() const {
+    const auto store = geometryStore();
+    const QRect frame = geometry();
+    store->setValue(QStringLiteral("Left"), frame.left());
+    store->setValue(QStringLiteral("Top"), frame.top());
+    store->setValue(QStringLiteral("Width"), frame.width());
+    store->setValue(QStringLiteral("Height"), frame.height());
 }
 
 } // namespace qvn

@@ -1,22 +1,189 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
 
 namespace qvn {
 
-// The window the user works in. Closing it only hides it, unless its Tag is 1 (the program
-// ends).
+class ActionMirror;
+class CallStatusBar;
+class CheckBoxPresentationSettings;
+class ContactPanel;
+class DeviceLink;
+class TDMDbIsam;
+class TMainForm;
+
+// The window the user works in: dial field, call-control buttons bound to the device links,
+// the call list, the connection page and the status bar. It holds no call logic of its own.
+// Closing it only hides it, unless its Tag is 1 (the program ends).
 class TCallWindowForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TCallWindowForm(QWidget* parent = nullptr);
+    // What the Enter key in the dial field presses.
+    enum EnterAction { EnterDial = 0, EnterHangUp = 1, EnterHold = 2, EnterSearch = 3 };
+
+    explicit TCallWindowForm(TMainForm& mainForm, TDMDbIsam* dataModule = nullptr,
+                             QWidget* parent = nullptr);
+    ~TCallWindowForm() override;
 
     int Tag = 0;
     // Shows the window in its normal state in front of the others.
     void bringToFront();
 
+    // Binds the call-control buttons and the "Steuerung" menu to the existing link, sets the
+    // device buttons and the connection tab.
+    void BindDeviceControls();
+    // Rebinds the buttons to the link named "TAPI", "STAP" or "SIP" if that link exists.
+    void SwitchDeviceControls(const QString& device);
+    // The black or the grey button images, by the chosen style.
+    void ApplyButtonImages();
+    // -1 takes the choice from the settings (CBShortkey), else `action` itself.
+    void SetEnterAction(int action);
+    int enterAction() const { return m_enterAction; }
+    // "TAPI", "STAP", "SIP", or empty until a link is bound.
+    QString currentDevice() const { return m_currentDevice; }
+    // Redraws the three status-bar panels from the current state of links and light.
+    void repaintStatusBar();
+    void ShowMainMenuItems(bool visible);
+    // Looks the caller up and shows the contact; a found contact shows the "Softphone" page.
+    void SearchAndViewKontakt(const QString& number);
+    // Clears the contact after a call and, if so set, returns to the call list.
+    void ResetKontaktView();
+
+    // Top bar
+    QWidget* PanelTop;
+    QToolButton* imgMenu;
+    QToolButton* SBFirstDevice;
+    QToolButton* SBSecondDevice;
+    QMenu* PopupStatus;
+    QAction* OnlineMenu;
+    QAction* OfflineMenu;
+    // Dial row and call controls
+    QWidget* PanelTop1;
+    QLineEdit* EdiNumberToDial;
+    QToolButton* ButSuchen;
+    QToolButton* ButAnrufen;
+    QToolButton* ButAuflegen;
+    QToolButton* ButVerbinden;
+    QToolButton* ButHolen;
+    QToolButton* ButRufumleitung;
+    QToolButton* ButHalten;
+    QToolButton* ButKonferenz;
+    QToolButton* ButRecord;
+    QToolButton* ButKeypad;
+    QMenu* PopupRufumleitung;
+    // Pages
+    QTabWidget* PCClient;
+    QWidget* TSAnrufliste;
+    QWidget* TSSoftphone;
+    QWidget* TSTelefonbuch;
+    QWidget* PanSoftphone;
+    QSplitter* SplitterSoftphone;
+    QTabWidget* PCStatusLines;
+    QWidget* TSTapiLines;
+    QWidget* TSSipLines;
+    QWidget* TSStapLines;
+    ContactPanel* PanKontaktView;
+    QWidget* PanDock;
+    // Left menu
+    QWidget* SplitView;
+    QWidget* CatMenuItems;
+    QWidget* CatMenuAlarme;
+    QAction* ActHome;
+    QAction* ActTelefonbuch;
+    QAction* ActSoftphone;
+    QAction* ActTethering;
+    QAction* ActZieltasten;
+    QAction* ActKontakte;
+    QAction* ActionAlarmHilfe;
+    QAction* ActionAlarmFeuer;
+    QAction* ActionAlarmPolizei;
+    QAction* ActionAlarmAmok;
+    QAction* ActionAlarmLog;
+    QMenu* PopupAlarme;
+    // Main menu (hidden until Alt)
+    QMenuBar* MainMenu;
+    QMenu* MenuSteuerung;
+    CallStatusBar* StatusBar;
+    QTimer* TimFirstGroup;
+
+    bool isSplitViewOpen() const { return m_splitViewOpen; }
+    void setSplitViewOpen(bool open);
+
+Q_SIGNALS:
+    // Three seconds after each showing: the call list opens its newest group.
+    void firstGroupDue();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTopBar(QWidget* parent);
+    void buildCallControls(QWidget* parent);
+    void buildPages(QWidget* parent);
+    void buildConnectionPage();
+    void buildLeftMenu(QWidget* parent);
+    void buildMainMenu();
+    void connectDialField();
+    void connectForwardingMenu();
+    void connectPageActions();
+    void connectDeviceSignals();
+    void layoutCallControls();
+    void layoutLineButtons();
+
+    // Page navigation
+    void showOnlyPage(QWidget* page);
+    void activatePageByCaption(const QString& caption);
+
+    // Device controls
+    DeviceLink* linkNamed(const QString& device) const;
+    void bindButtons(DeviceLink* link);
+    void showConnectionTab(QWidget* tab);
+    void adoptConnectionViews();
+    QWidget* connectionTab(const DeviceLink* link) const;
+    void connectLink(DeviceLink* link);
+    void popupStatusFrom(QToolButton* deviceButton, const QPoint& globalPos);
+    void goOnline();
+    void goOffline();
+    void goOnlineSip();
+    void goOfflineSip();
+    // Incoming-call presentation, driven by the links' call signals.
+    void connectPresentation(DeviceLink* link);
+    void presentIncomingCall(const DeviceLink* link, const QString& name, const QString& number);
+    void presentCallEnd(const DeviceLink* link, bool incoming);
+    void pressEnterButton();
+    void connectLineButtons(const QWidget* view);
+    void lineButtonClicked(QAbstractButton* button);
+    void statusBarClicked(const QPoint& globalPos);
+
+    void restoreGeometrySetting();
+    void storeGeometrySetting() const;
+
+    TMainForm& m_mainForm;
+    QPointer<TDMDbIsam> m_dataModule;
+    std::unique_ptr<CheckBoxPresentationSettings> m_presentationSettings;
+    QList<ActionMirror*> m_controlMenuItems;
+    QList<QPointer<DeviceLink>> m_connectedLinks;
+    QString m_currentDevice;
+    // The device PopupStatus acts on: the caption of the button it was opened from.
+    QString m_popupDevice;
+    int m_enterAction = EnterDial;
+    bool m_splitViewOpen = false;
 };
 
 } // namespace qvn

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 
 #include <array>
 
@@ -98,6 +99,12 @@ QStringList styleNames() {
     for (const StyleDef& s : Styles)
         names << QString::fromLatin1(s.name);
     return names;
+}
+
+bool isDarkStyle(const QString& name) {
+    return std::any_of(Styles.begin(), Styles.end(), [&name](const StyleDef& s) {
+        return s.dark && name == QLatin1String(s.name);
+    });
 }
 
 void applyStyle(const QString& name) {

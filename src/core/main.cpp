@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
         mainForm.setDataModule(&dataModule);
         QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &mainForm,
                          &TMainForm::dataStorePrepared);
-        TCallWindowForm callWindow;
+        TCallWindowForm callWindow(mainForm, &dataModule);
         mainForm.setCallWindow(&callWindow);
         QObject::connect(&instance, &SingleInstance::dialRequested, &mainForm,
                          [&mainForm](const QString& text) {

@@ -36,7 +36,7 @@ enum { Tapi = 0, Stap = 1, UaCsta = 2 };
 struct Controller {
     MemoryCredentialStore credentials;
     TMainForm form{credentials, nullptr, nullptr};
-    TCallWindowForm callWindow;
+    TCallWindowForm callWindow{form};
 
     Controller() {
         form.setCallWindow(&callWindow);

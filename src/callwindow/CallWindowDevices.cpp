@@ -1,0 +1,241 @@
+// The call window's side of the device links: button binding, device switch, Enter action,
+// button images, online/offline and forwarding menus.
+#include "callwindow/ActionMirror.h"
+#include "callwindow/CallStatusBar.h"
+#include "callwindow/ImageLists.h"
+#include "callwindow/TCallWindowForm.h"
+#include "core/Prompter.h"
+#include "core/Styles.h"
+#include "core/mainform/TMainForm.h"
+#include "core/settings/PageDevice.h"
+#include "core/settings/PageUserSettings.h"
+#include "links/DeviceLink.h"
+#include "links/stap/TFLinkStap.h"
+#include "links/tapi/TFLinkTapi.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace qvn {
+
+namespace {
+const QString InfoCaption = QStringLiteral("Information");
+
+// Styles known by name to need the grey button images; every other dark style needs them too.
+const QStringList GreyImageStyles = {QStringLiteral("Onyx Blue"),
+                                     QStringLiteral("Windows10 SlateGray"),
+                                     QStringLiteral("Charcoal Dark Slate"),
+                                     QStringLiteral("Auric"),
+                                     QStringLiteral("Metropolis UI Black"),
+                                     QStringLiteral("Windows10 Dark"),
+                                     QStringLiteral("Glossy"),
+                                     QStringLiteral("Cobalt XEMedia"),
+                                     QStringLiteral("Glow"),
+                                     QStringLiteral("Carbon"),
+                                     QStringLiteral("TabletDark"),
+                                     QStringLiteral("Amakrits")};
+
+void styleDisplay(QWidget* display) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    display->setFont(font);
+    QPalette colors = display->palette();
+    colors.setColor(QPalette::Base, QColor(0xb4, 0xb4, 0xb4)); // active window border
+    display->setPalette(colors);
+}
+} // namespace
+
+void TCallWindowForm::connectDeviceSignals() {
+    connect(&m_mainForm, &TMainForm::deviceLinksChanged, this, [this] {
+        BindDeviceControls();
+        ApplyButtonImages();
+        repaintStatusBar();
+    });
+    connect(&m_mainForm, &TMainForm::styleApplied, this, &TCallWindowForm::ApplyButtonImages);
+    connect(m_mainForm.pageUserSettings->CBShortkey, &QComboBox::activated, this,
+            [this] { SetEnterAction(-1); });
+    connect(StatusBar, &CallStatusBar::clicked, this, &TCallWindowForm::statusBarClicked);
+}
+
+DeviceLink* TCallWindowForm::linkNamed(const QString& device) const {
+    for (DeviceLink* link : {m_mainForm.FLinkTapi, m_mainForm.FLinkStap, m_mainForm.FLinkSip}) {
+        if (link && linkKindName(link->kind()) == device)
+            return link;
+    }
+    return nullptr;
+}
+
+QWidget* TCallWindowForm::connectionTab(const DeviceLink* link) const {
+    switch (link->kind()) {
+    case LinkKind::Tapi:
+        return TSTapiLines;
+    case LinkKind::Stap:
+        return TSStapLines;
+    case LinkKind::Sip:
+        return TSSipLines;
+    }
+    return nullptr;
+}
+
+void TCallWindowForm::BindDeviceControls() {
+    DeviceLink* first = m_mainForm.FLinkTapi ? m_mainForm.FLinkTapi : m_mainForm.FLinkStap;
+    DeviceLink* sip = m_mainForm.FLinkSip;
+    adoptConnectionViews();
+    for (DeviceLink* link : {first, sip}) {
+        if (link)
+            connectLink(link);
+    }
+    const bool twoDevices = first && sip;
+    SBFirstDevice->setVisible(twoDevices);
+    SBSecondDevice->setVisible(twoDevices);
+    DeviceLink* bound = first ? first : sip;
+    if (!bound)
+        return;
+    bindButtons(bound);
+    m_currentDevice = linkKindName(bound->kind());
+    if (first) {
+        SBFirstDevice->setText(m_currentDevice);
+        SBFirstDevice->setChecked(true);
+    }
+    showConnectionTab(connectionTab(bound));
+    const QList<QToolButton*> buttons = {ButAnrufen,   ButAuflegen,     ButVerbinden,
+                                         ButHolen,     ButRufumleitung, ButHalten,
+                                         ButKonferenz, ButRecord,       ButKeypad};
+    for (int i = 0; i < buttons.size(); ++i)
+        m_controlMenuItems[i]->setTarget(buttons[i]->defaultAction());
+}
+
+void TCallWindowForm::SwitchDeviceControls(const QString& device) {
+    DeviceLink* link = linkNamed(device);
+    if (!link)
+        return;
+    bindButtons(link);
+    m_currentDevice = device;
+    showConnectionTab(connectionTab(link));
+}
+
+void TCallWindowForm::bindButtons(DeviceLink* link) {
+    const std::pair<QToolButton*, const char*> pairs[] = {
+        {ButAnrufen, "CallAction"},       {ButAuflegen, "HangUpAction"},
+        {ButVerbinden, "TransferAction"}, {ButRufumleitung, "CallForwardAction"},
+        {ButHalten, "HoldAction"},        {ButKonferenz, "ConferenceAction"},
+        {ButRecord, "RecordAction"},      {ButKeypad, "KeypadAction"},
+        {ButHolen, "PickupAction"}};
+    for (const auto& [button, name] : pairs)
+        button->setDefaultAction(link->action(QLatin1String(name)));
+}
+
+void TCallWindowForm::showConnectionTab(QWidget* tab) {
+    for (QWidget* each : {TSTapiLines, TSSipLines, TSStapLines})
+        PCStatusLines->setTabVisible(PCStatusLines->indexOf(each), each == tab);
+    PCStatusLines->setCurrentWidget(tab);
+}
+
+// The links fill widgets of their own; the window shows them on its connection tabs.
+void TCallWindowForm::adoptConnectionViews() {
+    for (DeviceLink* link : {m_mainForm.FLinkTapi, m_mainForm.FLinkStap, m_mainForm.FLinkSip}) {
+        QWidget* view = link ? link->connectionView() : nullptr;
+        QWidget* tab = link ? connectionTab(link) : nullptr;
+        if (!view || view->parentWidget() == tab)
+            continue;
+        if (qobject_cast<QPlainTextEdit*>(view))
+            styleDisplay(view);
+        for (auto* display : view->findChildren<QPlainTextEdit*>())
+            styleDisplay(display);
+        tab->layout()->addWidget(view);
+        view->show();
+        connectLineButtons(view);
+    }
+    layoutLineButtons();
+}
+
+// Connects a link's signals once; a freed link takes its connections along.
+void TCallWindowForm::connectLink(DeviceLink* link) {
+    m_connectedLinks.removeAll(nullptr);
+    if (m_connectedLinks.contains(link))
+        return;
+    m_connectedLinks << link;
+    link->setDialField(EdiNumberToDial);
+    connect(link, &DeviceLink::deviceStateChanged, this, &TCallWindowForm::repaintStatusBar);
+    connect(link, &DeviceLink::onlineChanged, this, [this](bool online) {
+        (online ? OnlineMenu : OfflineMenu)->setChecked(true);
+        repaintStatusBar();
+    });
+    if (auto* stap = qobject_cast<TFLinkStap*>(link)) {
+        connect(stap, &TFLinkStap::dialedFromCallWindow, this, [this] { SetEnterAction(-1); });
+        connect(stap, &TFLinkStap::displayShown, ActSoftphone, &QAction::trigger);
+        connect(stap, &TFLinkStap::displayCleared, ActHome, &QAction::trigger);
+    }
+    connectPresentation(link);
+}
+
+void TCallWindowForm::SetEnterAction(int action) {
+    m_enterAction = action == -1 ? m_mainForm.pageUserSettings->CBShortkey->currentIndex() : action;
+}
+
+void TCallWindowForm::ApplyButtonImages() {
+    const QString style = m_mainForm.pageUserSettings->StyleComboBox->currentText();
+    if (style.isEmpty())
+        return;
+    const bool grey = GreyImageStyles.contains(style) || isDarkStyle(style);
+    for (DeviceLink* link : {m_mainForm.FLinkTapi, m_mainForm.FLinkStap, m_mainForm.FLinkSip}) {
+        if (!link)
+            continue;
+        for (QAction* action : link->actions())
+            action->setIcon(ImageLists::buttonImage(action->property("ImageIndex").toInt(), grey));
+    }
+    ButSuchen->setIcon(ImageLists::buttonImage(ImageLists::SearchImage, grey));
+}
+
+void TCallWindowForm::popupStatusFrom(QToolButton* deviceButton, const QPoint& globalPos) {
+    m_popupDevice = deviceButton->text();
+    PopupStatus->popup(globalPos);
+}
+
+void TCallWindowForm::goOnline() {
+    guarded([this] {
+        if (m_popupDevice == u"TAPI" && m_mainForm.linkTapi()) {
+            TFLinkTapi* tapi = m_mainForm.linkTapi();
+            if (tapi->isDeviceActive())
+                prompter().message(InfoCaption, QStringLiteral("Device ist aktiv."));
+            else
+                tapi->ActivateDevice(m_mainForm.pageDevice->CBTapiLine->currentIndex());
+        } else if (m_popupDevice == u"SIP" && m_mainForm.FLinkSip) {
+            goOnlineSip();
+        }
+    });
+}
+
+void TCallWindowForm::goOffline() {
+    guarded([this] {
+        if (m_popupDevice == u"TAPI" && m_mainForm.linkTapi()) {
+            TFLinkTapi* tapi = m_mainForm.linkTapi();
+            if (tapi->isDeviceActive())
+                tapi->DeactivateDevice();
+            else
+                prompter().message(InfoCaption, QStringLiteral("Device ist bereits deaktiviert."));
+        } else if (m_popupDevice == u"SIP" && m_mainForm.FLinkSip) {
+            goOfflineSip();
+        }
+    });
+}
+
+void TCallWindowForm::connectForwardingMenu() {
+    const QList<QAction*> items = PopupRufumleitung->actions();
+    const std::array<void (TFLinkTapi::*)(), 3> commands = {
+        &TFLinkTapi::SetForwarding, &TFLinkTapi::ClearForwarding, &TFLinkTapi::ShowForwarding};
+    for (int i = 0; i < 3; ++i) {
+        connect(items[i], &QAction::triggered, this, [this, command = commands[i]] {
+            if (TFLinkTapi* tapi = m_mainForm.linkTapi())
+                guarded([tapi, command] { (tapi->*command)(); });
+        });
+    }
+}
+
+} // namespace qvn

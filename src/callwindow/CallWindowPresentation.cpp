@@ -1,0 +1,63 @@
+// What the call window does when a link reports an incoming call and the end of a call.
+#include "callwindow/TCallWindowForm.h"
+#include "callwindow/contact/ContactPanel.h"
+#include "links/DeviceLink.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace qvn {
+
+void TCallWindowForm::connectPresentation(DeviceLink* link) {
+    connect(link, &DeviceLink::incomingCallBegan, this,
+            [this, link](const QString& name, const QString& number) {
+                presentIncomingCall(link, name, number);
+            });
+    connect(link, &DeviceLink::callerNumberKnown, this, &TCallWindowForm::SearchAndViewKontakt);
+    connect(link, &DeviceLink::callEnded, this,
+            [this, link](bool incoming) { presentCallEnd(link, incoming); });
+}
+
+void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString& name,
+                                          const QString& number) {
+    const bool sip = link->kind() == LinkKind::Sip;
+    if (!(sip ? SBSecondDevice : SBFirstDevice)->isChecked())
+        SwitchDeviceControls(linkKindName(link->kind()));
+    if (!PanKontaktView->settings().showCallMessageWindow)
+        return;
+    if (isVisible()) {
+        // Once given, the window keeps staying on top for the rest of the run.
+        if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
+            setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            show();
+        }
+    } else {
+        bringToFront();
+    }
+    if (!sip)
+        PanKontaktView->showUnknownCaller(name, number);
+    ActSoftphone->trigger();
+}
+
+void TCallWindowForm::SearchAndViewKontakt(const QString& number) {
+    if (!number.isEmpty() && PanKontaktView->SearchAndViewKontakt(number))
+        ActSoftphone->trigger();
+}
+
+void TCallWindowForm::presentCallEnd(const DeviceLink* link, bool incoming) {
+    if (incoming) {
+        // Back to the device the user chose.
+        if (link->kind() == LinkKind::Sip && !SBSecondDevice->isChecked())
+            SwitchDeviceControls(SBFirstDevice->text());
+        else if (link->kind() == LinkKind::Tapi && !SBFirstDevice->isChecked())
+            SwitchDeviceControls(QStringLiteral("SIP"));
+    }
+    ResetKontaktView();
+}
+
+void TCallWindowForm::ResetKontaktView() {
+    if (PanKontaktView->ResetKontaktView() && PanKontaktView->settings().backToCallLog)
+        ActHome->trigger();
+}
+
+} // namespace qvn

@@ -1,0 +1,68 @@
+// The status bar's three panels: first device, softphone, signal light.
+#include "callwindow/CallStatusBar.h"
+#include "callwindow/TCallWindowForm.h"
+#include "core/mainform/TMainForm.h"
+#include "core/settings/PageBusylight.h"
+#include "core/settings/PageDevice.h"
+#include "links/sip/TFLinkSip.h"
+#include "links/stap/TFLinkStap.h"
+#include "links/tapi/TFLinkTapi.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace qvn {
+
+namespace {
+enum StatusImage {
+    SipOffline = 0,
+    SipRegistered = 1,
+    Inactive = 2,
+    Active = 3,
+    NoDevice = 6,
+    LightOnline = 7
+};
+} // namespace
+
+void TCallWindowForm::repaintStatusBar() {
+    std::array<StatusPanel, CallStatusBar::PanelCount> panels;
+    const TFLinkTapi* tapi = m_mainForm.linkTapi();
+    const TFLinkStap* stap = m_mainForm.linkStap();
+    const auto* sip = qobject_cast<const TFLinkSip*>(m_mainForm.FLinkSip);
+    if (tapi) {
+        const bool open = tapi->isDeviceActive();
+        panels[0] = {open ? Active : Inactive, open ? QStringLiteral("tapi: ") + tapi->deviceName()
+                                                    : QStringLiteral("tapi: inaktiv")};
+    } else if (stap) {
+        const PageDevice* device = m_mainForm.pageDevice;
+        panels[0] = {stap->isDeviceActive() ? Active : Inactive,
+                     QStringLiteral("stap: ") + device->EdiHost->text() + QStringLiteral(" :") +
+                         device->EdiPort->text()};
+    }
+    if (sip && sip->clientActive()) {
+        panels[1] = sip->registered()
+                        ? StatusPanel{SipRegistered, QStringLiteral("sip: ") + sip->user() +
+                                                         QLatin1Char('@') + sip->server()}
+                        : StatusPanel{SipOffline, QStringLiteral("Offline")};
+    }
+    if (m_mainForm.pageBusylight->CBBusylight->isChecked()) {
+        const int light = m_mainForm.LightStatus;
+        panels[2] = light < 0
+                        ? StatusPanel{Inactive, QStringLiteral("Busylight: Offline")}
+                        : StatusPanel{LightOnline, QStringLiteral("Busylight USB[%1]").arg(light)};
+    }
+    if (!tapi && !stap && !sip)
+        panels.fill({NoDevice, QStringLiteral("Kein Device selektiert")});
+    StatusBar->setPanels(panels);
+}
+
+// Opened from the status bar, the menu acts on the device the buttons are bound to.
+void TCallWindowForm::statusBarClicked(const QPoint& globalPos) {
+    if (!m_mainForm.FLinkSip && !m_mainForm.FLinkTapi)
+        return;
+    m_popupDevice = m_currentDevice;
+    PopupStatus->popup(globalPos);
+}
+
+} // namespace qvn

@@ -1,0 +1,378 @@
+// The call window's side of the device links: button binding, device switch, Enter action,
+// button images, status bar, online/offline and the incoming-call presentation.
+#include "ScriptedPrompter.h"
+
+#include "callwindow/ActionMirror.h"
+#include "callwindow/CallStatusBar.h"
+#include "callwindow/ImageLists.h"
+#include "callwindow/TCallWindowForm.h"
+#include "callwindow/contact/ContactPanel.h"
+#include "core/CredentialStore.h"
+#include "core/mainform/TMainForm.h"
+#include "core/settings/PageBusylight.h"
+#include "core/settings/PageDevice.h"
+#include "core/settings/PageUserSettings.h"
+#include "links/line/SimulatedTelephonyService.h"
+#include "links/line/ThbTapiLine.h"
+#include "links/sip/FakeSipClient.h"
+#include "links/sip/TFLinkSip.h"
+#include "links/stap/TFLinkStap.h"
+#include "links/tapi/TFLinkTapi.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace qvn;
+using namespace qvn::test;
+
+namespace {
+enum { Tapi = 0, Stap = 1, UaCsta = 2, Sip = 3 };
+
+const char* const ButtonActions[][2] = {{"ButAnrufen", "CallAction"},
+                                        {"ButAuflegen", "HangUpAction"},
+                                        {"ButVerbinden", "TransferAction"},
+                                        {"ButHolen", "PickupAction"},
+                                        {"ButRufumleitung", "CallForwardAction"},
+                                        {"ButHalten", "HoldAction"},
+                                        {"ButKonferenz", "ConferenceAction"},
+                                        {"ButRecord", "RecordAction"},
+                                        {"ButKeypad", "KeypadAction"}};
+
+// The controller over a simulated telephone system, a fake SIP client and the call window.
+struct Rig {
+    SimulatedTelephonyService sim{SimulatedTelephonyService::defaultLineNames()};
+    MemoryCredentialStore credentials;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TCallWindowForm> window;
+
+    explicit Rig(int device) {
+        setTelephonyProvider(&sim);
+        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
+        form->makeSipClient = [] {
+            return std::make_unique<FakeSipClient>();
+        };
+        form->tapiLineListWaitMs = 0;
+        form->tapiLineChangeWaitMs = 0;
+        form->pageUserSettings->CBFirstStartup->setChecked(false);
+        form->pageDevice->EdiSipServer->setText(QStringLiteral("pbx.example"));
+        form->pageDevice->EdiSipUser->setText(QStringLiteral("2001"));
+        choose(device);
+        window = std::make_unique<TCallWindowForm>(*form);
+    }
+    ~Rig() {
+        window.reset();
+        form.reset();
+        setTelephonyProvider(nullptr);
+    }
+    void choose(int device) {
+        form->pageDevice->CBDeviceSteuerung->setCurrentIndex(device);
+        form->CBDeviceSteuerungChange();
+    }
+    void addSecondSip() {
+        form->pageDevice->CBSip->setChecked(true);
+        form->pageDevice->CBSip->clicked(true);
+    }
+    template <class T = QWidget> T* get(const char* name) const {
+        T* widget = window->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no %s", name);
+        return widget;
+    }
+    QToolButton* button(const char* name) const { return get<QToolButton>(name); }
+    const StatusPanel& panel(int index) const { return window->StatusBar->panel(index); }
+    bool tabShown(QWidget* tab) const {
+        QTabWidget* tabs = window->PCStatusLines;
+        return tabs->isTabVisible(tabs->indexOf(tab));
+    }
+    void pressEnter() { QTest::keyClick(window->EdiNumberToDial, Qt::Key_Return); }
+};
+
+QImage imageOf(const QIcon& icon) {
+    return icon.pixmap(32, 32).toImage();
+}
+} // namespace
+
+class TstCallControls : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompter;
+
+private Q_SLOTS:
+    void init() { prompter.clear(); }
+    void withoutLinkEveryPanelSaysSo();
+    void tapiBindsButtonsMenuAndConnectionTab();
+    void secondDeviceButtonsSwitchTheControls();
+    void onlySipHidesTheDeviceButtons();
+    void stapShowsItsDisplayAndAddress();
+    void statusBarPanelsFollowTheWidth();
+    void lightPanelFollowsTheReports();
+    void enterPressesTheChosenButton();
+    void buttonImagesFollowTheStyle_data();
+    void buttonImagesFollowTheStyle();
+    void onlineAndOfflineActOnTheMenusDevice();
+    void incomingCallComesForward_data();
+    void incomingCallComesForward();
+};
+
+void TstCallControls::withoutLinkEveryPanelSaysSo() {
+    Rig rig(UaCsta);
+    for (int i = 0; i < CallStatusBar::PanelCount; ++i) {
+        QCOMPARE(rig.panel(i).text, QString("Kein Device selektiert"));
+        QCOMPARE(rig.panel(i).image, 6);
+    }
+    QVERIFY(rig.button("SBFirstDevice")->isHidden());
+    QVERIFY(rig.button("SBSecondDevice")->isHidden());
+    QCOMPARE(rig.window->currentDevice(), QString());
+    QVERIFY(!rig.button("ButAnrufen")->defaultAction());
+}
+
+void TstCallControls::tapiBindsButtonsMenuAndConnectionTab() {
+    Rig rig(Tapi);
+    TFLinkTapi* tapi = rig.form->linkTapi();
+    QVERIFY(tapi->isDeviceActive());
+    QCOMPARE(rig.window->currentDevice(), QString("TAPI"));
+    for (const auto& [button, action] : ButtonActions)
+        QCOMPARE(rig.button(button)->defaultAction(), tapi->action(QLatin1String(action)));
+    auto* lift = rig.get<ActionMirror>("SAbheben");
+    QCOMPARE(lift->target(), tapi->action("CallAction"));
+    QCOMPARE(lift->text(), QString("Abheben"));
+    QCOMPARE(rig.get<ActionMirror>("SRufumleitung")->target(), tapi->action("CallForwardAction"));
+    // The link's call list lives on the connection page, the only tab shown.
+    QCOMPARE(tapi->LVTapi->parentWidget(), rig.window->TSTapiLines);
+    QVERIFY(rig.tabShown(rig.window->TSTapiLines));
+    QVERIFY(!rig.tabShown(rig.window->TSSipLines) && !rig.tabShown(rig.window->TSStapLines));
+    QVERIFY(rig.button("SBFirstDevice")->isHidden());
+
+    QCOMPARE(rig.panel(0).text, QString("tapi: Nebenstelle 201"));
+    QCOMPARE(rig.panel(0).image, 3);
+    QVERIFY(rig.panel(1).text.isEmpty());
+    tapi->DeactivateDevice();
+    QCOMPARE(rig.panel(0).text, QString("tapi: inaktiv"));
+    QCOMPARE(rig.panel(0).image, 2);
+
+    // A device change frees the link: its actions leave the menu disabled.
+    rig.choose(UaCsta);
+    QVERIFY(!lift->isEnabled());
+    QCOMPARE(rig.panel(0).text, QString("Kein Device selektiert"));
+}
+
+void TstCallControls::secondDeviceButtonsSwitchTheControls() {
+    Rig rig(Tapi);
+    rig.addSecondSip();
+    TFLinkTapi* tapi = rig.form->linkTapi();
+    TFLinkSip* sip = rig.form->linkSip();
+    QVERIFY(sip);
+    QToolButton* first = rig.button("SBFirstDevice");
+    QToolButton* second = rig.button("SBSecondDevice");
+    QVERIFY(!first->isHidden() && !second->isHidden());
+    QCOMPARE(first->text(), QString("TAPI"));
+    QVERIFY(first->isChecked());
+    QCOMPARE(sip->PanSipLines->parentWidget(), rig.window->TSSipLines);
+
+    second->click();
+    QVERIFY(second->isChecked() && !first->isChecked());
+    QCOMPARE(rig.window->currentDevice(), QString("SIP"));
+    for (const auto& [button, action] : ButtonActions)
+        QCOMPARE(rig.button(button)->defaultAction(), sip->action(QLatin1String(action)));
+    QVERIFY(rig.tabShown(rig.window->TSSipLines) && !rig.tabShown(rig.window->TSTapiLines));
+    // The menu keeps what BindDeviceControls gave it.
+    QCOMPARE(rig.get<ActionMirror>("SAbheben")->target(), tapi->action("CallAction"));
+    // Line buttons reach the softphone only while it is the current device.
+    QSignalSpy lineChanged(sip, &DeviceLink::deviceStateChanged);
+    sip->lineButton(2)->click();
+    QCOMPARE(sip->currentLine(), 2);
+
+    rig.window->SwitchDeviceControls(QStringLiteral("STAP")); // no STAP link: nothing
+    QCOMPARE(rig.window->currentDevice(), QString("SIP"));
+    first->click();
+    QCOMPARE(rig.window->currentDevice(), QString("TAPI"));
+    QCOMPARE(rig.button("ButAnrufen")->defaultAction(), tapi->action("CallAction"));
+    sip->lineButton(4)->click();
+    QCOMPARE(sip->currentLine(), 2);
+
+    // An incoming TAPI call while the softphone is chosen: TAPI controls for the call, back
+    // to SIP at its end.
+    second->click();
+    rig.form->pageUserSettings->CBShowCallMessageWindow->setChecked(false);
+    const quint32 call = rig.sim.incomingCall(0, QStringLiteral("4711"));
+    QTRY_COMPARE(rig.window->currentDevice(), QString("TAPI"));
+    QVERIFY(second->isChecked());
+    rig.sim.farEndHangup(call);
+    QTRY_COMPARE(rig.window->currentDevice(), QString("SIP"));
+}
+
+void TstCallControls::onlySipHidesTheDeviceButtons() {
+    Rig rig(Sip);
+    TFLinkSip* sip = rig.form->linkSip();
+    QVERIFY(sip);
+    QCOMPARE(rig.window->currentDevice(), QString("SIP"));
+    QVERIFY(rig.button("SBFirstDevice")->isHidden() && rig.button("SBSecondDevice")->isHidden());
+    QCOMPARE(rig.button("ButAnrufen")->defaultAction(), sip->action("CallAction"));
+    QVERIFY(rig.tabShown(rig.window->TSSipLines));
+    QVERIFY(rig.panel(0).text.isEmpty());
+    QCOMPARE(rig.panel(0).image, -1);
+    QTRY_VERIFY(sip->registered());
+    QTRY_COMPARE(rig.panel(1).text, QString("sip: 2001@pbx.example"));
+    QCOMPARE(rig.panel(1).image, 1);
+    static_cast<FakeSipClient&>(sip->client()).UnRegister();
+    QTRY_COMPARE(rig.panel(1).text, QString("Offline"));
+    QCOMPARE(rig.panel(1).image, 0);
+}
+
+void TstCallControls::stapShowsItsDisplayAndAddress() {
+    Rig rig(Stap);
+    TFLinkStap* stap = rig.form->linkStap();
+    rig.form->pageDevice->EdiHost->setText(QStringLiteral("10.0.0.7"));
+    rig.form->pageDevice->EdiPort->setText(QStringLiteral("2556"));
+    rig.window->repaintStatusBar();
+    QCOMPARE(rig.panel(0).text, QString("stap: 10.0.0.7 :2556"));
+    QCOMPARE(rig.panel(0).image, 2);
+    QCOMPARE(stap->MemoDisplayStap->parentWidget(), rig.window->TSStapLines);
+    QCOMPARE(stap->MemoDisplayStap->font().pixelSize(), 13);
+    QVERIFY(rig.tabShown(rig.window->TSStapLines));
+    // No online or offline for STAP; the status bar offers no menu either.
+    QVERIFY(rig.button("SBFirstDevice")->isHidden());
+    QCOMPARE(rig.button("ButRufumleitung")->defaultAction(), stap->action("CallForwardAction"));
+    QVERIFY(!rig.button("ButRufumleitung")->isEnabled());
+}
+
+void TstCallControls::statusBarPanelsFollowTheWidth() {
+    CallStatusBar bar;
+    bar.resize(600, 22);
+    bar.show();
+    QTRY_COMPARE(bar.panelWidth(0), 220);
+    QCOMPARE(bar.panelWidth(1), 220);
+    QCOMPARE(bar.panelWidth(2), 50);
+    bar.resize(301, 22);
+    QTRY_COMPARE(bar.panelWidth(0), 120);
+    QCOMPARE(bar.panelWidth(2), 50);
+}
+
+void TstCallControls::lightPanelFollowsTheReports() {
+    Rig rig(Tapi);
+    QVERIFY(rig.panel(2).text.isEmpty());
+    rig.form->pageBusylight->CBBusylight->setChecked(true);
+    rig.window->repaintStatusBar();
+    QCOMPARE(rig.panel(2).text, QString("Busylight: Offline"));
+    QCOMPARE(rig.panel(2).image, 2);
+    rig.form->LightStatus = 0;
+    rig.window->repaintStatusBar();
+    QCOMPARE(rig.panel(2).text, QString("Busylight USB[0]"));
+    QCOMPARE(rig.panel(2).image, 7);
+}
+
+void TstCallControls::enterPressesTheChosenButton() {
+    Rig rig(Tapi);
+    TFLinkTapi* tapi = rig.form->linkTapi();
+    QAction* hold = tapi->action("HoldAction");
+    QAction* call = tapi->action("CallAction");
+    hold->setEnabled(true); // as with a connected call
+    QSignalSpy held(hold, &QAction::triggered);
+    QSignalSpy called(call, &QAction::triggered);
+    QComboBox* shortkey = rig.form->pageUserSettings->CBShortkey;
+    shortkey->setCurrentIndex(2); // "Halten"
+    shortkey->activated(2);
+    rig.pressEnter();
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(called.size(), 0);
+    // Other keys press nothing.
+    QTest::keyClick(rig.window->EdiNumberToDial, Qt::Key_Space);
+    QCOMPARE(held.size() + called.size(), 1);
+
+    rig.window->SetEnterAction(0); // "editieren vor Anruf"
+    rig.pressEnter();
+    QCOMPARE(called.size(), 1);
+    QCOMPARE(held.size(), 1);
+    rig.window->SetEnterAction(-1);
+    hold->setEnabled(true);
+    rig.pressEnter();
+    QCOMPARE(held.size(), 2);
+}
+
+void TstCallControls::buttonImagesFollowTheStyle_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("listed style") << "Onyx Blue" << true;
+    QTest::newRow("other dark style") << "Cyan Dusk" << true;
+    QTest::newRow("light style") << "Sapphire" << false;
+}
+
+void TstCallControls::buttonImagesFollowTheStyle() {
+    QFETCH(QString, style);
+    QFETCH(bool, grey);
+    Rig rig(Tapi);
+    rig.form->pageUserSettings->StyleComboBox->setCurrentText(style);
+    rig.window->ApplyButtonImages();
+    QCOMPARE(imageOf(rig.button("ButAnrufen")->icon()), imageOf(ImageLists::buttonImage(10, grey)));
+    QCOMPARE(imageOf(rig.button("ButKeypad")->icon()), imageOf(ImageLists::buttonImage(14, grey)));
+    QCOMPARE(imageOf(rig.button("ButSuchen")->icon()),
+             imageOf(ImageLists::buttonImage(ImageLists::SearchImage, grey)));
+    QVERIFY(imageOf(ImageLists::buttonImage(10, true)) !=
+            imageOf(ImageLists::buttonImage(10, false)));
+}
+
+void TstCallControls::onlineAndOfflineActOnTheMenusDevice() {
+    Rig rig(Tapi);
+    TFLinkTapi* tapi = rig.form->linkTapi();
+    QToolButton* first = rig.button("SBFirstDevice");
+    Q_EMIT first->customContextMenuRequested(QPoint(1, 1));
+    rig.window->OnlineMenu->trigger();
+    QCOMPARE(prompter.texts(), QStringList{"Device ist aktiv."});
+    QCOMPARE(prompter.shown.first().caption, QString("Information"));
+    QVERIFY(tapi->isDeviceActive());
+
+    rig.window->OfflineMenu->trigger();
+    QVERIFY(!tapi->isDeviceActive());
+    rig.window->OfflineMenu->trigger();
+    QCOMPARE(prompter.texts().last(), QString("Device ist bereits deaktiviert."));
+    rig.window->OnlineMenu->trigger();
+    QVERIFY(tapi->isDeviceActive());
+    QCOMPARE(prompter.shown.size(), 2);
+    QVERIFY(rig.window->OnlineMenu->isChecked());
+}
+
+void TstCallControls::incomingCallComesForward_data() {
+    QTest::addColumn<bool>("comeForward");
+    QTest::newRow("window comes forward") << true;
+    QTest::newRow("window stays where it is") << false;
+}
+
+void TstCallControls::incomingCallComesForward() {
+    QFETCH(bool, comeForward);
+    Rig rig(Tapi);
+    rig.form->pageUserSettings->CBShowCallMessageWindow->setChecked(comeForward);
+    TCallWindowForm& window = *rig.window;
+    QVERIFY(!window.isVisible());
+    QSignalSpy began(rig.form->FLinkTapi, &DeviceLink::incomingCallBegan);
+    const quint32 call =
+        rig.sim.incomingCall(0, QStringLiteral("4711"), QStringLiteral("Anna Berg"));
+    if (comeForward) {
+        QTRY_VERIFY(window.isVisible());
+        QCOMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+        QVERIFY(!window.PanKontaktView->PanKontaktUnbekannt->isHidden());
+        QCOMPARE(window.PanKontaktView->LabNameData->text(), QString("Anna Berg"));
+        QCOMPARE(window.PanKontaktView->LabArbeitData->text(), QString("4711"));
+        // Already visible: the next call makes it stay on top.
+        rig.sim.farEndHangup(call);
+        QTRY_VERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
+        rig.sim.incomingCall(0, QStringLiteral("4712"));
+        QTRY_VERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    } else {
+        // The window presents in the same step the link reports the call.
+        QTRY_COMPARE(began.size(), 1);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
+        QVERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
+    }
+}
+
+QTEST_MAIN(TstCallControls)
+#include "tst_callcontrols.moc"
