@@ -156,7 +156,8 @@ public:
                 return micros.at(name) / 1000.0;
             };
             const double page = ms("Page/" + key), model = ms("Model/" + key);
-            const double first = ms("BareFirstScreen/" + key), all = ms("BareWhole/" + key);
+            const double first = ms("BareFirstScreen/" + key),
+                         all = ms("BareWhole/" + key + "/iterations:3");
             std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %9.2f %9.4f\n", k, page, model, first,
                         all, model / first, model / all);
         }

@@ -91,8 +91,11 @@ void TstCallList::cleanup() {
 void TstCallList::typingFilter_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("empty shows all") << "" << QStringList{"0221123", "0171999", "0300", "0800"};
-    QTest::newRow("caller or called number") << "12" << QStringList{"0221123", "0300"};
+    QTest::newRow("empty shows all")
+        << "" << QStringList{"0221123", "0171999", "0300", "0800", "0900"};
+    QTest::newRow("caller, called number or name")
+        << "12" << QStringList{"0221123", "0300", "0900"};
+    QTest::newRow("digits and letters in the name") << "LE 1" << QStringList{"0900"};
     QTest::newRow("name lower case with umlaut") << "mül" << QStringList{"0221123"};
     QTest::newRow("name upper case with umlaut") << "MÜLLER" << QStringList{"0221123"};
     QTest::newRow("sharp s") << "straße" << QStringList{"0800"};
@@ -107,7 +110,8 @@ void TstCallList::typingFilter() {
     addRows({{daysAgo(0, QTime(12, 0)), "geh", "10", "0221123", "Müller, Hans [Arbeit]"},
              {daysAgo(0, QTime(11, 0)), "kom", "0171999", "10", "O'Brien"},
              {daysAgo(1), "kom", "0300", "4712", "Schulz"},
-             {daysAgo(2), "geh", "10", "0800", "Straße Büro"}});
+             {daysAgo(2), "geh", "10", "0800", "Straße Büro"},
+             {daysAgo(3), "kom", "0900", "10", "Zentrale 12"}});
     page->setTypingFilter(text);
     QCOMPARE(numbers(), expected);
 }

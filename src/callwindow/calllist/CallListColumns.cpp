@@ -25,7 +25,7 @@ const std::array<ColumnDef, Count>& columns() {
         def("CallerID", QStringLiteral("CallerID"), 92, false),
         def("CalledID", QStringLiteral("CalledID"), 92, false),
         def("Name", QStringLiteral("Name / Bezeichner"), 128, true),
-        def("Dauer", QStringLiteral("Verbindungsdauer"), 58, true),
+        def("Dauer", QStringLiteral("Verbindungsdauer"), 80, true),
         def("Connect", QStringLiteral("Connect"), 138, false),
         def("Notiz", QStringLiteral("Gesprächsnotiz"), 200, false),
         def("Images", QString(), 20, true, QStringLiteral("Gesprächsnotiz"), true),

@@ -1,6 +1,18 @@
 #include "callwindow/calllist/CallListFilter.h"
 
+#include <algorithm>
+
 namespace qvn {
+
+namespace {
+
+// Letters and the marks that upper-casing may add to them.
+bool hasLetters(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.isLetter() || c.isMark() || c.unicode() > 0x7f; });
+}
+
+} // namespace
 
 CallListFilter CallListFilter::typing(const QString& text) {
     CallListFilter f;
@@ -24,8 +36,13 @@ QString CallListFilter::condition() const {
         return {};
     case Kind::Typing:
         // Numbers match as typed, the name in upper case on both sides (umlauts included).
-        return QStringLiteral("(CallerID LIKE :MusterRufer OR CalledID LIKE :MusterGerufen OR "
-                              "UPPER(Name) LIKE UPPER(:MusterName))");
+        // Upper case leaves a text without letters alone: typed digits compare the name as it
+        // is, without converting every name of the journal.
+        return hasLetters(typedText)
+                   ? QStringLiteral("(CallerID LIKE :MusterRufer OR CalledID LIKE :MusterGerufen "
+                                    "OR UPPER(Name) LIKE UPPER(:MusterName))")
+                   : QStringLiteral("(CallerID LIKE :MusterRufer OR CalledID LIKE :MusterGerufen "
+                                    "OR Name LIKE :MusterName)");
     case Kind::Outgoing:
         return QStringLiteral("Richtung = 'geh'");
     case Kind::Incoming:

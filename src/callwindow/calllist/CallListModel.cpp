@@ -2,6 +2,7 @@
 
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListIcons.h"
+#include "callwindow/calllist/StoredDateTime.h"
 #include "core/AllgProz.h"
 #include "data/DbConnection.h"
 
@@ -17,10 +18,6 @@ namespace col = calllistcolumns;
 namespace {
 
 constexpr quintptr GroupId = 0;
-
-QString shownDateTime(const QDateTime& when) {
-    return when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-}
 
 QString plainNote(const QString& note) {
     const QString plain =
@@ -167,11 +164,15 @@ QString CallListModel::groupLabel(const RowKey& key) const {
 }
 
 int CallListModel::groupRow(const QString& label) {
+    const auto def = std::find_if(defs.cbegin(), defs.cend(),
+                                  [&](const DateGroup& d) { return d.label == label; });
+    const int wanted = int(def - defs.cbegin());
     for (std::size_t i = 0; i < groups.size(); ++i)
-        if (defs[groups[i].def].label == label)
+        if (groups[i].def == wanted)
             return int(i);
-    while (fetchGroup())
-        if (defs[groups.back().def].label == label)
+    // groups come newest first: reading stops once a later one was found
+    while ((groups.empty() || groups.back().def < wanted) && fetchGroup())
+        if (groups.back().def == wanted)
             return int(groups.size()) - 1;
     return -1;
 }
@@ -314,14 +315,15 @@ QVariant CallListModel::callData(const CallRecord& call, int column, int role) c
     namespace icons = calllisticons;
     if (role == ImageIndexRole) {
         if (column == col::Richtung)
-            return int(icons::directionImage(call.richtung, call.connected));
+            return int(icons::directionImage(call.richtung, !call.connect.isEmpty()));
         if (column == col::Images)
             return call.notiz.isEmpty() ? int(icons::NoImage) : int(icons::NoteImage);
         return {};
     }
     if (role == Qt::DecorationRole) {
         if (column == col::Richtung)
-            return icons::directionPixmap(icons::directionImage(call.richtung, call.connected));
+            return icons::directionPixmap(
+                icons::directionImage(call.richtung, !call.connect.isEmpty()));
         if (column == col::Images && !call.notiz.isEmpty())
             return icons::notePixmap();
         return {};
@@ -334,7 +336,7 @@ QVariant CallListModel::callData(const CallRecord& call, int column, int role) c
         return {};
     switch (column) {
     case col::Zeitpunkt:
-        return shownDateTime(call.zeitpunkt);
+        return shownDateTime(call.key.zeitpunkt);
     case col::Rufnummer:
         return call.rufnummer;
     case col::CallerID:
@@ -346,7 +348,7 @@ QVariant CallListModel::callData(const CallRecord& call, int column, int role) c
     case col::Dauer:
         return call.dauer;
     case col::Connect:
-        return call.connected ? shownDateTime(call.connectTime) : QString();
+        return shownDateTime(call.connect);
     case col::Notiz:
         return plainNote(call.notiz);
     case col::DauerSek:

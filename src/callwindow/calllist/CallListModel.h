@@ -28,8 +28,9 @@ public:
         ColumnNameRole, // header: the column's object name
         GroupLabelRole,
     };
-    static constexpr int WindowRows = 256;
-    static constexpr int CachedWindows = 16;
+    // A window is a little more than a screen: a sparse filter reads no further than needed.
+    static constexpr int WindowRows = 64;
+    static constexpr int CachedWindows = 64;
 
     explicit CallListModel(QObject* parent = nullptr);
     // The journal's database; null while the journal is not open. Reloads.

@@ -5,6 +5,7 @@
 #include "callwindow/calllist/CallListIcons.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListView.h"
+#include "callwindow/calllist/StoredDateTime.h"
 #include "core/Error.h"
 #include "core/Prompter.h"
 #include "data/TDMDbIsam.h"
@@ -263,8 +264,8 @@ CallListRow CallListPage::focusedRow() const {
     row.Rufnummer = c->rufnummer;
     row.CallerID = c->callerId;
     row.CalledID = c->calledId;
-    row.Zeitpunkt = c->zeitpunkt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    row.ZeitpunktWert = c->zeitpunkt;
+    row.Zeitpunkt = shownDateTime(c->key.zeitpunkt);
+    row.ZeitpunktWert = storedDateTime(c->key.zeitpunkt);
     row.Name = c->name;
     row.KID = c->kid;
     row.CallID = c->callId;

@@ -42,21 +42,15 @@ Where where(const CallListFilter& filter, const Range& range, const RowKey& key 
     return {QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")), params};
 }
 
-QDateTime storedDateTime(const QString& text) {
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
 CallRecord record(const QSqlQuery& q) {
     CallRecord r;
     r.key = {q.value(0).toString(), q.value(1).toLongLong()};
-    r.zeitpunkt = storedDateTime(r.key.zeitpunkt);
     r.richtung = q.value(2).toString();
     r.callerId = q.value(3).toString();
     r.calledId = q.value(4).toString();
     r.rufnummer = r.richtung == u"geh" ? r.calledId : r.callerId;
     r.name = q.value(5).toString();
-    r.connected = !q.value(6).isNull();
-    r.connectTime = storedDateTime(q.value(6).toString());
+    r.connect = q.value(6).toString();
     r.dauer = q.value(7).toString();
     r.kid = q.value(8).toInt();
     r.notiz = q.value(9).toString();

@@ -22,7 +22,7 @@ CallListView::CallListView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAllColumnsShowFocus(true);
-    setIndentation(14);
+    setIndentation(12);
     setMouseTracking(true);
     header()->setSectionsMovable(true);
     header()->setStretchLastSection(false);
@@ -42,7 +42,9 @@ void CallListView::applyColumnLayout() {
     columns->clear();
     for (int c = 0; c < col::Count; ++c) {
         const col::ColumnDef& def = col::column(c);
-        setColumnWidth(c, def.width);
+        // the tree column also holds the indentation of the calls under their group (one
+        // level for the group's branch, one for the call)
+        setColumnWidth(c, c == 0 ? def.width + 2 * indentation() : def.width);
         setColumnHidden(c, !def.shown);
         if (def.fixedWidth)
             header()->setSectionResizeMode(c, QHeaderView::Fixed);

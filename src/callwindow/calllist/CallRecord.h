@@ -17,14 +17,12 @@ struct RowKey {
 // One journal row as the call list shows it.
 struct CallRecord {
     RowKey key;
-    QDateTime zeitpunkt;
     QString richtung;
     QString callerId;
     QString calledId;
     QString rufnummer;
     QString name;
-    bool connected = false;
-    QDateTime connectTime;
+    QString connect; // stored text, empty while never connected
     QString dauer;
     int kid = 0;
     QString notiz; // empty: no note
