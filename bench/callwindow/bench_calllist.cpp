@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sqlite3.h>
@@ -148,18 +149,19 @@ public:
     }
     void printRatios() const {
         std::printf("\nfirst screen after a keystroke (goal <= 50 ms)\n");
-        std::printf("%-8s %12s %12s %12s %12s %9s %9s\n", "typed", "page ms", "model ms",
-                    "bare 30 ms", "bare all ms", "model/30", "model/all");
+        std::printf("%-8s %10s %10s %10s %11s %9s %9s %10s\n", "typed", "page ms", "model ms",
+                    "bare30 ms", "bareall ms", "page/30", "model/30", "model/all");
+        // a figure left out by --benchmark_filter prints as nan
+        const auto ms = [&](const std::string& name) {
+            return micros.count(name) ? micros.at(name) / 1000.0 : std::nan("");
+        };
         for (const char* k : Keystrokes) {
             const std::string key = k;
-            const auto ms = [&](const std::string& name) {
-                return micros.at(name) / 1000.0;
-            };
             const double page = ms("Page/" + key), model = ms("Model/" + key);
             const double first = ms("BareFirstScreen/" + key),
                          all = ms("BareWhole/" + key + "/iterations:3");
-            std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %9.2f %9.4f\n", k, page, model, first,
-                        all, model / first, model / all);
+            std::printf("%-8s %10.2f %10.2f %10.2f %11.2f %9.2f %9.2f %10.4f\n", k, page, model,
+                        first, all, page / first, model / first, model / all);
         }
     }
 

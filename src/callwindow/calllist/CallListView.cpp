@@ -23,6 +23,8 @@ CallListView::CallListView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAllColumnsShowFocus(true);
     setIndentation(12);
+    // all rows are one line high until the preview line is shown: no row is measured
+    setUniformRowHeights(true);
     setMouseTracking(true);
     header()->setSectionsMovable(true);
     header()->setStretchLastSection(false);
@@ -68,6 +70,8 @@ void CallListView::spanGroupRows(const QModelIndex& parent, int first, int last)
 
 void CallListView::setPreview(bool on) {
     cellDelegate->setPreview(on);
+    // group and footer rows have no preview line
+    setUniformRowHeights(!on);
     doItemsLayout();
     viewport()->update();
 }
