@@ -5,11 +5,13 @@
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/calllist/CallListView.h"
+#include "callwindow/calllist/DateGroups.h"
 #include "data/DbConnection.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +74,10 @@ private Q_SLOTS:
     void notePreviewAndHint();
     void contactRefreshNamesRowsAndKeepsTheFocus();
     void contactRefreshSkippedWhileTheJournalIsClosed();
+    void failedReadIsShownOnce();
+    void dateGroupsRelativeToToday_data();
+    void dateGroupsRelativeToToday();
+    void columnsShownHiddenAndChosenInTheHeaderMenu();
 };
 
 void TstCallList::init() {
@@ -371,6 +377,100 @@ void TstCallList::contactRefreshSkippedWhileTheJournalIsClosed() {
     QCOMPARE(idle.model()->rowCount(), 0);
     QVERIFY(!idle.focusedRow().valid);
     QCOMPARE(prompter.texts(), QStringList());
+}
+
+void TstCallList::failedReadIsShownOnce() {
+    addRows({{daysAgo(0), "kom", "0301", "10"}, {daysAgo(1), "kom", "0302", "10"}});
+    data->dm.Database().close();
+    page->setTypingFilter("03");
+    page->expandAll();
+    page->expandFirstGroup();
+    QTRY_COMPARE(prompter.exceptions().size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(prompter.exceptions().size(), 1);
+    QVERIFY(prompter.exceptions().first().contains("nicht verbunden"));
+    QCOMPARE(page->model()->rowCount(), 0);
+    QVERIFY(!page->model()->canFetchMore({}));
+    prompter.clear();
+}
+
+void TstCallList::dateGroupsRelativeToToday_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("firstLabels");
+    QTest::addColumn<QString>("lastMonth");
+    // 2026-12-16 is a Wednesday
+    QTest::newRow("Wednesday") << QDate(2026, 12, 16)
+                               << QStringList{"Heute",        "Gestern",       "Montag",
+                                              "Letzte Woche", "Dezember 2026", "November 2026"}
+                               << "Dezember 2025";
+    QTest::newRow("Monday: yesterday belongs to last week")
+        << QDate(2026, 12, 14)
+        << QStringList{"Heute", "Gestern", "Letzte Woche", "Dezember 2026", "November 2026"}
+        << "Dezember 2025";
+    QTest::newRow("this week began in the month before")
+        << QDate(2026, 12, 3)
+        << QStringList{"Heute", "Gestern", "Dienstag", "Montag", "Letzte Woche", "November 2026"}
+        << "Dezember 2025";
+}
+
+void TstCallList::dateGroupsRelativeToToday() {
+    QFETCH(QDate, today);
+    QFETCH(QStringList, firstLabels);
+    QFETCH(QString, lastMonth);
+    const QList<DateGroup> groups = dateGroups(today);
+    QStringList labels;
+    for (const DateGroup& g : groups)
+        labels << g.label;
+    QCOMPARE(labels.mid(0, firstLabels.size()), firstLabels);
+    QCOMPARE(labels.at(labels.size() - 2), lastMonth);
+    QCOMPARE(labels.last(), QString("Älter"));
+    for (int i = 1; i < groups.size() - 1; ++i)
+        QVERIFY2(groups[i].from < groups[i - 1].from, qPrintable(groups[i].label));
+    // midnight starts the new day; a second before it still belongs to yesterday
+    const QString midnight = storedDayStart(today);
+    QCOMPARE(dateGroupOf(groups, midnight), 0);
+    QCOMPARE(dateGroupOf(groups, today.addDays(-1).toString("yyyy-MM-dd") + " 23:59:59.999"), 1);
+    QCOMPARE(dateGroupOf(groups, "1999-01-01 10:00:00.000"), groups.size() - 1);
+}
+
+void TstCallList::columnsShownHiddenAndChosenInTheHeaderMenu() {
+    const CallListModel& model = *page->model();
+    const struct {
+        const char* name;
+        const char* caption;
+        bool shown;
+    } expected[] = {
+        {"Richtung", "Dir", true},
+        {"Zeitpunkt", "Zeitpunkt", true},
+        {"Rufnummer", "Rufnummer", true},
+        {"CallerID", "CallerID", false},
+        {"CalledID", "CalledID", false},
+        {"Name", "Name / Bezeichner", true},
+        {"Dauer", "Verbindungsdauer", true},
+        {"Connect", "Connect", false},
+        {"Notiz", "Gesprächsnotiz", false},
+        {"Images", "", true},
+        {"DauerSek", "Verbindungsdauer in Sekunden", false},
+    };
+    QCOMPARE(model.columnCount(), int(std::size(expected)));
+    for (int c = 0; c < model.columnCount(); ++c) {
+        QCOMPARE(model.headerData(c, Qt::Horizontal, CallListModel::ColumnNameRole).toString(),
+                 QString("cxGridAllDBTableView1") + expected[c].name);
+        QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), QString(expected[c].caption));
+        QCOMPARE(grid()->isColumnHidden(c), !expected[c].shown);
+    }
+    QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QString("Richtung (kommend/gehend)"));
+    QVERIFY(grid()->header()->sectionsMovable());
+
+    auto* chooser = page->findChild<QMenu*>("PopupSpalten");
+    auto* name = chooser->findChild<QAction*>("cxGridAllDBTableView1Name");
+    auto* caller = chooser->findChild<QAction*>("cxGridAllDBTableView1CallerID");
+    QVERIFY(!chooser->findChild<QAction*>("cxGridAllDBTableView1Notiz"));
+    name->trigger();
+    caller->trigger();
+    QVERIFY(grid()->isColumnHidden(columnOf(model, NameColumn)));
+    QVERIFY(!grid()->isColumnHidden(columnOf(model, "cxGridAllDBTableView1CallerID")));
 }
 
 QTEST_MAIN(TstCallList)
