@@ -70,19 +70,24 @@ Env& env() {
     return e;
 }
 
-// The same filter on the bare engine: the typed text bound as pattern, rows stepped through.
+// The same filter on the bare engine: the list's condition with its values bound by name,
+// rows stepped through.
 int bareFiltered(const QString& text, const char* limit) {
+    const CallListFilter filter = CallListFilter::typing(text);
     const QByteArray sql =
         QByteArray("SELECT Zeitpunkt, rowid, Richtung, CallerID, CalledID, Name, Connect, Dauer, "
                    "KID, Notiz, DauerSek, CallID, Handle FROM CallLog WHERE CalledID IS NOT NULL "
-                   "AND (CallerID LIKE ?1 OR CalledID LIKE ?1 OR UPPER(Name) LIKE UPPER(?1)) "
-                   "ORDER BY Zeitpunkt DESC, rowid DESC ") +
-        limit;
+                   "AND ") +
+        filter.condition().toUtf8() + " ORDER BY Zeitpunkt DESC, rowid DESC " + limit;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(env().bare, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
         qFatal("bare prepare: %s", sqlite3_errmsg(env().bare));
-    const QByteArray pattern = ('%' + text + '%').toUtf8();
-    sqlite3_bind_text(st, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+    const QVariantMap params = filter.params();
+    for (auto p = params.cbegin(); p != params.cend(); ++p) {
+        const QByteArray value = p.value().toString().toUtf8();
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, (':' + p.key()).toUtf8()),
+                          value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    }
     int rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_text(st, 3));
