@@ -65,6 +65,7 @@ private Q_SLOTS:
     void forwardingSetShownAndCleared();
     void transferBlindAndAnnounced();
     void conferenceWithOneCallCallsTheSecondParty();
+    void conferenceOfTwoCallsAndLeavingIt();
     void lineStateWordsFollowTheCall_data();
     void lineStateWordsFollowTheCall();
 };
@@ -387,6 +388,41 @@ void TstLinkTapi::conferenceWithOneCallCallsTheSecondParty() {
     QTRY_COMPARE(sim->calls().first().state, linecallstate::Conferenced);
     QTRY_VERIFY(!link->findChild<TDFTapiKonferenz*>());
     QTRY_COMPARE(conference->toolTip(), QString("Konferenz beenden"));
+    QCOMPARE(prompter.texts().join("|"), QString());
+}
+
+// With a held call and a second connected one, the conference action joins them; on a
+// conferenced call it takes that call out again.
+void TstLinkTapi::conferenceOfTwoCallsAndLeavingIt() {
+    auto link = openLink();
+    QVERIFY(link);
+    sim->incomingCall(0, "4711");
+    QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 1);
+    link->action("CallAction")->trigger();
+    QTRY_COMPARE(sim->calls().first().state, linecallstate::Connected);
+    QCOMPARE(link->DialNumber("0221 777"), 0);
+    QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 2);
+    const quint32 second = sim->calls().last().callId;
+    sim->farEndAnswer(second);
+    QAction* conference = link->action("ConferenceAction");
+    QVERIFY(link->SelectNewestCall());
+    QTRY_VERIFY(conference->isEnabled());
+    conference->trigger();
+    QVERIFY(!link->findChild<TDFTapiKonferenz*>());
+    const auto states = [this] {
+        QList<quint32> result;
+        for (const CallSnapshot& call : sim->calls())
+            result << call.state;
+        return result;
+    };
+    QTRY_COMPARE(states(),
+                 (QList<quint32>{linecallstate::Conferenced, linecallstate::Conferenced}));
+    QTRY_COMPARE(conference->toolTip(), QString("Konferenz beenden"));
+
+    QVERIFY(link->SelectNewestCall());
+    conference->trigger();
+    QTRY_VERIFY(sim->calls().last().state != linecallstate::Conferenced);
+    QCOMPARE(sim->calls().last().conferenceHandle, 0u);
     QCOMPARE(prompter.texts().join("|"), QString());
 }
 
