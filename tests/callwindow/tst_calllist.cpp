@@ -74,7 +74,7 @@ private Q_SLOTS:
     void notePreviewAndHint();
     void contactRefreshNamesRowsAndKeepsTheFocus();
     void contactRefreshSkippedWhileTheJournalIsClosed();
-    void failedReadIsShownOnce();
+    void failedReadIsShownOnceAndAClosedJournalShowsNothing();
     void dateGroupsRelativeToToday_data();
     void dateGroupsRelativeToToday();
     void columnsShownHiddenAndChosenInTheHeaderMenu();
@@ -379,19 +379,29 @@ void TstCallList::contactRefreshSkippedWhileTheJournalIsClosed() {
     QCOMPARE(prompter.texts(), QStringList());
 }
 
-void TstCallList::failedReadIsShownOnce() {
+void TstCallList::failedReadIsShownOnceAndAClosedJournalShowsNothing() {
     addRows({{daysAgo(0), "kom", "0301", "10"}, {daysAgo(1), "kom", "0302", "10"}});
-    data->dm.Database().close();
+    data->dm.Database().exec("ALTER TABLE CallLog RENAME TO CallLogWeg");
     page->setTypingFilter("03");
     page->expandAll();
     page->expandFirstGroup();
     QTRY_COMPARE(prompter.exceptions().size(), 1);
     QCoreApplication::processEvents();
     QCOMPARE(prompter.exceptions().size(), 1);
-    QVERIFY(prompter.exceptions().first().contains("nicht verbunden"));
+    QVERIFY(prompter.exceptions().first().contains("CallLog"));
     QCOMPARE(page->model()->rowCount(), 0);
     QVERIFY(!page->model()->canFetchMore({}));
     prompter.clear();
+
+    data->dm.Database().exec("ALTER TABLE CallLogWeg RENAME TO CallLog");
+    page->refresh();
+    QCOMPARE(numbers(), (QStringList{"0301", "0302"}));
+    data->dm.Database().close();
+    page->refresh();
+    page->expandAll();
+    QCOMPARE(page->model()->rowCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(prompter.exceptions(), QStringList());
 }
 
 void TstCallList::dateGroupsRelativeToToday_data() {

@@ -59,8 +59,17 @@ calllistsql::Range CallListModel::range(const Group& group) const {
     return {defs[group.def].from, group.def == 0 ? QString() : defs[group.def - 1].from};
 }
 
-void CallListModel::reportFailure(const std::exception& e) const {
-    Q_EMIT const_cast<CallListModel*>(this)->readFailed(QString::fromStdString(e.what()));
+bool CallListModel::readJournal(const std::function<void(DbConnection&)>& read) const {
+    // a journal closed under the list (shutdown, another data folder) shows nothing, silently
+    if (!db || !db->isOpen())
+        return false;
+    try {
+        read(*db);
+        return true;
+    } catch (const std::exception& e) {
+        Q_EMIT const_cast<CallListModel*>(this)->readFailed(QString::fromStdString(e.what()));
+        return false;
+    }
 }
 
 bool CallListModel::fetchGroup() {
@@ -68,13 +77,10 @@ bool CallListModel::fetchGroup() {
         return false;
     const QString before = groups.empty() ? QString() : defs[groups.back().def].from;
     std::optional<QString> newest;
-    if (groups.empty() || !before.isEmpty()) {
-        try {
-            newest = calllistsql::newestBefore(*db, currentFilter, before);
-        } catch (const std::exception& e) {
-            reportFailure(e);
-        }
-    }
+    if (groups.empty() || !before.isEmpty())
+        readJournal([&](DbConnection& journal) {
+            newest = calllistsql::newestBefore(journal, currentFilter, before);
+        });
     if (!newest) {
         allGroupsRead = true;
         return false;
@@ -93,11 +99,11 @@ void CallListModel::fetchRows(int groupRow) {
     if (g.complete || g.failed)
         return;
     QList<CallRecord> rows;
-    try {
-        rows = calllistsql::window(*db, currentFilter, range(g), g.nextAfter, WindowRows + 1);
-    } catch (const std::exception& e) {
+    if (!readJournal([&](DbConnection& journal) {
+            rows =
+                calllistsql::window(journal, currentFilter, range(g), g.nextAfter, WindowRows + 1);
+        })) {
         g.failed = true;
-        reportFailure(e);
         return;
     }
     // one row more than a window tells whether the group goes on
@@ -121,12 +127,10 @@ void CallListModel::fetchRows(int groupRow) {
 }
 
 void CallListModel::loadWindow(const Group& group, Window& window) const {
-    try {
+    readJournal([&](DbConnection& journal) {
         window.rows =
-            calllistsql::window(*db, currentFilter, range(group), window.after, WindowRows);
-    } catch (const std::exception& e) {
-        reportFailure(e);
-    }
+            calllistsql::window(journal, currentFilter, range(group), window.after, WindowRows);
+    });
     window.loaded = true;
     ++loadedWindows;
 }
@@ -183,24 +187,24 @@ void CallListModel::fetchAllGroups() {
 }
 
 QModelIndex CallListModel::locate(const RowKey& key) {
-    if (key.isNull() || !db)
+    if (key.isNull())
         return {};
-    int row = -1;
-    int position = 0;
-    try {
-        // a row the filter leaves out is not looked for among the groups
-        if (!calllistsql::passes(*db, currentFilter, key))
-            return {};
-        row = groupRow(groupLabel(key));
-        if (row < 0)
-            return {};
-        position =
-            calllistsql::rowsBefore(*db, currentFilter, range(groups[std::size_t(row)]), key);
-    } catch (const std::exception& e) {
-        reportFailure(e);
+    // a row the filter leaves out is not looked for among the groups
+    bool passes = false;
+    if (!readJournal([&](DbConnection& journal) {
+            passes = calllistsql::passes(journal, currentFilter, key);
+        }) ||
+        !passes)
         return {};
-    }
+    const int row = groupRow(groupLabel(key));
+    if (row < 0)
+        return {};
     Group& g = groups[std::size_t(row)];
+    int position = 0;
+    if (!readJournal([&](DbConnection& journal) {
+            position = calllistsql::rowsBefore(journal, currentFilter, range(g), key);
+        }))
+        return {};
     while (g.rowsRead <= position && !g.complete && !g.failed)
         fetchRows(row);
     const CallRecord* c = callAt(row, position);

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QList>
+#include <functional>
 #include <vector>
 
 namespace qvn {
@@ -94,7 +95,8 @@ private:
     QVariant groupData(const Group& group, int column, int role) const;
     QVariant footerData(const Group& group, int column, int role) const;
     QVariant callData(const CallRecord& call, int column, int role) const;
-    void reportFailure(const std::exception& e) const;
+    // Runs a read; false while the journal is closed or after a failed read (reported).
+    bool readJournal(const std::function<void(DbConnection&)>& read) const;
 
     DbConnection* db = nullptr;
     CallListFilter currentFilter;
