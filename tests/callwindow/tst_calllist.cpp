@@ -2,6 +2,7 @@
 // rows, mouse and menu commands, refreshes.
 #include "CallListFixture.h"
 #include "ScriptedPrompter.h"
+#include "callwindow/calllist/CallListDelegate.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/calllist/CallListView.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void windowsReadBackInJournalOrder();
     void doubleClickDialsOnlyFromRufnummer();
     void contextMenuNoteCaptionAndCommands();
+    void nameCellButtonAsksForTheContact();
     void notePreviewAndHint();
     void contactRefreshNamesRowsAndKeepsTheFocus();
     void contactRefreshSkippedWhileTheJournalIsClosed();
@@ -336,6 +338,25 @@ void TstCallList::contextMenuNoteCaptionAndCommands() {
     QCOMPARE(note.size(), 1);
     QCOMPARE(mail.size(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("0301"));
+}
+
+void TstCallList::nameCellButtonAsksForTheContact() {
+    addRows({{daysAgo(0, QTime(10, 0)), "kom", "0301", "10", "Anna Berg"},
+             {daysAgo(0, QTime(9, 0)), "kom", "0302", "10", "Ben"}});
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    const QModelIndex first = focusFirstCall(NameColumn);
+    QSignalSpy contact(page.get(), &CallListPage::contactRequested);
+    const QRect second = grid()->visualRect(first.siblingAtRow(1));
+    // the button belongs to the focused row only: elsewhere the click just moves the focus
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      CallListDelegate::ellipsisRect(second).center());
+    QCOMPARE(contact.size(), 0);
+    QCOMPARE(page->focusedRow().Rufnummer, QString("0302"));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      CallListDelegate::ellipsisRect(second).center());
+    QCOMPARE(contact.size(), 1);
+    QCOMPARE(contact.first(), (QVariantList{"0302", 0}));
 }
 
 void TstCallList::notePreviewAndHint() {

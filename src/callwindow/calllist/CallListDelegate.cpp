@@ -2,11 +2,11 @@
 
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListModel.h"
+#include "callwindow/calllist/CallListView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTreeView>
 
 namespace qvn {
 
@@ -18,7 +18,7 @@ constexpr int EllipsisWidth = 18;
 
 } // namespace
 
-CallListDelegate::CallListDelegate(QTreeView* view)
+CallListDelegate::CallListDelegate(CallListView* view)
     : QStyledItemDelegate(view)
     , view(view) {}
 
@@ -100,8 +100,9 @@ QSize CallListDelegate::sizeHint(const QStyleOptionViewItem& option,
 
 bool CallListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+    // the button is drawn on the focused row only: a click that focuses a row does not press it
     if (event->type() == QEvent::MouseButtonRelease && index.column() == col::Name &&
-        isCall(index) && isFocusedRow(index)) {
+        isCall(index) && isFocusedRow(index) && view->wasFocusedAtPress(index)) {
         QRect cell = option.rect;
         cell.setHeight(cellHeight(option));
         if (ellipsisRect(cell).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {

@@ -2,16 +2,16 @@
 
 #include <QStyledItemDelegate>
 
-class QTreeView;
-
 namespace qvn {
+
+class CallListView;
 
 // Draws the call list's cells: direction and note images stretched into their cells, the
 // ellipsis button of the focused row's name cell, and room for the note preview line.
 class CallListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit CallListDelegate(QTreeView* view);
+    explicit CallListDelegate(CallListView* view);
     void setPreview(bool on) { preview = on; }
     bool previewShown() const { return preview; }
     // Height of a row without its preview line.
@@ -35,7 +35,7 @@ private:
                     int margin) const;
     void paintEllipsis(QPainter* painter, const QStyleOptionViewItem& option) const;
 
-    QTreeView* view;
+    CallListView* view;
     bool preview = false;
 };
 

@@ -68,6 +68,15 @@ void CallListView::spanGroupRows(const QModelIndex& parent, int first, int last)
         setFirstColumnSpanned(row, parent, true);
 }
 
+void CallListView::mousePressEvent(QMouseEvent* event) {
+    focusedAtPress = currentIndex().siblingAtColumn(0);
+    QTreeView::mousePressEvent(event);
+}
+
+bool CallListView::wasFocusedAtPress(const QModelIndex& index) const {
+    return focusedAtPress.isValid() && focusedAtPress == index.siblingAtColumn(0);
+}
+
 void CallListView::setPreview(bool on) {
     cellDelegate->setPreview(on);
     // group and footer rows have no preview line

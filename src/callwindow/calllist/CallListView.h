@@ -19,8 +19,11 @@ public:
     CallListDelegate* delegate() const { return cellDelegate; }
     // The header's menu of columns to show.
     QMenu* columnMenu() const { return columns; }
+    // Whether the row of `index` had the focus when the mouse button went down.
+    bool wasFocusedAtPress(const QModelIndex& index) const;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
 
@@ -32,6 +35,7 @@ private:
 
     CallListDelegate* cellDelegate;
     QMenu* columns;
+    QPersistentModelIndex focusedAtPress;
 };
 
 } // namespace qvn
