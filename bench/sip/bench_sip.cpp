@@ -1,0 +1,316 @@
+// The softphone next to baresip on the same machine in the same run: time from an INVITE
+// leaving SIPp to the 180 Ringing coming back, and idle memory and CPU while registered.
+#include "ScriptedPrompter.h"
+#include "links/sip/LinphoneSipClient.h"
+#include "links/sip/TFLinkSip.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+using namespace qvn;
+
+namespace {
+
+const QString Here = QStringLiteral(QUORVIN_SOURCE_DIR "/bench/sip/");
+constexpr int Calls = 200;
+
+int envInt(const char* name, int fallback) {
+    const QByteArray v = qgetenv(name);
+    return v.isEmpty() ? fallback : v.toInt();
+}
+
+int freePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+// Keeps the Qt event loop (and with it the softphone) running while `process` works.
+bool runWhile(QProcess& process, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(2);
+    return process.state() == QProcess::NotRunning;
+}
+
+double median(QList<double> values) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// baresip with its own configuration: manual answer, optionally registered at `registrarPort`.
+class Baresip {
+public:
+    bool start(int sipPort, int registrarPort = 0) {
+        QFile in(QStringLiteral(QUORVIN_SOURCE_DIR "/scripts/sip/baresip-config.in"));
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QString config = QString::fromUtf8(in.readAll());
+        config.replace("@SIP_PORT@", QString::number(sipPort))
+            .replace("@CTRL_PORT@", QString::number(freePort()))
+            .replace("@RTP_MIN@", "23000")
+            .replace("@RTP_MAX@", "23099");
+        QFile out(dir.filePath("config"));
+        QFile accounts(dir.filePath("accounts"));
+        if (!out.open(QIODevice::WriteOnly) || !accounts.open(QIODevice::WriteOnly))
+            return false;
+        out.write(config.toUtf8());
+        const QString registrar = registrarPort ? QString::number(registrarPort) : "5999";
+        accounts.write(QStringLiteral("<sip:2001@127.0.0.1:%1>;regint=%2;answermode=manual;"
+                                      "audio_codecs=PCMA,PCMU,GSM\n")
+                           .arg(registrar, registrarPort ? "3600" : "0")
+                           .toUtf8());
+        out.close();
+        accounts.close();
+        QFile(dir.filePath("contacts")).open(QIODevice::WriteOnly);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start("baresip", {"-f", dir.path()});
+        QTest::qWait(800);
+        return process.state() == QProcess::Running;
+    }
+    qint64 pid() const { return process.processId(); }
+    ~Baresip() {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+
+private:
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+// One message of SIPp's message log: when, which direction, its first line and Call-ID.
+struct LoggedMessage {
+    double atMs = 0;
+    bool sent = false;
+    QByteArray startLine, callId;
+};
+
+// The log is a run of blocks "----- yyyy-MM-dd hh:mm:ss.uuuuuu", "UDP message sent|received",
+// the message.
+QList<LoggedMessage> messagesOf(const QString& path) {
+    QFile log(path);
+    log.open(QIODevice::ReadOnly);
+    QList<LoggedMessage> messages;
+    int lineInBlock = 0;
+    for (const QByteArray& raw : log.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith("-----")) {
+            const QByteArray stamp = line.mid(line.indexOf(' ') + 1).trimmed();
+            LoggedMessage m;
+            const QDateTime second =
+                QDateTime::fromString(QString::fromLatin1(stamp.left(19)), "yyyy-MM-dd hh:mm:ss");
+            m.atMs = second.toMSecsSinceEpoch() + stamp.mid(19).toDouble() * 1000;
+            messages << m;
+            lineInBlock = 0;
+            continue;
+        }
+        if (messages.isEmpty() || line.isEmpty())
+            continue;
+        LoggedMessage& m = messages.last();
+        ++lineInBlock;
+        if (lineInBlock == 1)
+            m.sent = line.contains(" sent ");
+        else if (lineInBlock == 2)
+            m.startLine = line;
+        else if (line.startsWith("Call-ID:") && m.callId.isEmpty())
+            m.callId = line.mid(8).trimmed();
+    }
+    return messages;
+}
+
+// Milliseconds from each call's first INVITE leaving SIPp to its 180 Ringing coming back.
+QList<double> ringTimes(const QList<LoggedMessage>& messages) {
+    QHash<QByteArray, double> invited;
+    QList<double> times;
+    for (const LoggedMessage& m : messages) {
+        if (m.sent && m.startLine.startsWith("INVITE") && !invited.contains(m.callId))
+            invited.insert(m.callId, m.atMs);
+        else if (!m.sent && m.startLine.startsWith("SIP/2.0 180") && invited.contains(m.callId))
+            times << m.atMs - invited.take(m.callId);
+    }
+    return times;
+}
+
+// The INVITE to 180 times of `Calls` calls to `user` at 127.0.0.1:`port`.
+QList<double> ringTimes(int port, const QString& user) {
+    QTemporaryDir dir;
+    QProcess sipp;
+    sipp.setProcessChannelMode(QProcess::MergedChannels);
+    sipp.start("sipp", {"-sf",
+                        Here + "ring-cancel.xml",
+                        "-i",
+                        "127.0.0.1",
+                        "-p",
+                        QString::number(freePort()),
+                        "-m",
+                        QString::number(Calls),
+                        "-r",
+                        "20",
+                        "-l",
+                        "5",
+                        "-timeout",
+                        "60s",
+                        "-nostdin",
+                        "-trace_msg",
+                        "-message_file",
+                        dir.filePath("messages.log"),
+                        "-s",
+                        user,
+                        QStringLiteral("127.0.0.1:%1").arg(port)});
+    if (!runWhile(sipp, 90000) || sipp.exitCode() != 0)
+        qFatal("sipp failed: %s", sipp.readAll().right(2000).constData());
+    return ringTimes(messagesOf(dir.filePath("messages.log")));
+}
+
+// The account of the softphone under measure.
+struct Account {
+    QLineEdit server, user;
+};
+
+std::unique_ptr<TFLinkSip> softphone(int port, Account& account) {
+    account.user.setText(QStringLiteral("1001"));
+    return std::make_unique<TFLinkSip>(std::make_unique<LinphoneSipClient>(SipClientOptions{
+                                           QStringLiteral("127.0.0.1"), port, true}),
+                                       SipSettingsControls{&account.server, &account.user}, nullptr,
+                                       nullptr);
+}
+
+double baresipRingMs = 0;
+
+void BM_RingBaresip(benchmark::State& state) {
+    for (auto _ : state) {
+        Baresip peer;
+        const int port = freePort();
+        if (!peer.start(port))
+            qFatal("baresip did not start");
+        baresipRingMs = median(ringTimes(port, "2001"));
+        state.SetIterationTime(baresipRingMs / 1000);
+    }
+    state.counters["median_ms"] = baresipRingMs;
+}
+
+void BM_RingQuorvin(benchmark::State& state) {
+    double ms = 0;
+    for (auto _ : state) {
+        Account account;
+        const int port = freePort();
+        auto link = softphone(port, account);
+        link->client().setActive(true);
+        QTest::qWait(300);
+        ms = median(ringTimes(port, "1001"));
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["median_ms"] = ms;
+    state.counters["ratio_to_baresip"] = baresipRingMs > 0 ? ms / baresipRingMs : 0;
+    state.counters["goal_ms"] = 12;
+}
+
+// The client without the link: what the user agent alone costs.
+void BM_RingClientAlone(benchmark::State& state) {
+    double ms = 0;
+    for (auto _ : state) {
+        const int port = freePort();
+        LinphoneSipClient client(SipClientOptions{QStringLiteral("127.0.0.1"), port, true});
+        client.setActive(true);
+        QTest::qWait(300);
+        ms = median(ringTimes(port, "1001"));
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["median_ms"] = ms;
+}
+
+struct Usage {
+    double rssMb = 0;
+    qint64 ticks = 0;
+};
+
+Usage usageOf(qint64 pid) {
+    Usage usage;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            usage.rssMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    stat.open(QIODevice::ReadOnly);
+    const QByteArray text = stat.readAll();
+    // Fields after the command name's closing parenthesis: utime and stime are 14 and 15.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 12)
+        usage.ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    return usage;
+}
+
+// Both registered at a SIPp registrar, then left alone for the measured window.
+void BM_IdleRegistered(benchmark::State& state) {
+    const int windowMs = envInt("QVN_BENCH_IDLE_MS", 10000);
+    test::ScriptedPrompter prompter;
+    for (auto _ : state) {
+        const int registrarPort = freePort();
+        QProcess registrar;
+        registrar.start("sipp", {"-sf", Here + "registrar.xml", "-i", "127.0.0.1", "-p",
+                                 QString::number(registrarPort), "-m", "2", "-nostdin"});
+        QTest::qWait(500);
+        Baresip peer;
+        if (!peer.start(freePort(), registrarPort))
+            qFatal("baresip did not start");
+        Account account;
+        account.server.setText(QStringLiteral("127.0.0.1:%1").arg(registrarPort));
+        auto link = softphone(freePort(), account);
+        if (link->ActivateDevice() != 0)
+            qFatal("softphone not activated: %s", qPrintable(prompter.texts().join('|')));
+        if (!QTest::qWaitFor([&link] { return link->registered(); }, 5000))
+            qFatal("softphone not registered");
+        QTest::qWait(1000);
+        const Usage quorvinBefore = usageOf(getpid());
+        const Usage baresipBefore = usageOf(peer.pid());
+        QTest::qWait(windowMs);
+        const Usage quorvin = usageOf(getpid());
+        const Usage baresip = usageOf(peer.pid());
+        const double ticksPerMs = sysconf(_SC_CLK_TCK) / 1000.0;
+        const double quorvinCpu =
+            100.0 * (quorvin.ticks - quorvinBefore.ticks) / ticksPerMs / windowMs;
+        const double baresipCpu =
+            100.0 * (baresip.ticks - baresipBefore.ticks) / ticksPerMs / windowMs;
+        state.SetIterationTime(windowMs / 1000.0);
+        state.counters["quorvin_rss_MB"] = quorvin.rssMb;
+        state.counters["baresip_rss_MB"] = baresip.rssMb;
+        state.counters["rss_ratio"] = baresip.rssMb > 0 ? quorvin.rssMb / baresip.rssMb : 0;
+        state.counters["quorvin_cpu_pct"] = quorvinCpu;
+        state.counters["baresip_cpu_pct"] = baresipCpu;
+        registrar.kill();
+        registrar.waitForFinished(2000);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RingBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingQuorvin)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingClientAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleRegistered)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
