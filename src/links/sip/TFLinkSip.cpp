@@ -66,14 +66,18 @@ TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsContro
     updateActions();
 }
 
-// Drops the recorder, the conference and the calls before the client that made them.
+// Calls still on the lines end with the client: their journal rows are completed. The
+// recorder, the conference and the calls go before the client that made them.
 TFLinkSip::~TFLinkSip() {
     SipClient->blockSignals(true);
     m_ringTone.reset();
     m_recorder.reset();
     m_conference.reset();
-    for (CallPtr& call : m_lines)
+    for (CallPtr& call : m_lines) {
+        if (call)
+            guarded([this, &call] { journalCallEnd(call); });
         call.reset();
+    }
     guarded([this] { SipClient.reset(); });
 }
 

@@ -116,6 +116,8 @@ private:
     void OnRegistration(bool registered);
     // The end of a call, whoever ended it: lines, lamps, journal, call window.
     void runCallEndedSteps(const CallPtr& call);
+    // The end time and duration of the call's journal row, and the name from the contacts.
+    void journalCallEnd(const CallPtr& call);
     void startRingTone();
     // Stops the ring tone unless an incoming call other than `answered` still rings on a line.
     void updateRingTone(const CallPtr& answered = nullptr);

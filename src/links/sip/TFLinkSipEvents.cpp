@@ -96,11 +96,15 @@ void TFLinkSip::runCallEndedSteps(const CallPtr& call) {
                   QLocale::system().toString(call->CallTime(), QLocale::ShortFormat),
               QStringLiteral(" Duration: ") + QString::number(call->Duration()) +
                   QStringLiteral(" Sekunden")});
-    const bool incoming = call->CallType() == ctIncoming;
-    Q_EMIT callEnded(incoming);
+    Q_EMIT callEnded(call->CallType() == ctIncoming);
+    journalCallEnd(call);
+}
+
+void TFLinkSip::journalCallEnd(const CallPtr& call) {
     TDMDbIsam* dm = journal();
     if (!dm)
         return;
+    const bool incoming = call->CallType() == ctIncoming;
     const QString remote = remoteNumber(*call);
     logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "),
             dm->UpdRecordLogCallEnd(call->SessionID(), call->SessionNo(), incoming, !incoming,

@@ -60,7 +60,7 @@ private Q_SLOTS:
     void cleanup();
     void audioListsStartWithDefaultAndPickByName();
     void activationNeedsAServerAndRegistersTheAccount();
-    void deactivationUnregistersAndJournalsCallsStillUp();
+    void deactivationAndFreeingCompleteTheRowsOfCallsStillUp();
     void incomingCallRingsIsAnsweredAndEndedByTheCaller();
     void outgoingCallFromTheDialFieldAnsweredAndHungUpHere();
     void hangUpOnARingingCallDeclinesAndJournalsTheEnd();
@@ -141,7 +141,7 @@ void TstLinkSip::activationNeedsAServerAndRegistersTheAccount() {
     QVERIFY(!enabled("CallAction"));
 }
 
-void TstLinkSip::deactivationUnregistersAndJournalsCallsStillUp() {
+void TstLinkSip::deactivationAndFreeingCompleteTheRowsOfCallsStillUp() {
     answeredIncoming();
     QSignalSpy online(link.get(), &DeviceLink::onlineChanged);
     QSignalSpy ended(link.get(), &DeviceLink::callEnded);
@@ -154,6 +154,13 @@ void TstLinkSip::deactivationUnregistersAndJournalsCallsStillUp() {
     QVERIFY(!link->lineCall(0));
     QCOMPARE(ended.size(), 1);
     QCOMPARE(journal("Disconnect IS NOT NULL"), QStringList{"1"});
+    // Freed with a call up (the program ends): the row is completed too.
+    client->setActive(true);
+    client->Register();
+    settle();
+    answeredIncoming();
+    link.reset();
+    QCOMPARE(journal("Disconnect IS NOT NULL"), QStringList({"1", "1"}));
 }
 
 void TstLinkSip::incomingCallRingsIsAnsweredAndEndedByTheCaller() {
