@@ -56,7 +56,12 @@ TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsContro
     SipClient->setParent(nullptr); // owned here, freed after the lines
     TimerLines->setObjectName(QStringLiteral("TimerLines"));
     TimerLines->setInterval(LampIntervalMs);
-    connect(TimerLines, &QTimer::timeout, this, [this] { UpdateLineLamps(); });
+    // Call states also change without an event (ringing back, held by the client for a
+    // second call): the actions follow with the lamps.
+    connect(TimerLines, &QTimer::timeout, this, [this] {
+        UpdateLineLamps();
+        updateActions();
+    });
     buildConnectionView();
     setConnectionView(PanSipLines);
     connectActions();

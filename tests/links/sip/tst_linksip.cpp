@@ -345,6 +345,8 @@ void TstLinkSip::actionsFollowTheCurrentCall() {
     QCOMPARE(call->state, csActive);
     QVERIFY(call->audioOut);
     QVERIFY(!enabled("CallForwardAction") && !enabled("PickupAction"));
+    call->state = csHold; // held by the client for another call: no event
+    QTRY_COMPARE(hint("HoldAction"), QString("Halten deaktivieren"));
     // Not registered: no calling at all.
     client->UnRegister();
     settle();
