@@ -191,6 +191,36 @@ private Q_SLOTS:
         QCOMPARE(journal("Disconnect IS NOT NULL"), QStringList({"1", "1"}));
     }
 
+    // SIPp checks the media directions of hold and resume, the in-band tone and the REFER.
+    void holdToneAndTransferThroughTheActions() {
+        SippRun sipp;
+        QVERIFY(sipp.start(QStringLiteral("uas-hold-transfer.xml"), services.sippPort));
+        dialField.setText(QStringLiteral("3001"));
+        trigger("CallAction");
+        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive), 1, 5000);
+        trigger("HoldAction");
+        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csHold), 1, 5000);
+        QVERIFY(!link->lineCall(0)->EnableAudioOut());
+        QTest::qWait(300);
+        trigger("HoldAction");
+        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive), 1, 5000);
+        // The scenario sends a tone after the resume; it shows on the display.
+        QTRY_COMPARE_WITH_TIMEOUT(link->dtmfText(0), QString("7"), 5000);
+        QVERIFY(link->MemoDisplaySip->toPlainText().contains("DTMF detected: 7"));
+        QToolButton key;
+        key.setProperty("Tag", 1);
+        link->SBtnWahlClick(&key);
+        prompter.answerNext(QStringLiteral("2002"));
+        trigger("TransferAction");
+        QCOMPARE(link->lineCall(0)->State(), csTransferring);
+        QVERIFY(!link->action(QStringLiteral("HangUpAction"))->isEnabled());
+        QTest::qWait(500);
+        // The scenario sends no NOTIFY: going offline ends the call with the BYE it expects.
+        QCOMPARE(link->DeactivateDevice(), 0);
+        QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
+        QCOMPARE(journal("Disconnect IS NOT NULL"), QStringList{"1"});
+    }
+
     void recordingOfAnActiveLineIsSavedAsWave() {
         QCOMPARE(link->DialNumber(services.baresipUser), 0);
         QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_INCOMING")));
