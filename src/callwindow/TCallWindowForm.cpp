@@ -35,7 +35,7 @@ TCallWindowForm::TCallWindowForm(TMainForm& mainForm, TDMDbIsam* dataModule, QWi
     setObjectName(QStringLiteral("CallWindowForm"));
     setWindowTitle(QStringLiteral("Quorvin"));
     setWindowIcon(appIcon());
-    resize(560, 640);
+    resize(780, 700);
 
     auto* client = new QWidget(this);
     auto* outer = new QVBoxLayout(client);
@@ -69,6 +69,7 @@ TCallWindowForm::TCallWindowForm(TMainForm& mainForm, TDMDbIsam* dataModule, QWi
         m_mainForm.pageUserSettings->CBShowCallMessageWindow,
         m_mainForm.pageUserSettings->CBKontaktSuchen, m_mainForm.pageUserSettings->CBBackToCallLog);
     PanKontaktView->setSettings(m_presentationSettings.get());
+    buildCallList();
     connectDialField();
     connectPageActions();
     connectDeviceSignals();

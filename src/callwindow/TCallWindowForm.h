@@ -17,6 +17,7 @@ class QToolButton;
 namespace qvn {
 
 class ActionMirror;
+class CallListPage;
 class CallStatusBar;
 class CheckBoxPresentationSettings;
 class ContactPanel;
@@ -86,6 +87,8 @@ public:
     // Pages
     QTabWidget* PCClient;
     QWidget* TSAnrufliste;
+    // The journal grid; none without a data module.
+    CallListPage* CallList = nullptr;
     QWidget* TSSoftphone;
     QWidget* TSTelefonbuch;
     QWidget* PanSoftphone;
@@ -140,6 +143,10 @@ private:
     void buildLeftMenu(QWidget* parent);
     void buildMainMenu();
     void connectDialField();
+    void buildCallList();
+    void editBeforeCall(const QString& number);
+    void mailCallBack();
+    void editCallNote();
     void connectForwardingMenu();
     void connectPageActions();
     void connectDeviceSignals();

@@ -35,9 +35,13 @@ QString createRecordLog() {
                   ":CalledId, :Name, :Richtung, NULL,", "NULL, NULL, NULL)"});
 }
 
+// Telephone systems reuse call identifiers and handles (the simulated one at every start): a
+// call's updates must only reach its own row, the one not yet ended.
+const char* const OpenRowOfCall = "CallID = :CallID AND Handle = :Handle AND Disconnect IS NULL";
+
 QString updRecordLog() {
     return lines({"UPDATE CallLog", "SET", "Connect = :Connect,", "CallerID = :CallerID,",
-                  "CalledID = :CalledID", "WHERE", "Handle = :Handle AND CallID = :CallID"});
+                  "CalledID = :CalledID", "WHERE", OpenRowOfCall});
 }
 
 QString updRecordLogNumber(const QString& numberField, bool withName) {
@@ -45,20 +49,18 @@ QString updRecordLogNumber(const QString& numberField, bool withName) {
     if (withName)
         l << "Name = :Name,";
     l << "Richtung = :Richtung"
-      << "WHERE"
-      << "CallID = :CallID AND Handle = :Handle";
+      << "WHERE" << OpenRowOfCall;
     return lines(l);
 }
 
 QString updRecordLogConnectedID() {
     return lines({"UPDATE CallLog", "SET", "Connect = :Connect,", "CallerID = :CallerID,",
-                  "CalledID = :CalledID,", "Name = :Name", "WHERE",
-                  "CallID = :CallID AND Handle = :Handle"});
+                  "CalledID = :CalledID,", "Name = :Name", "WHERE", OpenRowOfCall});
 }
 
 QString updRecordLogCallEnd() {
     return lines({"UPDATE CallLog", "SET", "Disconnect = :Disconnect", "WHERE",
-                  "CallID = :CallID AND Handle = :Handle;", "UPDATE CallLog",
+                  QString::fromLatin1(OpenRowOfCall) + u';', "UPDATE CallLog",
                   "SET DauerSek = " + seconds() + ",",
                   "Dauer = printf('%02d:%02d:%02d', " + Msecs + " / 3600000, " + Msecs +
                       " / 60000 % 60, " + Msecs + " / 1000 % 60)",

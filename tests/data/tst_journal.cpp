@@ -159,6 +159,20 @@ private Q_SLOTS:
                               "3|59|00:00:59|2026-12-12 08:00:00.000"}));
     }
 
+    // A later call with the identifiers of an ended one gets a row of its own.
+    void reusedCallIdentifiersLeaveEndedRowsAlone() {
+        dm().CreateRecordLog(1, 7, true, false, "", "201", "Anna", "4711");
+        QCOMPARE(dm().UpdRecordLogCallEnd(1, 7, true, false, "201", "4711", T11), 1);
+        QCOMPARE(dm().UpdRecordLogCalledID(1, 7, false, true, "", "0221999"), 0);
+        dm().CreateRecordLog(1, 7, false, true, "", "0221999", "", "201");
+        QCOMPARE(dm().UpdRecordLogCallerID(1, 7, false, true, "", "201"), 1);
+        QCOMPARE(dm().UpdRecordLog(1, 7, false, true, "0221999", "201", T10), 1);
+        QCOMPARE(dm().UpdRecordLogCallEnd(1, 7, false, true, "0221999", "201", T11), 2);
+        QCOMPARE(rows("SELECT Richtung || '|' || CallerID || '|' || CalledID || '|' || "
+                      "(Connect IS NULL) FROM CallLog ORDER BY Richtung"),
+                 (QStringList{"geh|201|0221999|0", "kom|4711|201|1"}));
+    }
+
     void callLogNamePrefersWorkThenMobile() {
         addContact("Berger", "Anna", "111", "222", "333");
         addContact("Zimmermann-Schnarrenberger", "Maximiliane", "444", "", "");

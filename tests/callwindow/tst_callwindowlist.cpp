@@ -1,0 +1,105 @@
+// The call list inside the call window: the dial field filters it, its commands dial, edit
+// before calling, and a hidden window forgets the typed text.
+#include "CallListFixture.h"
+#include "DataModuleFixture.h"
+#include "ScriptedPrompter.h"
+
+#include "callwindow/TCallWindowForm.h"
+#include "callwindow/calllist/CallListModel.h"
+#include "callwindow/calllist/CallListPage.h"
+#include "core/CredentialStore.h"
+#include "core/mainform/TMainForm.h"
+#include "core/settings/PageDevice.h"
+#include "core/settings/PageUserSettings.h"
+#include "links/line/SimulatedTelephonyService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qvn;
+using namespace qvn::test;
+
+namespace {
+struct Rig {
+    SimulatedTelephonyService sim;
+    DataModuleFixture data;
+    MemoryCredentialStore credentials;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TCallWindowForm> window;
+
+    Rig() {
+        setTelephonyProvider(&sim);
+        if (!data.open())
+            qFatal("data module did not open");
+        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
+        form->setDataModule(&data.dm);
+        form->tapiLineListWaitMs = 0;
+        form->pageUserSettings->CBFirstStartup->setChecked(false);
+        form->pageDevice->CBDeviceSteuerung->setCurrentIndex(0);
+        form->CBDeviceSteuerungChange();
+        window = std::make_unique<TCallWindowForm>(*form, &data.dm);
+    }
+    ~Rig() {
+        window.reset();
+        form.reset();
+        setTelephonyProvider(nullptr);
+    }
+    // Call rows the list shows now.
+    int shownCalls() const {
+        return callColumn(*window->CallList, QStringLiteral("cxGridAllDBTableView1Rufnummer"))
+            .size();
+    }
+};
+} // namespace
+
+class TstCallWindowList : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompter;
+
+private Q_SLOTS:
+    void dialFieldFiltersAndHidingForgetsIt();
+    void listCommandsDialAndEditBeforeCalling();
+};
+
+void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
+    Rig rig;
+    QCOMPARE(rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"),
+                                         QStringLiteral("Anna Berg"), QStringLiteral("0221 4711")),
+             0);
+    QCOMPARE(rig.data.dm.CreateRecordLog(2, 2, true, false, {}, QStringLiteral("201"),
+                                         QStringLiteral("Jörg Ühl"), QStringLiteral("030 555")),
+             0);
+    rig.window->show(); // the grid reads the groups it shows
+    QTRY_COMPARE(rig.shownCalls(), 2);
+    QToolButton* search = rig.window->ButSuchen;
+    QVERIFY(!search->isEnabled());
+
+    QTest::keyClicks(rig.window->EdiNumberToDial, QStringLiteral("jÖ"));
+    QVERIFY(search->isEnabled());
+    QTRY_COMPARE(rig.shownCalls(), 1);
+
+    rig.window->hide();
+    QCOMPARE(rig.window->EdiNumberToDial->text(), QString());
+    QVERIFY(!search->isEnabled());
+    QTRY_COMPARE(rig.shownCalls(), 2);
+}
+
+void TstCallWindowList::listCommandsDialAndEditBeforeCalling() {
+    Rig rig;
+    rig.form->pageUserSettings->CBShortkey->setCurrentIndex(2); // Enter holds
+    rig.window->SetEnterAction(-1);
+    Q_EMIT rig.window->CallList->editBeforeCallRequested(QStringLiteral("0221 4711"));
+    QCOMPARE(rig.window->EdiNumberToDial->text(), QString("0221 4711"));
+    QCOMPARE(rig.window->EdiNumberToDial->cursorPosition(), 9);
+    QCOMPARE(rig.window->enterAction(), int(TCallWindowForm::EnterDial));
+
+    Q_EMIT rig.window->CallList->dialRequested(QStringLiteral("0221 4711"));
+    QTRY_COMPARE(rig.sim.calls().size(), 1);
+    QCOMPARE(rig.sim.calls().first().called.address, QString("002214711"));
+}
+
+QTEST_MAIN(TstCallWindowList)
+#include "tst_callwindowlist.moc"
