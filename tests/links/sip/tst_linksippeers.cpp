@@ -35,6 +35,12 @@ class TstLinkSipPeers : public QObject, SipLinkFixture {
             count += link->lineCall(line) && link->lineCall(line)->State() == state;
         return count;
     }
+    // The call just placed to baresip is answered there.
+    bool baresipAnswers() {
+        return baresip.waitForEvent(QStringLiteral("CALL_INCOMING")) &&
+               baresip.command(QStringLiteral("accept")) &&
+               QTest::qWaitFor([this] { return linesIn(csActive) == 1; }, 5000);
+    }
     bool registeredWith(const QString& secret) {
         password.setText(secret);
         if (link->ActivateDevice() != 0)
@@ -148,9 +154,7 @@ private Q_SLOTS:
     // What a second start or the dial hotkey does: the number reaches DialNumber.
     void dialedCallAnsweredByBaresipAndEndedHere() {
         QCOMPARE(link->DialNumber(services.baresipUser), 0);
-        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_INCOMING")));
-        QVERIFY(baresip.command(QStringLiteral("accept")));
-        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive), 1, 5000);
+        QVERIFY(baresipAnswers());
         QTRY_COMPARE(journal("Connect IS NOT NULL"), QStringList{"1"});
         QTest::qWait(1100);
         QSignalSpy ended(link.get(), &DeviceLink::callEnded);
@@ -223,9 +227,7 @@ private Q_SLOTS:
 
     void recordingOfAnActiveLineIsSavedAsWave() {
         QCOMPARE(link->DialNumber(services.baresipUser), 0);
-        QVERIFY(baresip.waitForEvent(QStringLiteral("CALL_INCOMING")));
-        QVERIFY(baresip.command(QStringLiteral("accept")));
-        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive), 1, 5000);
+        QVERIFY(baresipAnswers());
         trigger("RecordAction");
         QTest::qWait(1500);
         QTemporaryDir dir;
