@@ -2,9 +2,13 @@
 
 #include "data/DbConnection.h"
 #include "data/SchemaUpgrade.h"
+#include "data/SqlFunctions.h"
+#include "data/TDMDbIsam.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <sqlite3.h>
 
 namespace qvn::bench {
@@ -86,6 +90,25 @@ JournalBenchData buildJournalBenchData(const QString& root, int calls, int conta
     schema::prepareTables(data, programData);
     fill(data.sqliteHandle(), calls, contacts);
     return d;
+}
+
+void openDataModule(TDMDbIsam& dm, const JournalBenchData& data) {
+    dm.DataDir = data.dataDir;
+    dm.ProgramDataDir = data.programDataDir;
+    dm.TimAutoLogIn->setInterval(0);
+    dm.TimReadAfterDatabaseOpen->setInterval(0);
+    QEventLoop loop;
+    QObject::connect(&dm, &TDMDbIsam::preparationFinished, &loop, &QEventLoop::quit);
+    dm.startLogIn();
+    loop.exec();
+}
+
+sqlite3* openBareJournal(const JournalBenchData& data) {
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2((data.dataDir + "/DbQVN.sqlite").toUtf8().constData(), &bare,
+                    SQLITE_OPEN_READWRITE, nullptr);
+    registerSqlFunctions(bare);
+    return bare;
 }
 
 } // namespace qvn::bench

@@ -2,6 +2,12 @@
 
 #include <QString>
 
+struct sqlite3;
+
+namespace qvn {
+class TDMDbIsam;
+}
+
 namespace qvn::bench {
 
 // Folders with a prepared data store: a journal of `calls` rows over the last 170 days and
@@ -15,6 +21,11 @@ struct JournalBenchData {
 
 // Builds the data once per process (bulk insert through the bare engine) below `root`.
 JournalBenchData buildJournalBenchData(const QString& root, int calls, int contacts);
+
+// Logs the data module in on the bench data and waits until its tables are prepared.
+void openDataModule(TDMDbIsam& dm, const JournalBenchData& data);
+// The journal database opened on the bare engine with the program's SQL functions.
+sqlite3* openBareJournal(const JournalBenchData& data);
 
 // Storage-form numbers of contact `i`.
 QString workNumber(int i);

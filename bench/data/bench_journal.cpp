@@ -73,17 +73,8 @@ struct Env {
     Env() {
         data = buildJournalBenchData(dir.path(), envInt("QVN_BENCH_CALLS", 1'000'000),
                                      envInt("QVN_BENCH_CONTACTS", 100'000));
-        dm.DataDir = data.dataDir;
-        dm.ProgramDataDir = data.programDataDir;
-        dm.TimAutoLogIn->setInterval(0);
-        dm.TimReadAfterDatabaseOpen->setInterval(0);
-        QEventLoop loop;
-        QObject::connect(&dm, &TDMDbIsam::preparationFinished, &loop, &QEventLoop::quit);
-        dm.startLogIn();
-        loop.exec();
-        sqlite3_open_v2((data.dataDir + "/DbQVN.sqlite").toUtf8().constData(), &bare,
-                        SQLITE_OPEN_READWRITE, nullptr);
-        registerSqlFunctions(bare);
+        openDataModule(dm, data);
+        bare = openBareJournal(data);
         sqlite3_exec(bare, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     }
     ~Env() { sqlite3_close(bare); }

@@ -3,6 +3,7 @@
 
 #include "core/AllgProz.h"
 #include "core/Prompter.h"
+#include "core/WaitCursor.h"
 #include "data/ContactRules.h"
 #include "data/JournalSql.h"
 #include "data/SqlText.h"
@@ -29,19 +30,6 @@ QString direction(bool incoming, bool outgoing) {
 QVariantMap callKey(int callId, int handle) {
     return {{QStringLiteral("CallID"), callId}, {QStringLiteral("Handle"), handle}};
 }
-
-// Shows the wait cursor while a long statement runs (only where there is a GUI).
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Prompter.h"
+#include "core/WaitCursor.h"
 #include "links/BoundedWait.h"
 
 #include <QApplication>
@@ -16,13 +17,6 @@
 namespace qvn {
 
 namespace {
-// Keeps the wait cursor up for the lifetime of the object.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QString textOf(const QPointer<QLineEdit>& edit) {
     return edit ? edit->text() : QString();
 }

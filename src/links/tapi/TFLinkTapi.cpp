@@ -2,6 +2,7 @@
 
 #include "core/ControlProperty.h"
 #include "core/Prompter.h"
+#include "core/WaitCursor.h"
 #include "links/BoundedWait.h"
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
@@ -12,15 +13,6 @@
 #include <QTreeWidget>
 
 namespace qvn {
-
-namespace {
-// Keeps the wait cursor up for the lifetime of the object.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
 
 TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journal, QWidget* parent)
     : DeviceLink(LinkKind::Tapi, debugBox, parent)
