@@ -3,6 +3,7 @@
 #include "core/mainform/TMainForm.h"
 
 #include "core/Prompter.h"
+#include "core/settings/PageAudio.h"
 #include "core/settings/PageDevice.h"
 #include "links/sip/LinphoneSipClient.h"
 #include "links/sip/TFLinkSip.h"
@@ -35,9 +36,9 @@ void TMainForm::createSipLink() {
     settings.password = pageDevice->EdiSipPasswort;
     settings.proxy = pageDevice->EdiSipProxy;
     settings.extension = pageDevice->EdiSipExtension;
-    settings.waveOut = findChild<QComboBox*>(QStringLiteral("CBWaveOutDevice"));
-    settings.waveIn = findChild<QComboBox*>(QStringLiteral("CBWaveInDevice"));
-    settings.waveRing = findChild<QComboBox*>(QStringLiteral("CBWaveRingDevice"));
+    settings.waveOut = pageAudio->CBWaveOutDevice;
+    settings.waveIn = pageAudio->CBWaveInDevice;
+    settings.waveRing = pageAudio->CBWaveRingDevice;
     FLinkSip =
         new TFLinkSip(createSipClient(), settings,
                       findChild<QCheckBox*>(QStringLiteral("CBDebugDeviceSip")), dataModule, this);

@@ -8,6 +8,7 @@
 #include "core/Styles.h"
 #include "core/hotkeys/GlobalHotkeys.h"
 #include "core/hotkeys/SelectionReader.h"
+#include "core/settings/PageAudio.h"
 #include "core/settings/PageBusylight.h"
 #include "core/settings/PageDatabase.h"
 #include "core/settings/PageDevice.h"
@@ -81,6 +82,7 @@ void TMainForm::buildWindow() {
     pageUserSettings = new PageUserSettings;
     pageDatabase = new PageDatabase;
     pageTethering = new PageTethering;
+    pageAudio = new PageAudio;
     pageBusylight = new PageBusylight;
     pageInfo = new PageInfo;
     const auto addPage = [this](QWidget* page, const QString& caption, const QString& hint) {
@@ -96,6 +98,7 @@ void TMainForm::buildWindow() {
     addPage(pageDatabase, QStringLiteral("Database"), QStringLiteral("Datenbank-Parameter"));
     addPage(pageTethering, QStringLiteral("Tethering"),
             QStringLiteral("Statusanzeige / Alarmierung aktivieren / bearbeiten"));
+    addPage(pageAudio, QStringLiteral("Audio"), QStringLiteral("Audio-Konfiguration"));
     addPage(pageBusylight, QStringLiteral("Busylight"), QStringLiteral("Busylight konfigurieren"));
     addPage(pageInfo, QStringLiteral("Info"), QStringLiteral("Versionsinformationen"));
 

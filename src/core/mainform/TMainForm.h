@@ -25,6 +25,7 @@ class DataStoreControl;
 class DeviceLink;
 class GlobalHotkeys;
 class SelectionReader;
+class PageAudio;
 class PageBusylight;
 class PageDatabase;
 class PageDevice;
@@ -96,6 +97,7 @@ public:
     PageUserSettings* pageUserSettings;
     PageDatabase* pageDatabase;
     PageTethering* pageTethering;
+    PageAudio* pageAudio;
     PageBusylight* pageBusylight;
     PageInfo* pageInfo;
     QTabWidget* PCSettings;

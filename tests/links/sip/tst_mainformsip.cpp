@@ -4,6 +4,7 @@
 
 #include "core/CredentialStore.h"
 #include "core/mainform/TMainForm.h"
+#include "core/settings/PageAudio.h"
 #include "core/settings/PageDevice.h"
 #include "links/sip/FakeSipClient.h"
 #include "links/sip/TFLinkSip.h"
@@ -66,6 +67,12 @@ private Q_SLOTS:
         QCOMPARE(operations(), QStringList({"Active on", "Register 2001@pbx.example"}));
         QCOMPARE(sip->client().Password(), QString("geheim"));
         QVERIFY(form->pageDevice->CBSip->isHidden());
+        // The audio page offers the client's devices after "Default".
+        QComboBox* speakers = form->pageAudio->CBWaveOutDevice;
+        QCOMPARE(speakers->itemText(0), QString("Default"));
+        QCOMPARE(speakers->count(), 3);
+        QCOMPARE(speakers->itemText(1), QString("Lautsprecher A"));
+        QCOMPARE(form->pageAudio->CBWaveInDevice->itemText(2), QString("Mikrofon B"));
 
         form->DialViaDevice(QStringLiteral("tel:4711"), Sip);
         QCOMPARE(operations().last(), QString("Call 1 4711 -1 -1"));
