@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void buttonImagesFollowTheStyle();
     void onlineAndOfflineActOnTheMenusDevice();
     void incomingCallComesForward_data();
+    void closingHidesUntilTheProgramEnds();
+    void altShowsTheMainMenuAndPagesSwitch();
     void incomingCallComesForward();
 };
 
@@ -372,6 +375,61 @@ void TstCallControls::incomingCallComesForward() {
         QCOMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
         QVERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
     }
+}
+
+void TstCallControls::closingHidesUntilTheProgramEnds() {
+    QRect stored;
+    {
+        Rig rig(UaCsta);
+        TCallWindowForm& window = *rig.window;
+        window.show();
+        window.setGeometry(120, 80, 640, 600);
+        stored = window.geometry();
+        QVERIFY(!window.close());
+        QVERIFY(window.isHidden());
+        window.Tag = 1;
+        QVERIFY(window.close());
+    }
+    Rig again(UaCsta);
+    QCOMPARE(again.window->geometry(), stored);
+}
+
+void TstCallControls::altShowsTheMainMenuAndPagesSwitch() {
+    Rig rig(UaCsta);
+    TCallWindowForm& window = *rig.window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.MainMenu->isHidden());
+    QTest::keyClick(window.EdiNumberToDial, Qt::Key_Alt);
+    QVERIFY(!window.MainMenu->isHidden());
+    QCOMPARE(window.MainMenu->actions().size(), 4);
+    QTest::keyClick(window.EdiNumberToDial, Qt::Key_Escape);
+    QVERIFY(window.MainMenu->isHidden());
+    QVERIFY(window.EdiNumberToDial->hasFocus());
+
+    QTabWidget* pages = window.PCClient;
+    const auto shownTabs = [pages] {
+        QStringList captions;
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->isTabVisible(i))
+                captions << pages->tabText(i);
+        }
+        return captions;
+    };
+    QCOMPARE(shownTabs(), QStringList{"Anrufliste"});
+    window.ActSoftphone->trigger();
+    QCOMPARE(shownTabs(), QStringList{"Softphone"});
+    QCOMPARE(pages->currentWidget(), window.TSSoftphone);
+    window.ActHome->trigger();
+    QCOMPARE(pages->currentWidget(), window.TSAnrufliste);
+
+    QCOMPARE(window.SplitView->width(), 53);
+    window.imgMenu->click();
+    QCOMPARE(window.SplitView->width(), 115);
+    QCOMPARE(window.imgMenu->toolTip(), QString("Menü-Beschriftung verbergen ..."));
+    window.imgMenu->click();
+    QCOMPARE(window.imgMenu->toolTip(), QString("Menü erweitern ..."));
 }
 
 QTEST_MAIN(TstCallControls)

@@ -7,6 +7,7 @@
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
+#include "callwindow/contact/ContactPanel.h"
 #include "core/CredentialStore.h"
 #include "core/mainform/TMainForm.h"
 #include "core/settings/PageDevice.h"
@@ -15,7 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -62,6 +65,7 @@ class TstCallWindowList : public QObject {
 private Q_SLOTS:
     void dialFieldFiltersAndHidingForgetsIt();
     void listCommandsDialAndEditBeforeCalling();
+    void knownCallerShowsTheContactUntilTheCallEnds();
 };
 
 void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
@@ -99,6 +103,26 @@ void TstCallWindowList::listCommandsDialAndEditBeforeCalling() {
     Q_EMIT rig.window->CallList->dialRequested(QStringLiteral("0221 4711"));
     QTRY_COMPARE(rig.sim.calls().size(), 1);
     QCOMPARE(rig.sim.calls().first().called.address, QString("002214711"));
+}
+
+// With the lookup on, a caller found in the contacts is shown on the "Softphone" page during
+// the call; afterwards the window returns to the call list.
+void TstCallWindowList::knownCallerShowsTheContactUntilTheCallEnds() {
+    Rig rig;
+    rig.form->pageUserSettings->CBKontaktSuchen->setChecked(true);
+    rig.data.dm.Database().exec(
+        QStringLiteral("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK, UID) VALUES "
+                       "('Berg', 'Anna', '0221 4711', '02214711', 'u1')"));
+    const quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+    TCallWindowForm& window = *rig.window;
+    QTRY_VERIFY(window.PanKontaktView->isKontaktOpen());
+    QCOMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    QCOMPARE(window.findChild<QLabel*>("DBTextName")->text(), QString("Berg"));
+    QVERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
+    rig.sim.farEndHangup(call);
+    QTRY_VERIFY(!window.PanKontaktView->isKontaktOpen());
+    QCOMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
+    QCOMPARE(prompter.exceptions(), QStringList());
 }
 
 QTEST_MAIN(TstCallWindowList)
