@@ -228,6 +228,18 @@ void TstCallControls::onlySipHidesTheDeviceButtons() {
     static_cast<FakeSipClient&>(sip->client()).UnRegister();
     QTRY_COMPARE(rig.panel(1).text, QString("Offline"));
     QCOMPARE(rig.panel(1).image, 0);
+
+    // Opened from the status bar, the menu acts on the softphone.
+    Q_EMIT rig.window->StatusBar->clicked(QPoint(1, 1));
+    rig.window->OnlineMenu->trigger();
+    QCOMPARE(prompter.texts(), QStringList{"Device ist aktiv."});
+    rig.window->OfflineMenu->trigger();
+    QTRY_VERIFY(!sip->clientActive());
+    rig.window->OfflineMenu->trigger();
+    QCOMPARE(prompter.texts().last(), QString("Device ist bereits deaktiviert."));
+    rig.window->OnlineMenu->trigger();
+    QTRY_VERIFY(sip->registered());
+    QCOMPARE(prompter.shown.size(), 2);
 }
 
 void TstCallControls::stapShowsItsDisplayAndAddress() {
