@@ -3,6 +3,7 @@
 #include "data/SqlText.h"
 
 #include <QString>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace qvn {
@@ -29,6 +30,36 @@ QString lower(const QString& s) {
     return s.toLower();
 }
 
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Case mapping; pure ASCII text (numbers, most names) is mapped byte by byte, which the call
+// list's filter on a large journal depends on.
+template <TextMap map, char (*ascii)(char)>
+void mapCase(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    if (!std::all_of(text, text + size, [](char c) { return (c & 0x80) == 0; })) {
+        mapText<map>(ctx, argc, argv);
+        return;
+    }
+    auto* out = static_cast<char*>(sqlite3_malloc(size + 1));
+    if (!out) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    std::transform(text, text + size, out, ascii);
+    sqlite3_result_text(ctx, out, size, sqlite3_free);
+}
+
 } // namespace
 
 int registerSqlFunctions(sqlite3* db) {
@@ -37,8 +68,9 @@ int registerSqlFunctions(sqlite3* db) {
         const char* name;
         void (*impl)(sqlite3_context*, int, sqlite3_value**);
     };
-    const Fn functions[] = {
-        {"UPPER", mapText<upper>}, {"LOWER", mapText<lower>}, {"REVERSE_TEXT", mapText<reversed>}};
+    const Fn functions[] = {{"UPPER", mapCase<upper, asciiUpper>},
+                            {"LOWER", mapCase<lower, asciiLower>},
+                            {"REVERSE_TEXT", mapText<reversed>}};
     for (const Fn& f : functions) {
         const int rc = sqlite3_create_function_v2(db, f.name, 1, flags, nullptr, f.impl, nullptr,
                                                   nullptr, nullptr);

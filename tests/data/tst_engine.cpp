@@ -173,6 +173,11 @@ private Q_SLOTS:
     void unicodeUpperAndCaseSensitiveLike() {
         QCOMPARE(db->scalar("SELECT UPPER('müller straße')").toString(), QString("MÜLLER STRASSE"));
         QCOMPARE(db->scalar("SELECT LOWER('ÄÖÜ')").toString(), QString("äöü"));
+        // ASCII text takes a shorter road to the same result.
+        QCOMPARE(db->scalar("SELECT UPPER('Berg, Anna 0221-[x]') || LOWER('Z@Y~')").toString(),
+                 QString("BERG, ANNA 0221-[X]z@y~"));
+        QCOMPARE(db->scalar("SELECT UPPER('') IS NULL").toInt(), 0);
+        QVERIFY(db->scalar("SELECT UPPER(NULL)").isNull());
         QCOMPARE(db->scalar("SELECT count(*) FROM Sample WHERE Code LIKE 'a%'").toInt(), 0);
         QCOMPARE(db->scalar("SELECT count(*) FROM Sample WHERE Code LIKE 'A%'").toInt(), 1);
     }
