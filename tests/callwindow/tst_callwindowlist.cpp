@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -65,6 +66,7 @@ class TstCallWindowList : public QObject {
 private Q_SLOTS:
     void dialFieldFiltersAndHidingForgetsIt();
     void listCommandsDialAndEditBeforeCalling();
+    void journalIsShownOnceTheDataStoreIsOpen();
     void knownCallerShowsTheContactUntilTheCallEnds();
 };
 
@@ -103,6 +105,19 @@ void TstCallWindowList::listCommandsDialAndEditBeforeCalling() {
     Q_EMIT rig.window->CallList->dialRequested(QStringLiteral("0221 4711"));
     QTRY_COMPARE(rig.sim.calls().size(), 1);
     QCOMPARE(rig.sim.calls().first().called.address, QString("002214711"));
+}
+
+// At start-up the window exists before the data store has opened the journal.
+void TstCallWindowList::journalIsShownOnceTheDataStoreIsOpen() {
+    Rig rig;
+    rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"), {},
+                                QStringLiteral("0221 4711"));
+    rig.window->show();
+    QTRY_COMPARE(rig.shownCalls(), 1);
+    QSignalSpy prepared(&rig.data.dm, &TDMDbIsam::preparationFinished);
+    rig.data.dm.startLogIn();
+    QTRY_COMPARE(prepared.size(), 1);
+    QTRY_COMPARE(rig.shownCalls(), 1);
 }
 
 // With the lookup on, a caller found in the contacts is shown on the "Softphone" page during

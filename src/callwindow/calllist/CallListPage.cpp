@@ -66,7 +66,9 @@ CallListPage::CallListPage(TDMDbIsam& dm, QWidget* parent)
     refreshTimer->setInterval(0);
     connect(refreshTimer, &QTimer::timeout, this, &CallListPage::refresh);
     connect(&dm, &TDMDbIsam::journalChanged, refreshTimer, qOverload<>(&QTimer::start));
-    connect(&dm, &TDMDbIsam::preparationFinished, this, &CallListPage::refresh);
+    // queued: the data module opens its views right after announcing the prepared tables
+    connect(&dm, &TDMDbIsam::preparationFinished, this, &CallListPage::refresh,
+            Qt::QueuedConnection);
     connect(calls, &CallListModel::readFailed, this, &CallListPage::showReadFailure,
             Qt::QueuedConnection);
     connect(grid, &QAbstractItemView::doubleClicked, this, &CallListPage::gridDoubleClicked);
