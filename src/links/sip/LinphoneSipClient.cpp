@@ -109,6 +109,9 @@ void LinphoneSipClient::createCore() {
     config->setString("sound", "remote_ring", "");
     config->setString("sound", "ringback_tone", "");
     config->setString("sound", "hold_music", "");
+    // No busy or call-ended tones of the library's own: each runs a tone player whose teardown
+    // blocks the next incoming call, before its 180 Ringing, for up to a tick of its audio thread.
+    config->setInt("sound", "tone_indications", 0);
     config->setInt("sound", "echocancellation", 0);
     config->setInt("video", "capture", 0);
     config->setInt("video", "display", 0);
