@@ -60,9 +60,13 @@ private:
         return call;
     }
 
-    CallPtr waitForIncoming() {
+    // baresip dials the client; the spy listens before the INVITE can arrive, which may be while
+    // the dial command is still waiting for baresip's answer.
+    CallPtr callFromBaresip() {
         QSignalSpy calls(client.get(), &TSipClient::OnCall);
-        if (!arrived(calls, 10000))
+        if (!baresip.command(QStringLiteral("dial"),
+                             QStringLiteral("sip:%1@%2").arg(services.user, services.server())) ||
+            !arrived(calls, 10000))
             return nullptr;
         return calls.first().first().value<CallPtr>();
     }
@@ -209,9 +213,7 @@ private Q_SLOTS:
 
     void incomingCallAnsweredAndEndedByTheCaller() {
         QSignalSpy bye(client.get(), &TSipClient::OnBye);
-        QVERIFY(baresip.command(QStringLiteral("dial"),
-                                QStringLiteral("sip:%1@%2").arg(services.user, services.server())));
-        CallPtr call = waitForIncoming();
+        CallPtr call = callFromBaresip();
         QVERIFY(call);
         QCOMPARE(call->State(), csRinging);
         QCOMPARE(call->CallType(), ctIncoming);
@@ -229,9 +231,7 @@ private Q_SLOTS:
 
     void incomingCallCancelledByTheCaller() {
         QSignalSpy bye(client.get(), &TSipClient::OnBye);
-        QVERIFY(baresip.command(QStringLiteral("dial"),
-                                QStringLiteral("sip:%1@%2").arg(services.user, services.server())));
-        CallPtr call = waitForIncoming();
+        CallPtr call = callFromBaresip();
         QVERIFY(call);
         QVERIFY(baresip.command(QStringLiteral("hangup")));
         QVERIFY(arrived(bye, 5000));
