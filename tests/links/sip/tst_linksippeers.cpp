@@ -45,8 +45,7 @@ class TstLinkSipPeers : public QObject, SipLinkFixture {
         password.setText(secret);
         if (link->ActivateDevice() != 0)
             return false;
-        QTest::qWaitFor([this] { return link->registered(); }, 5000);
-        return link->registered();
+        return QTest::qWaitFor([this] { return link->registered(); }, 5000);
     }
 
 private Q_SLOTS:
@@ -246,8 +245,8 @@ private Q_SLOTS:
         QSignalSpy began(link.get(), &DeviceLink::incomingCallBegan);
         QVERIFY(sipp.start(QStringLiteral("uac-declined.xml"), services.sippPort + 1,
                            services.server(), services.user, 7));
-        QTest::qWaitFor([&began] { return began.size() == 7; }, 10000);
-        QVERIFY2(began.size() == 7, qPrintable(sipp.trace()));
+        QVERIFY2(QTest::qWaitFor([&began] { return began.size() == 7; }, 10000),
+                 qPrintable(sipp.trace()));
         QCOMPARE(linesIn(csRinging), 6);
         QTRY_COMPARE(journal("Disconnect IS NOT NULL"),
                      QStringList({"0", "0", "0", "0", "0", "0", "1"}));
