@@ -8,12 +8,14 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -281,7 +283,10 @@ void BM_IdleRegistered(benchmark::State& state) {
         QTest::qWait(1000);
         const Usage quorvinBefore = usageOf(getpid());
         const Usage baresipBefore = usageOf(peer.pid());
-        QTest::qWait(windowMs);
+        // A plain event loop, as the program runs idle; QTest::qWait would poll every 10 ms.
+        QEventLoop idle;
+        QTimer::singleShot(windowMs, &idle, &QEventLoop::quit);
+        idle.exec();
         const Usage quorvin = usageOf(getpid());
         const Usage baresip = usageOf(peer.pid());
         const double ticksPerMs = sysconf(_SC_CLK_TCK) / 1000.0;

@@ -2,10 +2,14 @@
 
 #include "links/sip/TSipClient.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <linphone++/linphone.hh>
 #include <map>
+#include <memory>
+
+class QSocketNotifier;
 
 namespace qvn {
 
@@ -21,7 +25,8 @@ struct SipClientOptions {
 };
 
 // TSipClient over liblinphone. The library runs on the GUI thread: `iterate()` is called from
-// a timer, quickly while calls or a registration are under way, slowly when idle.
+// a timer, quickly while calls or a registration are under way, slowly when idle, and at once
+// when a SIP message arrives.
 class LinphoneSipClient : public TSipClient {
     Q_OBJECT
 public:
@@ -66,6 +71,7 @@ private:
     void configureStartedCore();
     void stop();
     void iterate();
+    void watchSipSocket();
     void updatePollInterval();
     void requireActive() const;
     std::shared_ptr<linphone::Address> addressOf(const QString& number) const;
@@ -89,6 +95,9 @@ private:
     std::shared_ptr<linphone::Account> account;
     std::map<const void*, std::shared_ptr<LinphoneCall>> calls;
     QTimer poll;
+    // Wakes iterate() when the library's SIP socket has input.
+    std::unique_ptr<QSocketNotifier> sipInput;
+    QDeadlineTimer sipSocketSearch{0};
     QTemporaryDir recordings;
     int sessionCounter = 0;
     int recorderCounter = 0;
