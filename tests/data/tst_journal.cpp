@@ -162,6 +162,8 @@ private Q_SLOTS:
     // A later call with the identifiers of an ended one gets a row of its own.
     void reusedCallIdentifiersLeaveEndedRowsAlone() {
         dm().CreateRecordLog(1, 7, true, false, "", "201", "Anna", "4711");
+        // the ended call began earlier: within one millisecond the key would be taken
+        dm().Database().exec("UPDATE CallLog SET Zeitpunkt = '2026-12-13 09:00:00.000'");
         QCOMPARE(dm().UpdRecordLogCallEnd(1, 7, true, false, "201", "4711", T11), 1);
         QCOMPARE(dm().UpdRecordLogCalledID(1, 7, false, true, "", "0221999"), 0);
         dm().CreateRecordLog(1, 7, false, true, "", "0221999", "", "201");
