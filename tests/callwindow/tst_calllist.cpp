@@ -68,6 +68,7 @@ private Q_SLOTS:
     void directionIcon_data();
     void directionIcon();
     void journalChangeRefreshesAndKeepsTheFocusedRow();
+    void openGroupsStayOpenWhenTheViewReadsAhead();
     void groupsNewestFirstWithFooters();
     void windowsReadBackInJournalOrder();
     void doubleClickDialsOnlyFromRufnummer();
@@ -194,6 +195,20 @@ void TstCallList::journalChangeRefreshesAndKeepsTheFocusedRow() {
     QCOMPARE(grid()->currentIndex().row(), 2);
     QCOMPARE(grid()->currentIndex().siblingAtColumn(0).data(CallListModel::ImageIndexRole).toInt(),
              3);
+}
+
+// A shown grid reads further groups while the list inserts one; a new reading of the journal
+// still finds the open group again.
+void TstCallList::openGroupsStayOpenWhenTheViewReadsAhead() {
+    addRows({{daysAgo(0), "kom", "0301", "10"},
+             {daysAgo(1), "kom", "0302", "10"},
+             {daysAgo(800), "kom", "0303", "10"}});
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    page->expandFirstGroup();
+    page->refresh();
+    QVERIFY(grid()->isExpanded(page->model()->index(0, 0)));
+    QCOMPARE(page->model()->rowCount(), 3);
 }
 
 void TstCallList::groupsNewestFirstWithFooters() {

@@ -7,6 +7,7 @@
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
+#include "callwindow/calllist/CallListView.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "core/CredentialStore.h"
 #include "core/mainform/TMainForm.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void listCommandsDialAndEditBeforeCalling();
     void journalIsShownOnceTheDataStoreIsOpen();
     void knownCallerShowsTheContactUntilTheCallEnds();
+    void openGroupStaysOpenThroughFilteringAndCalls();
 };
 
 void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
@@ -138,6 +140,49 @@ void TstCallWindowList::knownCallerShowsTheContactUntilTheCallEnds() {
     QTRY_VERIFY(!window.PanKontaktView->isKontaktOpen());
     QCOMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
     QCOMPARE(prompter.exceptions(), QStringList());
+}
+
+// A dialled number filters the list for a moment and the journal is written at call begin and
+// end; the group the user opened stays open through both.
+void TstCallWindowList::openGroupStaysOpenThroughFilteringAndCalls() {
+    Rig rig;
+    rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"), {},
+                                QStringLiteral("0221 4711"));
+    rig.window->show();
+    CallListPage& list = *rig.window->CallList;
+    CallListModel& model = *list.model();
+    // read without opening anything, unlike shownCalls()
+    const auto callsInFirstGroup = [&model] {
+        if (model.rowCount() == 0 && model.canFetchMore({}))
+            model.fetchMore({});
+        const QModelIndex first = model.index(0, 0);
+        while (model.canFetchMore(first))
+            model.fetchMore(first);
+        return first.isValid() ? model.rowCount(first) : 0;
+    };
+    const auto firstGroupOpen = [&list] {
+        return list.view()->isExpanded(list.model()->index(0, 0));
+    };
+    QTRY_VERIFY(callsInFirstGroup() > 0);
+    const int before = callsInFirstGroup();
+    list.expandFirstGroup();
+    QVERIFY(firstGroupOpen());
+
+    rig.window->EdiNumberToDial->setText(QStringLiteral("0999"));
+    QCOMPARE(model.rowCount(), 0);
+    rig.window->EdiNumberToDial->clear();
+    QCOMPARE(callsInFirstGroup(), before);
+    QVERIFY(firstGroupOpen());
+
+    const quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 4712"), QStringLiteral("?"));
+    QTRY_COMPARE(callsInFirstGroup(), before + 1);
+    rig.sim.farEndHangup(call);
+    QTRY_VERIFY(!rig.window->PanKontaktView->isKontaktOpen());
+    QVERIFY(firstGroupOpen());
+    list.view()->collapse(model.index(0, 0));
+    rig.window->EdiNumberToDial->setText(QStringLiteral("0999"));
+    rig.window->EdiNumberToDial->clear();
+    QVERIFY(!firstGroupOpen());
 }
 
 QTEST_MAIN(TstCallWindowList)

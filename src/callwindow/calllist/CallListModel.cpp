@@ -171,14 +171,18 @@ int CallListModel::groupRow(const QString& label) {
     const auto def = std::find_if(defs.cbegin(), defs.cend(),
                                   [&](const DateGroup& d) { return d.label == label; });
     const int wanted = int(def - defs.cbegin());
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        if (groups[i].def == wanted)
-            return int(i);
-    // groups come newest first: reading stops once a later one was found
-    while ((groups.empty() || groups.back().def < wanted) && fetchGroup())
-        if (groups.back().def == wanted)
-            return int(groups.size()) - 1;
-    return -1;
+    const auto rowOfWanted = [&] {
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (groups[i].def == wanted)
+                return int(i);
+        return -1;
+    };
+    // Groups come newest first: reading stops once the wanted or a later one was read. A view
+    // may read further groups while one is inserted, so the wanted one need not be the last.
+    int row = rowOfWanted();
+    while (row < 0 && (groups.empty() || groups.back().def < wanted) && fetchGroup())
+        row = rowOfWanted();
+    return row;
 }
 
 void CallListModel::fetchAllGroups() {

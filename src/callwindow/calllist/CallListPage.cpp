@@ -209,11 +209,18 @@ void CallListPage::refresh() {
 
 CallListPage::ViewState CallListPage::captureState() const {
     ViewState state;
+    QStringList shownGroups;
     for (int row = 0; row < calls->rowCount(); ++row) {
         const QModelIndex group = calls->index(row, 0);
+        const QString label = group.data(CallListModel::GroupLabelRole).toString();
+        shownGroups << label;
         if (grid->isExpanded(group))
-            state.openGroups << group.data(CallListModel::GroupLabelRole).toString();
+            state.openGroups << label;
     }
+    // Groups a filter hides keep their state, so clearing the filter shows the list as before.
+    for (const QString& label : std::as_const(openGroupsShownLast))
+        if (!shownGroups.contains(label) && !state.openGroups.contains(label))
+            state.openGroups << label;
     const CallRecord* focused = calls->call(grid->currentIndex());
     // a focused row in a closed group is not looked for again
     if (focused && state.openGroups.contains(calls->groupLabel(focused->key)))
@@ -223,6 +230,7 @@ CallListPage::ViewState CallListPage::captureState() const {
 
 void CallListPage::restoreState(const ViewState& state) {
     failureShown = false;
+    openGroupsShownLast = state.openGroups;
     for (const QString& label : state.openGroups) {
         const int row = calls->groupRow(label);
         if (row >= 0)

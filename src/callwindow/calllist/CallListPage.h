@@ -81,6 +81,8 @@ private:
     QMenu* popup = nullptr;
     QAction* noteAction = nullptr;
     QTimer* refreshTimer;
+    // The open groups at the last reading, including those a filter hid.
+    QStringList openGroupsShownLast;
     bool failureShown = false;
 };
 
