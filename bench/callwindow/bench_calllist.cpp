@@ -1,6 +1,7 @@
 // The call list's first screen after a keystroke in the dial field, on a large journal: the
 // windowed model (and the page with its grid) next to the bare engine running the same
 // filter, once for the first screen's rows and once for the whole filtered journal.
+#include "BenchRun.h"
 #include "JournalBenchData.h"
 #include "ScriptedPrompter.h"
 #include "callwindow/calllist/CallListColumns.h"
@@ -19,7 +20,6 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <sqlite3.h>
 
 using namespace qvn;
@@ -31,11 +31,6 @@ namespace {
 constexpr int ScreenRows = 30;
 const int ShownColumns[] = {calllistcolumns::Zeitpunkt, calllistcolumns::Rufnummer,
                             calllistcolumns::Name, calllistcolumns::Dauer};
-
-int envInt(const char* name, int fallback) {
-    const QByteArray v = qgetenv(name);
-    return v.isEmpty() ? fallback : v.toInt();
-}
 
 struct Env {
     QTemporaryDir dir;
@@ -136,34 +131,22 @@ void PageFirstScreen(benchmark::State& state, QString text) {
 
 const char* const Keystrokes[] = {"5", "0221", "name12", "99123", "zzz"};
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            micros[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+void printRatios(const bench::FigureReporter& figures) {
+    std::printf("\nfirst screen after a keystroke (goal <= 50 ms)\n");
+    std::printf("%-8s %10s %10s %10s %11s %9s %9s %10s\n", "typed", "page ms", "model ms",
+                "bare30 ms", "bareall ms", "page/30", "model/30", "model/all");
+    const auto ms = [&](const std::string& name) {
+        return figures.figure(name) / 1000.0;
+    };
+    for (const char* k : Keystrokes) {
+        const std::string key = k;
+        const double page = ms("Page/" + key), model = ms("Model/" + key);
+        const double first = ms("BareFirstScreen/" + key),
+                     all = ms("BareWhole/" + key + "/iterations:3");
+        std::printf("%-8s %10.2f %10.2f %10.2f %11.2f %9.2f %9.2f %10.4f\n", k, page, model, first,
+                    all, page / first, model / first, model / all);
     }
-    void printRatios() const {
-        std::printf("\nfirst screen after a keystroke (goal <= 50 ms)\n");
-        std::printf("%-8s %10s %10s %10s %11s %9s %9s %10s\n", "typed", "page ms", "model ms",
-                    "bare30 ms", "bareall ms", "page/30", "model/30", "model/all");
-        // a figure left out by --benchmark_filter prints as nan
-        const auto ms = [&](const std::string& name) {
-            return micros.count(name) ? micros.at(name) / 1000.0 : std::nan("");
-        };
-        for (const char* k : Keystrokes) {
-            const std::string key = k;
-            const double page = ms("Page/" + key), model = ms("Model/" + key);
-            const double first = ms("BareFirstScreen/" + key),
-                         all = ms("BareWhole/" + key + "/iterations:3");
-            std::printf("%-8s %10.2f %10.2f %10.2f %11.2f %9.2f %9.2f %10.4f\n", k, page, model,
-                        first, all, page / first, model / first, model / all);
-        }
-    }
-
-private:
-    std::map<std::string, double> micros;
-};
+}
 
 } // namespace
 
@@ -186,11 +169,5 @@ int main(int argc, char** argv) {
             ->Unit(unit)
             ->Iterations(3);
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    for (const auto& shown : messages.shown)
-        std::fprintf(stderr, "message: %s\n", qPrintable(shown.text));
-    return messages.shown.isEmpty() ? 0 : 1;
+    return bench::runWithRatios(messages, printRatios);
 }

@@ -1,5 +1,6 @@
 // The call journal on a large journal: each figure of the data module next to the same
 // statements run on the bare engine in the same run, with the ratio at the end.
+#include "BenchRun.h"
 #include "JournalBenchData.h"
 #include "ScriptedPrompter.h"
 #include "data/JournalSql.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sqlite3.h>
@@ -22,11 +24,6 @@ using namespace qvn;
 using namespace qvn::bench;
 
 namespace {
-
-int envInt(const char* name, int fallback) {
-    const QByteArray v = qgetenv(name);
-    return v.isEmpty() ? fallback : v.toInt();
-}
 
 using Params = std::map<QByteArray, QByteArray>;
 
@@ -199,36 +196,26 @@ void JournalViewRefresh(benchmark::State& state) {
     }
 }
 
-// Remembers every figure and prints the pairs with their ratios after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            micros[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        std::printf("\nfigure                          Quorvin        reference      ratio\n");
-        const auto pair = [&](const char* label, const std::string& ours, const std::string& ref,
-                              const char* goal) {
-            if (!micros.count(ours) || !micros.count(ref))
-                return;
-            const double a = micros.at(ours);
-            const double b = micros.at(ref);
-            std::printf("%-30s %10.1f us  %10.1f us  %8.4f  (%s)\n", label, a, b, a / b, goal);
-        };
-        pair("call cycle / bare SQLite", "CallCycle/Quorvin", "CallCycle/SQLite",
-             "goal <= 1.5 and < 5000 us");
-        pair("lookup / LIKE full scan", "Lookup/Quorvin", "Lookup/LikeFullScan",
-             "goal <= 0.05: at least 20x faster");
-        pair("names of all rows / bare", "CallLogNameAllRows/Quorvin", "CallLogNameAllRows/SQLite",
-             "figure");
-        pair("purge 10 % / bare", "RetentionPurge/Quorvin", "RetentionPurge/SQLite", "figure");
-    }
-
-private:
-    std::map<std::string, double> micros;
-};
+// Each figure next to its reference, with the ratio.
+void printRatios(const bench::FigureReporter& figures) {
+    std::printf("\nfigure                          Quorvin        reference      ratio\n");
+    const auto pair = [&](const char* label, const std::string& ours, const std::string& ref,
+                          const char* goal) {
+        const double a = figures.figure(ours);
+        const double b = figures.figure(ref);
+        if (std::isnan(a) || std::isnan(b))
+            return;
+        std::printf("%-30s %10.1f us  %10.1f us  %8.4f  (%s)\n", label, a, b, a / b, goal);
+    };
+    pair("call cycle / bare SQLite", "CallCycle/Quorvin", "CallCycle/SQLite",
+         "goal <= 1.5 and < 5000 us");
+    pair("lookup / LIKE full scan", "Lookup/Quorvin", "Lookup/LikeFullScan",
+         "goal <= 0.05: at least 20x faster");
+    pair("names of all rows / bare", "CallLogNameAllRows/Quorvin/iterations:2",
+         "CallLogNameAllRows/SQLite/iterations:2", "figure");
+    pair("purge 10 % / bare", "RetentionPurge/Quorvin/iterations:2",
+         "RetentionPurge/SQLite/iterations:2", "figure");
+}
 
 } // namespace
 
@@ -257,11 +244,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("RetentionPurge/Quorvin", PurgeQuorvin)->Unit(unit)->Iterations(2);
     benchmark::RegisterBenchmark("RetentionPurge/SQLite", PurgeSqlite)->Unit(unit)->Iterations(2);
     benchmark::RegisterBenchmark("JournalViewRefresh", JournalViewRefresh)->Unit(unit);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    for (const auto& shown : messages.shown)
-        std::fprintf(stderr, "message: %s\n", qPrintable(shown.text));
-    return messages.shown.isEmpty() ? 0 : 1;
+    return bench::runWithRatios(messages, printRatios);
 }

@@ -1,5 +1,6 @@
 // The softphone next to baresip on the same machine in the same run: time from an INVITE
 // leaving SIPp to the 180 Ringing coming back, and idle memory and CPU while registered.
+#include "BenchRun.h"
 #include "ScriptedPrompter.h"
 #include "links/sip/LinphoneSipClient.h"
 #include "links/sip/TFLinkSip.h"
@@ -22,16 +23,12 @@
 #include <unistd.h>
 
 using namespace qvn;
+using qvn::bench::envInt;
 
 namespace {
 
 const QString Here = QStringLiteral(QUORVIN_SOURCE_DIR "/bench/sip/");
 constexpr int Calls = 200;
-
-int envInt(const char* name, int fallback) {
-    const QByteArray v = qgetenv(name);
-    return v.isEmpty() ? fallback : v.toInt();
-}
 
 int freePort() {
     QUdpSocket probe;
