@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -36,11 +35,20 @@ int freePort() {
     return probe.localPort();
 }
 
-// Keeps the Qt event loop (and with it the softphone) running while `process` works.
+// Runs the event loop as the program does, asleep until something arrives, for `timeoutMs` or
+// until `process` ends. QTest::qWait would sleep between rounds and delay every SIP message.
+void runEventLoop(int timeoutMs, QProcess* process = nullptr) {
+    QEventLoop loop;
+    if (process)
+        QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Keeps the softphone running while `process` works.
 bool runWhile(QProcess& process, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(2);
+    if (process.state() != QProcess::NotRunning)
+        runEventLoop(timeoutMs, &process);
     return process.state() == QProcess::NotRunning;
 }
 
@@ -280,10 +288,7 @@ void BM_IdleRegistered(benchmark::State& state) {
         QTest::qWait(1000);
         const Usage quorvinBefore = usageOf(getpid());
         const Usage baresipBefore = usageOf(peer.pid());
-        // A plain event loop, as the program runs idle; QTest::qWait would poll every 10 ms.
-        QEventLoop idle;
-        QTimer::singleShot(windowMs, &idle, &QEventLoop::quit);
-        idle.exec();
+        runEventLoop(windowMs);
         const Usage quorvin = usageOf(getpid());
         const Usage baresip = usageOf(peer.pid());
         const double ticksPerMs = sysconf(_SC_CLK_TCK) / 1000.0;
