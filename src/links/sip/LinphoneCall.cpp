@@ -35,8 +35,10 @@ LinphoneCall::LinphoneCall(LinphoneSipClient* owner, std::shared_ptr<linphone::C
     , remoteUser(userOf(this->call->getRemoteAddress())) {}
 
 LinphoneCall::~LinphoneCall() {
-    if (auto params = call->getParams())
-        QFile::remove(QString::fromStdString(params->getRecordFile()));
+    const auto params = call->getParams();
+    const std::string recordFile = params ? params->getRecordFile() : std::string();
+    if (!recordFile.empty())
+        QFile::remove(QString::fromStdString(recordFile));
 }
 
 int LinphoneCall::Duration() const {

@@ -196,6 +196,11 @@ void LinphoneSipClient::configureStartedCore() {
     core->enableIpv6(false);
     core->enableVideoCapture(false);
     core->enableVideoDisplay(false);
+    // Audio only: the default policy would still plan video for every call.
+    auto videoPolicy = linphone::Factory::get()->createVideoActivationPolicy();
+    videoPolicy->setAutomaticallyInitiate(false);
+    videoPolicy->setAutomaticallyAccept(false);
+    core->setVideoActivationPolicy(videoPolicy);
     core->enableKeepAlive(false);
     core->setIncTimeout(incomingTimeout);
     core->setRing("");
