@@ -192,10 +192,12 @@ struct Account {
 
 std::unique_ptr<TFLinkSip> softphone(int port, Account& account) {
     account.user.setText(QStringLiteral("1001"));
+    SipSettingsControls settings;
+    settings.server = &account.server;
+    settings.user = &account.user;
     return std::make_unique<TFLinkSip>(std::make_unique<LinphoneSipClient>(SipClientOptions{
                                            QStringLiteral("127.0.0.1"), port, true}),
-                                       SipSettingsControls{&account.server, &account.user}, nullptr,
-                                       nullptr);
+                                       settings, nullptr, nullptr);
 }
 
 double baresipRingMs = 0;

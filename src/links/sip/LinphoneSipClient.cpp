@@ -8,13 +8,9 @@
 #include "links/sip/SipLogSink.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSocketNotifier>
 #include <QThread>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSip)
 
@@ -27,8 +23,6 @@ namespace {
 constexpr int busyPollMs = 5;
 constexpr int idlePollMs = 20;
 constexpr int watchedIdlePollMs = 50;
-// How long to wait before looking for the SIP socket again after it was not found.
-constexpr int sipSocketSearchMs = 1000;
 constexpr int registrationExpires = 3600;
 constexpr int startTimeoutMs = 3000;
 constexpr int unregisterTimeoutMs = 1000;
@@ -47,36 +41,6 @@ bool hasSoundHardware() {
 
 std::string std8(const QString& text) {
     return text.toStdString();
-}
-
-// The port the UDP socket `fd` is bound to; 0 for anything else.
-int udpPortOf(int fd) {
-    int type = 0;
-    socklen_t typeLength = sizeof type;
-    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM)
-        return 0;
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return 0;
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-    return 0;
-}
-
-// The library keeps its SIP socket to itself: find it among the process's descriptors by port.
-int udpSocketOn(int port) {
-    const QStringList fds = QDir(QStringLiteral("/proc/self/fd"))
-                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : fds) {
-        bool number = false;
-        const int fd = name.toInt(&number);
-        if (number && udpPortOf(fd) == port)
-            return fd;
-    }
-    return -1;
 }
 
 } // namespace
@@ -121,6 +85,7 @@ LinphoneSipClient::LinphoneSipClient(SipClientOptions opts, QObject* parent)
         options.fileAudio = true;
     poll.setTimerType(Qt::PreciseTimer);
     connect(&poll, &QTimer::timeout, this, &LinphoneSipClient::iterate);
+    connect(&sipInput, &UdpPortWatch::readable, this, &LinphoneSipClient::iterate);
     createCore();
 }
 
@@ -178,7 +143,7 @@ void LinphoneSipClient::setActive(bool active) {
         throw Error(QStringLiteral("Die SIP-Komponente konnte nicht gestartet werden."));
     configureStartedCore();
     core->iterate(); // opens the listening sockets before the first request
-    watchSipSocket();
+    sipInput.follow(boundSipPort());
     updatePollInterval();
     poll.start();
 }
@@ -234,7 +199,7 @@ void LinphoneSipClient::configureStartedCore() {
 
 void LinphoneSipClient::stop() {
     poll.stop();
-    sipInput.reset(); // before the library closes the socket
+    sipInput.stop(); // before the library closes the socket
     if (!core || core->getGlobalState() != linphone::GlobalState::On)
         return;
     // Calls ended by switching off are ended here, not by the remote party: no OnBye.
@@ -492,27 +457,9 @@ void LinphoneSipClient::iterate() {
     if (!core)
         return;
     core->iterate();
-    watchSipSocket();
+    // Without the watch an INVITE waits for the next poll, on average half the idle period.
+    sipInput.follow(boundSipPort());
     updatePollInterval();
-}
-
-// Without this an INVITE waits for the next poll, on average half the idle period.
-void LinphoneSipClient::watchSipSocket() {
-    const int port = boundSipPort();
-    if (sipInput && udpPortOf(static_cast<int>(sipInput->socket())) == port)
-        return;
-    // None yet, or the library replaced or closed it. A search costs a few calls per
-    // descriptor: not on every poll while the socket is missing.
-    sipInput.reset();
-    if (port <= 0 || !sipSocketSearch.hasExpired())
-        return;
-    const int fd = udpSocketOn(port);
-    if (fd < 0) {
-        sipSocketSearch.setRemainingTime(sipSocketSearchMs);
-        return;
-    }
-    sipInput = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(sipInput.get(), &QSocketNotifier::activated, this, &LinphoneSipClient::iterate);
 }
 
 void LinphoneSipClient::updatePollInterval() {
@@ -520,7 +467,7 @@ void LinphoneSipClient::updatePollInterval() {
         return;
     const bool busy =
         !calls.empty() || (account && account->getState() == linphone::RegistrationState::Progress);
-    const int wanted = busy ? busyPollMs : sipInput ? watchedIdlePollMs : idlePollMs;
+    const int wanted = busy ? busyPollMs : sipInput.watching() ? watchedIdlePollMs : idlePollMs;
     if (poll.interval() != wanted)
         poll.setInterval(wanted);
 }

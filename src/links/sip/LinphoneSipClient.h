@@ -1,15 +1,13 @@
 #pragma once
 
 #include "links/sip/TSipClient.h"
+#include "links/sip/UdpPortWatch.h"
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <linphone++/linphone.hh>
 #include <map>
 #include <memory>
-
-class QSocketNotifier;
 
 namespace qvn {
 
@@ -71,7 +69,6 @@ private:
     void configureStartedCore();
     void stop();
     void iterate();
-    void watchSipSocket();
     void updatePollInterval();
     void requireActive() const;
     std::shared_ptr<linphone::Address> addressOf(const QString& number) const;
@@ -96,8 +93,7 @@ private:
     std::map<const void*, std::shared_ptr<LinphoneCall>> calls;
     QTimer poll;
     // Wakes iterate() when the library's SIP socket has input.
-    std::unique_ptr<QSocketNotifier> sipInput;
-    QDeadlineTimer sipSocketSearch{0};
+    UdpPortWatch sipInput;
     QTemporaryDir recordings;
     int sessionCounter = 0;
     int recorderCounter = 0;
