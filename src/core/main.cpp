@@ -79,6 +79,9 @@ int main(int argc, char* argv[]) {
             return;
         if (!mainForm.findChild<QCheckBox*>(QStringLiteral("CBRunMinimized"))->isChecked())
             callWindow.show();
+        // At a first start the settings window waits for the set-up: it stays in front.
+        if (mainForm.isVisible())
+            mainForm.showSettings();
         exitCode = app.exec();
     });
     return started ? exitCode : 1;
