@@ -10,6 +10,7 @@
 #include "core/settings/PageDevice.h"
 #include "core/settings/PageUserSettings.h"
 #include "links/DeviceLink.h"
+#include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
 
@@ -26,6 +27,8 @@ namespace qvn {
 
 namespace {
 const QString InfoCaption = QStringLiteral("Information");
+const QString AlreadyOnline = QStringLiteral("Device ist aktiv.");
+const QString AlreadyOffline = QStringLiteral("Device ist bereits deaktiviert.");
 
 // Styles known by name to need the grey button images; every other dark style needs them too.
 const QStringList GreyImageStyles = {QStringLiteral("Onyx Blue"),
@@ -198,30 +201,40 @@ void TCallWindowForm::popupStatusFrom(QToolButton* deviceButton, const QPoint& g
     PopupStatus->popup(globalPos);
 }
 
+// TAPI and the softphone go online and offline from the menu; a device already in the wanted
+// state is only reported.
 void TCallWindowForm::goOnline() {
     guarded([this] {
-        if (m_popupDevice == u"TAPI" && m_mainForm.linkTapi()) {
-            TFLinkTapi* tapi = m_mainForm.linkTapi();
+        TFLinkTapi* tapi = m_mainForm.linkTapi();
+        TFLinkSip* sip = m_mainForm.linkSip();
+        if (m_popupDevice == u"TAPI" && tapi) {
             if (tapi->isDeviceActive())
-                prompter().message(InfoCaption, QStringLiteral("Device ist aktiv."));
+                prompter().message(InfoCaption, AlreadyOnline);
             else
                 tapi->ActivateDevice(m_mainForm.pageDevice->CBTapiLine->currentIndex());
-        } else if (m_popupDevice == u"SIP" && m_mainForm.FLinkSip) {
-            goOnlineSip();
+        } else if (m_popupDevice == u"SIP" && sip) {
+            if (sip->clientActive())
+                prompter().message(InfoCaption, AlreadyOnline);
+            else
+                sip->ActivateDevice();
         }
     });
 }
 
 void TCallWindowForm::goOffline() {
     guarded([this] {
-        if (m_popupDevice == u"TAPI" && m_mainForm.linkTapi()) {
-            TFLinkTapi* tapi = m_mainForm.linkTapi();
+        TFLinkTapi* tapi = m_mainForm.linkTapi();
+        TFLinkSip* sip = m_mainForm.linkSip();
+        if (m_popupDevice == u"TAPI" && tapi) {
             if (tapi->isDeviceActive())
                 tapi->DeactivateDevice();
             else
-                prompter().message(InfoCaption, QStringLiteral("Device ist bereits deaktiviert."));
-        } else if (m_popupDevice == u"SIP" && m_mainForm.FLinkSip) {
-            goOfflineSip();
+                prompter().message(InfoCaption, AlreadyOffline);
+        } else if (m_popupDevice == u"SIP" && sip) {
+            if (sip->clientActive() || sip->registered())
+                sip->DeactivateDevice();
+            else
+                prompter().message(InfoCaption, AlreadyOffline);
         }
     });
 }

@@ -1,4 +1,4 @@
-// The softphone's controls in the call window: its line buttons and online/offline.
+// The softphone's line buttons in the call window.
 #include "callwindow/TCallWindowForm.h"
 #include "core/Prompter.h"
 #include "core/mainform/TMainForm.h"
@@ -10,35 +10,11 @@
 namespace qvn {
 
 namespace {
-TFLinkSip* sipLink(const TMainForm& mainForm) {
-    return qobject_cast<TFLinkSip*>(mainForm.FLinkSip);
-}
-
 QList<QAbstractButton*> lineButtons(const QWidget* root) {
     return root->findChildren<QAbstractButton*>(
         QRegularExpression(QStringLiteral("^SBtnLine[1-6]$")));
 }
-
-void tellInformation(const QString& text) {
-    prompter().message(QStringLiteral("Information"), text);
-}
 } // namespace
-
-void TCallWindowForm::goOnlineSip() {
-    TFLinkSip* sip = sipLink(m_mainForm);
-    if (sip->clientActive())
-        tellInformation(QStringLiteral("Device ist aktiv."));
-    else
-        sip->ActivateDevice();
-}
-
-void TCallWindowForm::goOfflineSip() {
-    TFLinkSip* sip = sipLink(m_mainForm);
-    if (sip->clientActive() || sip->registered())
-        sip->DeactivateDevice();
-    else
-        tellInformation(QStringLiteral("Device ist bereits deaktiviert."));
-}
 
 void TCallWindowForm::connectLineButtons(const QWidget* view) {
     for (QAbstractButton* line : lineButtons(view))
@@ -46,7 +22,7 @@ void TCallWindowForm::connectLineButtons(const QWidget* view) {
 }
 
 void TCallWindowForm::lineButtonClicked(QAbstractButton* button) {
-    TFLinkSip* sip = sipLink(m_mainForm);
+    TFLinkSip* sip = m_mainForm.linkSip();
     if (sip && m_currentDevice == u"SIP")
         guarded([sip, button] { sip->SBtnLineClick(button); });
 }

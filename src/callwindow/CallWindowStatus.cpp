@@ -29,7 +29,7 @@ void TCallWindowForm::repaintStatusBar() {
     std::array<StatusPanel, CallStatusBar::PanelCount> panels;
     const TFLinkTapi* tapi = m_mainForm.linkTapi();
     const TFLinkStap* stap = m_mainForm.linkStap();
-    const auto* sip = qobject_cast<const TFLinkSip*>(m_mainForm.FLinkSip);
+    const TFLinkSip* sip = m_mainForm.linkSip();
     if (tapi) {
         const bool open = tapi->isDeviceActive();
         panels[0] = {open ? Active : Inactive, open ? QStringLiteral("tapi: ") + tapi->deviceName()

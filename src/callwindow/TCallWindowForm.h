@@ -167,8 +167,6 @@ private:
     void popupStatusFrom(QToolButton* deviceButton, const QPoint& globalPos);
     void goOnline();
     void goOffline();
-    void goOnlineSip();
-    void goOfflineSip();
     // Incoming-call presentation, driven by the links' call signals.
     void connectPresentation(DeviceLink* link);
     void presentIncomingCall(const DeviceLink* link, const QString& name, const QString& number);

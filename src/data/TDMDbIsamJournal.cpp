@@ -8,8 +8,6 @@
 #include "data/JournalSql.h"
 #include "data/SqlText.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlQueryModel>
 #include <QTimer>
 

@@ -5,7 +5,6 @@
 #include "core/WaitCursor.h"
 #include "links/BoundedWait.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>

@@ -7,7 +7,6 @@
 #include "links/line/ThbTapiCall.h"
 #include "links/line/ThbTapiLine.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLayout>
 #include <QTreeWidget>
