@@ -22,6 +22,7 @@ run: build
 	fi
 
 test: build
+	@scripts/check-layers
 	@scripts/run-tests $(BUILD)
 
 bench: build

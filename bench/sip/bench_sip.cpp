@@ -2,8 +2,8 @@
 // leaving SIPp to the 180 Ringing coming back, and idle memory and CPU while registered.
 #include "BenchRun.h"
 #include "ScriptedPrompter.h"
-#include "links/sip/LinphoneSipClient.h"
 #include "links/sip/TFLinkSip.h"
+#include "telephony/sip/LinphoneSipClient.h"
 
 #include <QApplication>
 #include <QDateTime>

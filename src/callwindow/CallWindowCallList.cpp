@@ -1,16 +1,15 @@
 // The call list page in the call window: typing filter, groups, and the list's commands.
+#include "base/Prompter.h"
+#include "callwindow/CallWindowSettings.h"
 #include "callwindow/MailtoUrl.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/notes/TDFNotizen.h"
-#include "core/Prompter.h"
-#include "core/mainform/TMainForm.h"
-#include "core/settings/PageUserSettings.h"
 #include "data/TDMDbIsam.h"
+#include "links/DeviceLinks.h"
 
 #include <QLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace qvn {
 
@@ -21,9 +20,8 @@ void TCallWindowForm::buildCallList() {
     TSAnrufliste->layout()->addWidget(CallList);
     connect(EdiNumberToDial, &QLineEdit::textChanged, CallList, &CallListPage::setTypingFilter);
     connect(this, &TCallWindowForm::firstGroupDue, CallList, &CallListPage::expandFirstGroup);
-    connect(CallList, &CallListPage::dialRequested, this, [this](const QString& number) {
-        m_mainForm.DialViaDevice(number, m_mainForm.deviceIndex());
-    });
+    connect(CallList, &CallListPage::dialRequested, this,
+            [this](const QString& number) { m_links.dial(number); });
     connect(CallList, &CallListPage::editBeforeCallRequested, this,
             &TCallWindowForm::editBeforeCall);
     connect(CallList, &CallListPage::mailRequested, this, &TCallWindowForm::mailCallBack);
@@ -43,7 +41,7 @@ void TCallWindowForm::mailCallBack() {
     if (!row.valid)
         return;
     guarded([this, &row] {
-        const QString text = m_mainForm.pageUserSettings->MemoMailText->toPlainText();
+        const QString text = m_settings.callBackMailText();
         const QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
         MailtoUrl::open(
             MailtoUrl::callBack({row.ZeitpunktWert, row.CallerID, row.Name, row.CalledID}, lines));

@@ -1,18 +1,17 @@
 // The call window's side of the device links: button binding, device switch, Enter action,
 // button images, online/offline and forwarding menus.
+#include "base/Prompter.h"
 #include "callwindow/ActionMirror.h"
 #include "callwindow/CallStatusBar.h"
+#include "callwindow/CallWindowSettings.h"
 #include "callwindow/ImageLists.h"
 #include "callwindow/TCallWindowForm.h"
-#include "core/Prompter.h"
-#include "core/Styles.h"
-#include "core/mainform/TMainForm.h"
-#include "core/settings/PageDevice.h"
-#include "core/settings/PageUserSettings.h"
 #include "links/DeviceLink.h"
+#include "links/DeviceLinks.h"
 #include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
+#include "widgets/Styles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -55,20 +54,17 @@ void styleDisplay(QWidget* display) {
 } // namespace
 
 void TCallWindowForm::connectDeviceSignals() {
-    connect(&m_mainForm, &TMainForm::deviceLinksChanged, this, [this] {
+    connect(&m_links, &DeviceLinks::linksChanged, this, [this] {
         BindDeviceControls();
         ApplyButtonImages();
         repaintStatusBar();
     });
-    connect(&m_mainForm, &TMainForm::styleApplied, this, &TCallWindowForm::ApplyButtonImages);
-    connect(m_mainForm.pageUserSettings->CBShortkey, &QComboBox::activated, this,
-            [this] { SetEnterAction(-1); });
     connect(StatusBar, &CallStatusBar::clicked, this, &TCallWindowForm::statusBarClicked);
 }
 
 DeviceLink* TCallWindowForm::linkNamed(const QString& device) const {
-    for (DeviceLink* link : {m_mainForm.FLinkTapi, m_mainForm.FLinkStap, m_mainForm.FLinkSip}) {
-        if (link && linkKindName(link->kind()) == device)
+    for (DeviceLink* link : m_links.existing()) {
+        if (linkKindName(link->kind()) == device)
             return link;
     }
     return nullptr;
@@ -87,8 +83,8 @@ QWidget* TCallWindowForm::connectionTab(const DeviceLink* link) const {
 }
 
 void TCallWindowForm::BindDeviceControls() {
-    DeviceLink* first = m_mainForm.FLinkTapi ? m_mainForm.FLinkTapi : m_mainForm.FLinkStap;
-    DeviceLink* sip = m_mainForm.FLinkSip;
+    DeviceLink* first = m_links.firstDevice();
+    DeviceLink* sip = m_links.sip();
     adoptConnectionViews();
     for (DeviceLink* link : {first, sip}) {
         if (link)
@@ -142,9 +138,9 @@ void TCallWindowForm::showConnectionTab(QWidget* tab) {
 
 // The links fill widgets of their own; the window shows them on its connection tabs.
 void TCallWindowForm::adoptConnectionViews() {
-    for (DeviceLink* link : {m_mainForm.FLinkTapi, m_mainForm.FLinkStap, m_mainForm.FLinkSip}) {
-        QWidget* view = link ? link->connectionView() : nullptr;
-        QWidget* tab = link ? connectionTab(link) : nullptr;
+    for (DeviceLink* link : m_links.existing()) {
+        QWidget* view = link->connectionView();
+        QWidget* tab = connectionTab(link);
         if (!view || view->parentWidget() == tab)
             continue;
         if (qobject_cast<QPlainTextEdit*>(view))
@@ -179,17 +175,15 @@ void TCallWindowForm::connectLink(DeviceLink* link) {
 }
 
 void TCallWindowForm::SetEnterAction(int action) {
-    m_enterAction = action == -1 ? m_mainForm.pageUserSettings->CBShortkey->currentIndex() : action;
+    m_enterAction = action == -1 ? m_settings.enterActionChoice() : action;
 }
 
 void TCallWindowForm::ApplyButtonImages() {
-    const QString style = m_mainForm.pageUserSettings->StyleComboBox->currentText();
+    const QString style = m_settings.styleName();
     if (style.isEmpty())
         return;
     const bool grey = GreyImageStyles.contains(style) || isDarkStyle(style);
-    for (DeviceLink* link : {m_mainForm.FLinkTapi, m_mainForm.FLinkStap, m_mainForm.FLinkSip}) {
-        if (!link)
-            continue;
+    for (DeviceLink* link : m_links.existing()) {
         for (QAction* action : link->actions())
             action->setIcon(ImageLists::buttonImage(action->property("ImageIndex").toInt(), grey));
     }
@@ -205,13 +199,13 @@ void TCallWindowForm::popupStatusFrom(QToolButton* deviceButton, const QPoint& g
 // state is only reported.
 void TCallWindowForm::goOnline() {
     guarded([this] {
-        TFLinkTapi* tapi = m_mainForm.linkTapi();
-        TFLinkSip* sip = m_mainForm.linkSip();
+        TFLinkTapi* tapi = m_links.tapi();
+        TFLinkSip* sip = m_links.sip();
         if (m_popupDevice == u"TAPI" && tapi) {
             if (tapi->isDeviceActive())
                 prompter().message(InfoCaption, AlreadyOnline);
             else
-                tapi->ActivateDevice(m_mainForm.pageDevice->CBTapiLine->currentIndex());
+                tapi->ActivateDevice(); // the line chosen in the settings
         } else if (m_popupDevice == u"SIP" && sip) {
             if (sip->clientActive())
                 prompter().message(InfoCaption, AlreadyOnline);
@@ -223,8 +217,8 @@ void TCallWindowForm::goOnline() {
 
 void TCallWindowForm::goOffline() {
     guarded([this] {
-        TFLinkTapi* tapi = m_mainForm.linkTapi();
-        TFLinkSip* sip = m_mainForm.linkSip();
+        TFLinkTapi* tapi = m_links.tapi();
+        TFLinkSip* sip = m_links.sip();
         if (m_popupDevice == u"TAPI" && tapi) {
             if (tapi->isDeviceActive())
                 tapi->DeactivateDevice();
@@ -245,7 +239,7 @@ void TCallWindowForm::connectForwardingMenu() {
         &TFLinkTapi::SetForwarding, &TFLinkTapi::ClearForwarding, &TFLinkTapi::ShowForwarding};
     for (int i = 0; i < 3; ++i) {
         connect(items[i], &QAction::triggered, this, [this, command = commands[i]] {
-            if (TFLinkTapi* tapi = m_mainForm.linkTapi())
+            if (TFLinkTapi* tapi = m_links.tapi())
                 guarded([tapi, command] { (tapi->*command)(); });
         });
     }

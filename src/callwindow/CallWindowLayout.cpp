@@ -3,7 +3,6 @@
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/contact/ContactPanel.h"
-#include "core/mainform/TMainForm.h"
 #include "data/TDMDbIsam.h"
 
 #include <QAction>
@@ -312,7 +311,7 @@ void TCallWindowForm::buildMainMenu() {
     QMenu* file = MainMenu->addMenu(QStringLiteral("&Datei"));
     QAction* quit = file->addAction(QStringLiteral("&Beenden"));
     quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(quit, &QAction::triggered, this, [this] { m_mainForm.quit(); });
+    connect(quit, &QAction::triggered, this, &TCallWindowForm::quitRequested);
 
     QMenu* go = MainMenu->addMenu(QStringLiteral("&Gehe zu"));
     QAction* dialField = go->addAction(QStringLiteral("&Eingabezeile"));

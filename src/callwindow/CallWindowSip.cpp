@@ -1,7 +1,7 @@
 // The softphone's line buttons in the call window.
+#include "base/Prompter.h"
 #include "callwindow/TCallWindowForm.h"
-#include "core/Prompter.h"
-#include "core/mainform/TMainForm.h"
+#include "links/DeviceLinks.h"
 #include "links/sip/TFLinkSip.h"
 
 #include <QAbstractButton>
@@ -22,7 +22,7 @@ void TCallWindowForm::connectLineButtons(const QWidget* view) {
 }
 
 void TCallWindowForm::lineButtonClicked(QAbstractButton* button) {
-    TFLinkSip* sip = m_mainForm.linkSip();
+    TFLinkSip* sip = m_links.sip();
     if (sip && m_currentDevice == u"SIP")
         guarded([sip, button] { sip->SBtnLineClick(button); });
 }

@@ -1,15 +1,12 @@
 // The status bar's three panels: first device, softphone, signal light.
 #include "callwindow/CallStatusBar.h"
+#include "callwindow/CallWindowSettings.h"
 #include "callwindow/TCallWindowForm.h"
-#include "core/mainform/TMainForm.h"
-#include "core/settings/PageBusylight.h"
-#include "core/settings/PageDevice.h"
+#include "links/DeviceLinks.h"
 #include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QMenu>
 
 namespace qvn {
@@ -27,18 +24,17 @@ enum StatusImage {
 
 void TCallWindowForm::repaintStatusBar() {
     std::array<StatusPanel, CallStatusBar::PanelCount> panels;
-    const TFLinkTapi* tapi = m_mainForm.linkTapi();
-    const TFLinkStap* stap = m_mainForm.linkStap();
-    const TFLinkSip* sip = m_mainForm.linkSip();
+    const TFLinkTapi* tapi = m_links.tapi();
+    const TFLinkStap* stap = m_links.stap();
+    const TFLinkSip* sip = m_links.sip();
     if (tapi) {
         const bool open = tapi->isDeviceActive();
         panels[0] = {open ? Active : Inactive, open ? QStringLiteral("tapi: ") + tapi->deviceName()
                                                     : QStringLiteral("tapi: inaktiv")};
     } else if (stap) {
-        const PageDevice* device = m_mainForm.pageDevice;
+        const StapSettings device = m_links.settings().stapSettings();
         panels[0] = {stap->isDeviceActive() ? Active : Inactive,
-                     QStringLiteral("stap: ") + device->EdiHost->text() + QStringLiteral(" :") +
-                         device->EdiPort->text()};
+                     QStringLiteral("stap: ") + device.host + QStringLiteral(" :") + device.port};
     }
     if (sip && sip->clientActive()) {
         panels[1] = sip->registered()
@@ -46,8 +42,8 @@ void TCallWindowForm::repaintStatusBar() {
                                                          QLatin1Char('@') + sip->server()}
                         : StatusPanel{SipOffline, QStringLiteral("Offline")};
     }
-    if (m_mainForm.pageBusylight->CBBusylight->isChecked()) {
-        const int light = m_mainForm.LightStatus;
+    if (m_settings.busylightEnabled()) {
+        const int light = m_settings.lightStatus();
         panels[2] = light < 0
                         ? StatusPanel{Inactive, QStringLiteral("Busylight: Offline")}
                         : StatusPanel{LightOnline, QStringLiteral("Busylight USB[%1]").arg(light)};
@@ -59,7 +55,7 @@ void TCallWindowForm::repaintStatusBar() {
 
 // Opened from the status bar, the menu acts on the device the buttons are bound to.
 void TCallWindowForm::statusBarClicked(const QPoint& globalPos) {
-    if (!m_mainForm.FLinkSip && !m_mainForm.FLinkTapi)
+    if (!m_links.sip() && !m_links.tapi())
         return;
     m_popupDevice = m_currentDevice;
     PopupStatus->popup(globalPos);

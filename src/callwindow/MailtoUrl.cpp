@@ -1,6 +1,6 @@
 #include "callwindow/MailtoUrl.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>

@@ -1,11 +1,10 @@
 #include "callwindow/TCallWindowForm.h"
 
 #include "callwindow/CallStatusBar.h"
+#include "callwindow/CallWindowSettings.h"
 #include "callwindow/contact/ContactPanel.h"
-#include "core/AppIcon.h"
-#include "core/mainform/TMainForm.h"
-#include "core/settings/PageUserSettings.h"
 #include "data/TDMDbIsam.h"
+#include "widgets/AppIcon.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -28,9 +27,11 @@ std::unique_ptr<QSettings> geometryStore() {
 }
 } // namespace
 
-TCallWindowForm::TCallWindowForm(TMainForm& mainForm, TDMDbIsam* dataModule, QWidget* parent)
+TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& settings,
+                                 TDMDbIsam* dataModule, QWidget* parent)
     : QMainWindow(parent)
-    , m_mainForm(mainForm)
+    , m_links(links)
+    , m_settings(settings)
     , m_dataModule(dataModule) {
     setObjectName(QStringLiteral("CallWindowForm"));
     setWindowTitle(QStringLiteral("Quorvin"));
@@ -65,10 +66,7 @@ TCallWindowForm::TCallWindowForm(TMainForm& mainForm, TDMDbIsam* dataModule, QWi
     TimFirstGroup->setSingleShot(true);
     TimFirstGroup->setInterval(FirstGroupDelayMs);
     connect(TimFirstGroup, &QTimer::timeout, this, &TCallWindowForm::firstGroupDue);
-    m_presentationSettings = std::make_unique<CheckBoxPresentationSettings>(
-        m_mainForm.pageUserSettings->CBShowCallMessageWindow,
-        m_mainForm.pageUserSettings->CBKontaktSuchen, m_mainForm.pageUserSettings->CBBackToCallLog);
-    PanKontaktView->setSettings(m_presentationSettings.get());
+    PanKontaktView->setSettings(&m_settings);
     buildCallList();
     connectDialField();
     connectPageActions();

@@ -19,11 +19,11 @@ namespace qvn {
 class ActionMirror;
 class CallListPage;
 class CallStatusBar;
-class CheckBoxPresentationSettings;
 class ContactPanel;
+class CallWindowSettings;
 class DeviceLink;
+class DeviceLinks;
 class TDMDbIsam;
-class TMainForm;
 
 // The window the user works in: dial field, call-control buttons bound to the device links,
 // the call list, the connection page and the status bar. It holds no call logic of its own.
@@ -34,8 +34,8 @@ public:
     // What the Enter key in the dial field presses.
     enum EnterAction { EnterDial = 0, EnterHangUp = 1, EnterHold = 2, EnterSearch = 3 };
 
-    explicit TCallWindowForm(TMainForm& mainForm, TDMDbIsam* dataModule = nullptr,
-                             QWidget* parent = nullptr);
+    TCallWindowForm(DeviceLinks& links, const CallWindowSettings& settings,
+                    TDMDbIsam* dataModule = nullptr, QWidget* parent = nullptr);
     ~TCallWindowForm() override;
 
     int Tag = 0;
@@ -127,6 +127,8 @@ public:
 Q_SIGNALS:
     // Three seconds after each showing: the call list opens its newest group.
     void firstGroupDue();
+    // "&Beenden" in the main menu: the program ends.
+    void quitRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -179,9 +181,9 @@ private:
     void restoreGeometrySetting();
     void storeGeometrySetting() const;
 
-    TMainForm& m_mainForm;
+    DeviceLinks& m_links;
+    const CallWindowSettings& m_settings;
     QPointer<TDMDbIsam> m_dataModule;
-    std::unique_ptr<CheckBoxPresentationSettings> m_presentationSettings;
     QList<ActionMirror*> m_controlMenuItems;
     QList<QPointer<DeviceLink>> m_connectedLinks;
     QString m_currentDevice;

@@ -1,6 +1,6 @@
 #include "data/ContactRules.h"
 
-#include "core/AllgProz.h"
+#include "base/AllgProz.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
 #include "data/DbConnection.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlText.h"
 

@@ -1,6 +1,6 @@
 #include "data/RetentionSetting.h"
 
-#include "core/Prompter.h"
+#include "base/Prompter.h"
 
 namespace qvn {
 

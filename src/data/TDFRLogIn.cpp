@@ -1,6 +1,6 @@
 #include "data/TDFRLogIn.h"
 
-#include "core/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

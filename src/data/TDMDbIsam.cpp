@@ -1,7 +1,7 @@
 #include "data/TDMDbIsam.h"
 
-#include "core/Error.h"
-#include "core/Prompter.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
 #include "data/ContactRules.h"
 #include "data/DataSettings.h"
 #include "data/JournalSql.h"

@@ -1,9 +1,9 @@
 // The journal operations of the data module.
 #include "data/TDMDbIsam.h"
 
-#include "core/AllgProz.h"
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
+#include "base/AllgProz.h"
+#include "base/Prompter.h"
+#include "base/WaitCursor.h"
 #include "data/ContactRules.h"
 #include "data/JournalSql.h"
 #include "data/SqlText.h"

@@ -1,6 +1,6 @@
 #include "data/TableStructure.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "data/SqlText.h"
 #include "data/SqliteDdl.h"
 

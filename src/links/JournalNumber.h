@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NumberTranslator.h"
+#include "base/NumberTranslator.h"
 
 namespace qvn {
 

@@ -1,8 +1,8 @@
 #include "CallListFixture.h"
 
+#include "base/AllgProz.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
-#include "core/AllgProz.h"
 
 namespace qvn::test {
 

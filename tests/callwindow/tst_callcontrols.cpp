@@ -1,23 +1,26 @@
 // The call window's side of the device links: button binding, device switch, Enter action,
 // button images, status bar, online/offline and the incoming-call presentation.
 #include "ScriptedPrompter.h"
+#include "SettingsPage.h"
 
+#include "FakeSipClient.h"
+#include "app/CredentialStore.h"
+#include "app/DevicePageBinding.h"
+#include "app/mainform/TMainForm.h"
+#include "app/settings/PageBusylight.h"
+#include "app/settings/PageDevice.h"
+#include "app/settings/PageUserSettings.h"
 #include "callwindow/ActionMirror.h"
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/ImageLists.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/contact/ContactPanel.h"
-#include "core/CredentialStore.h"
-#include "core/mainform/TMainForm.h"
-#include "core/settings/PageBusylight.h"
-#include "core/settings/PageDevice.h"
-#include "core/settings/PageUserSettings.h"
-#include "links/line/SimulatedTelephonyService.h"
-#include "links/line/ThbTapiLine.h"
-#include "links/sip/FakeSipClient.h"
+#include "links/DeviceLinks.h"
 #include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
+#include "telephony/line/ThbTapiLine.h"
+#include "telephony/linesim/SimulatedTelephonyService.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,16 +61,17 @@ struct Rig {
     explicit Rig(int device) {
         setTelephonyProvider(&sim);
         form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
-        form->makeSipClient = [] {
+        form->deviceLinks().makeSipClient = [] {
             return std::make_unique<FakeSipClient>();
         };
-        form->tapiLineListWaitMs = 0;
-        form->tapiLineChangeWaitMs = 0;
-        form->pageUserSettings->CBFirstStartup->setChecked(false);
-        form->pageDevice->EdiSipServer->setText(QStringLiteral("pbx.example"));
-        form->pageDevice->EdiSipUser->setText(QStringLiteral("2001"));
+        form->deviceLinks().tapiLineListWaitMs = 0;
+        form->deviceLinks().tapiLineChangeWaitMs = 0;
+        settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
+        settingsPage<PageDevice>(form)->EdiSipServer->setText(QStringLiteral("pbx.example"));
+        settingsPage<PageDevice>(form)->EdiSipUser->setText(QStringLiteral("2001"));
         choose(device);
-        window = std::make_unique<TCallWindowForm>(*form);
+        window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings());
+        form->setCallWindow(window.get());
     }
     ~Rig() {
         window.reset();
@@ -75,12 +79,12 @@ struct Rig {
         setTelephonyProvider(nullptr);
     }
     void choose(int device) {
-        form->pageDevice->CBDeviceSteuerung->setCurrentIndex(device);
-        form->CBDeviceSteuerungChange();
+        settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(device);
+        form->findChild<DevicePageBinding*>()->deviceChosen();
     }
     void addSecondSip() {
-        form->pageDevice->CBSip->setChecked(true);
-        form->pageDevice->CBSip->clicked(true);
+        settingsPage<PageDevice>(form)->CBSip->setChecked(true);
+        settingsPage<PageDevice>(form)->CBSip->clicked(true);
     }
     template <class T = QWidget> T* get(const char* name) const {
         T* widget = window->findChild<T*>(QLatin1String(name));
@@ -139,7 +143,7 @@ void TstCallControls::withoutLinkEveryPanelSaysSo() {
 
 void TstCallControls::tapiBindsButtonsMenuAndConnectionTab() {
     Rig rig(Tapi);
-    TFLinkTapi* tapi = rig.form->linkTapi();
+    TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
     QVERIFY(tapi->isDeviceActive());
     QCOMPARE(rig.window->currentDevice(), QString("TAPI"));
     for (const auto& [button, action] : ButtonActions)
@@ -170,8 +174,8 @@ void TstCallControls::tapiBindsButtonsMenuAndConnectionTab() {
 void TstCallControls::secondDeviceButtonsSwitchTheControls() {
     Rig rig(Tapi);
     rig.addSecondSip();
-    TFLinkTapi* tapi = rig.form->linkTapi();
-    TFLinkSip* sip = rig.form->linkSip();
+    TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
+    TFLinkSip* sip = rig.form->deviceLinks().sip();
     QVERIFY(sip);
     QToolButton* first = rig.button("SBFirstDevice");
     QToolButton* second = rig.button("SBSecondDevice");
@@ -204,7 +208,7 @@ void TstCallControls::secondDeviceButtonsSwitchTheControls() {
     // An incoming TAPI call while the softphone is chosen: TAPI controls for the call, back
     // to SIP at its end.
     second->click();
-    rig.form->pageUserSettings->CBShowCallMessageWindow->setChecked(false);
+    settingsPage<PageUserSettings>(rig.form)->CBShowCallMessageWindow->setChecked(false);
     const quint32 call = rig.sim.incomingCall(0, QStringLiteral("4711"));
     QTRY_COMPARE(rig.window->currentDevice(), QString("TAPI"));
     QVERIFY(second->isChecked());
@@ -214,7 +218,7 @@ void TstCallControls::secondDeviceButtonsSwitchTheControls() {
 
 void TstCallControls::onlySipHidesTheDeviceButtons() {
     Rig rig(Sip);
-    TFLinkSip* sip = rig.form->linkSip();
+    TFLinkSip* sip = rig.form->deviceLinks().sip();
     QVERIFY(sip);
     QCOMPARE(rig.window->currentDevice(), QString("SIP"));
     QVERIFY(rig.button("SBFirstDevice")->isHidden() && rig.button("SBSecondDevice")->isHidden());
@@ -244,9 +248,9 @@ void TstCallControls::onlySipHidesTheDeviceButtons() {
 
 void TstCallControls::stapShowsItsDisplayAndAddress() {
     Rig rig(Stap);
-    TFLinkStap* stap = rig.form->linkStap();
-    rig.form->pageDevice->EdiHost->setText(QStringLiteral("10.0.0.7"));
-    rig.form->pageDevice->EdiPort->setText(QStringLiteral("2556"));
+    TFLinkStap* stap = rig.form->deviceLinks().stap();
+    settingsPage<PageDevice>(rig.form)->EdiHost->setText(QStringLiteral("10.0.0.7"));
+    settingsPage<PageDevice>(rig.form)->EdiPort->setText(QStringLiteral("2556"));
     rig.window->repaintStatusBar();
     QCOMPARE(rig.panel(0).text, QString("stap: 10.0.0.7 :2556"));
     QCOMPARE(rig.panel(0).image, 2);
@@ -274,11 +278,11 @@ void TstCallControls::statusBarPanelsFollowTheWidth() {
 void TstCallControls::lightPanelFollowsTheReports() {
     Rig rig(Tapi);
     QVERIFY(rig.panel(2).text.isEmpty());
-    rig.form->pageBusylight->CBBusylight->setChecked(true);
+    settingsPage<PageBusylight>(rig.form)->CBBusylight->setChecked(true);
     rig.window->repaintStatusBar();
     QCOMPARE(rig.panel(2).text, QString("Busylight: Offline"));
     QCOMPARE(rig.panel(2).image, 2);
-    rig.form->LightStatus = 0;
+    rig.form->settings().LightStatus = 0;
     rig.window->repaintStatusBar();
     QCOMPARE(rig.panel(2).text, QString("Busylight USB[0]"));
     QCOMPARE(rig.panel(2).image, 7);
@@ -286,13 +290,13 @@ void TstCallControls::lightPanelFollowsTheReports() {
 
 void TstCallControls::enterPressesTheChosenButton() {
     Rig rig(Tapi);
-    TFLinkTapi* tapi = rig.form->linkTapi();
+    TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
     QAction* hold = tapi->action("HoldAction");
     QAction* call = tapi->action("CallAction");
     hold->setEnabled(true); // as with a connected call
     QSignalSpy held(hold, &QAction::triggered);
     QSignalSpy called(call, &QAction::triggered);
-    QComboBox* shortkey = rig.form->pageUserSettings->CBShortkey;
+    QComboBox* shortkey = settingsPage<PageUserSettings>(rig.form)->CBShortkey;
     shortkey->setCurrentIndex(2); // "Halten"
     shortkey->activated(2);
     rig.pressEnter();
@@ -324,7 +328,7 @@ void TstCallControls::buttonImagesFollowTheStyle() {
     QFETCH(QString, style);
     QFETCH(bool, grey);
     Rig rig(Tapi);
-    rig.form->pageUserSettings->StyleComboBox->setCurrentText(style);
+    settingsPage<PageUserSettings>(rig.form)->StyleComboBox->setCurrentText(style);
     rig.window->ApplyButtonImages();
     QCOMPARE(imageOf(rig.button("ButAnrufen")->icon()), imageOf(ImageLists::buttonImage(10, grey)));
     QCOMPARE(imageOf(rig.button("ButKeypad")->icon()), imageOf(ImageLists::buttonImage(14, grey)));
@@ -336,7 +340,7 @@ void TstCallControls::buttonImagesFollowTheStyle() {
 
 void TstCallControls::onlineAndOfflineActOnTheMenusDevice() {
     Rig rig(Tapi);
-    TFLinkTapi* tapi = rig.form->linkTapi();
+    TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
     QToolButton* first = rig.button("SBFirstDevice");
     Q_EMIT first->customContextMenuRequested(QPoint(1, 1));
     rig.window->OnlineMenu->trigger();
@@ -363,10 +367,10 @@ void TstCallControls::incomingCallComesForward_data() {
 void TstCallControls::incomingCallComesForward() {
     QFETCH(bool, comeForward);
     Rig rig(Tapi);
-    rig.form->pageUserSettings->CBShowCallMessageWindow->setChecked(comeForward);
+    settingsPage<PageUserSettings>(rig.form)->CBShowCallMessageWindow->setChecked(comeForward);
     TCallWindowForm& window = *rig.window;
     QVERIFY(!window.isVisible());
-    QSignalSpy began(rig.form->FLinkTapi, &DeviceLink::incomingCallBegan);
+    QSignalSpy began(rig.form->deviceLinks().tapi(), &DeviceLink::incomingCallBegan);
     const quint32 call =
         rig.sim.incomingCall(0, QStringLiteral("4711"), QStringLiteral("Anna Berg"));
     if (comeForward) {

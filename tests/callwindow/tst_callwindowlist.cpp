@@ -3,17 +3,20 @@
 #include "CallListFixture.h"
 #include "DataModuleFixture.h"
 #include "ScriptedPrompter.h"
+#include "SettingsPage.h"
 
+#include "app/CredentialStore.h"
+#include "app/DevicePageBinding.h"
+#include "app/mainform/TMainForm.h"
+#include "app/settings/PageDevice.h"
+#include "app/settings/PageUserSettings.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/contact/ContactPanel.h"
-#include "core/CredentialStore.h"
-#include "core/mainform/TMainForm.h"
-#include "core/settings/PageDevice.h"
-#include "core/settings/PageUserSettings.h"
-#include "links/line/SimulatedTelephonyService.h"
+#include "links/DeviceLinks.h"
+#include "telephony/linesim/SimulatedTelephonyService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,11 +44,12 @@ struct Rig {
             qFatal("data module did not open");
         form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
         form->setDataModule(&data.dm);
-        form->tapiLineListWaitMs = 0;
-        form->pageUserSettings->CBFirstStartup->setChecked(false);
-        form->pageDevice->CBDeviceSteuerung->setCurrentIndex(0);
-        form->CBDeviceSteuerungChange();
-        window = std::make_unique<TCallWindowForm>(*form, &data.dm);
+        form->deviceLinks().tapiLineListWaitMs = 0;
+        settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
+        settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(0);
+        form->findChild<DevicePageBinding*>()->deviceChosen();
+        window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), &data.dm);
+        form->setCallWindow(window.get());
     }
     ~Rig() {
         window.reset();
@@ -97,7 +101,7 @@ void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
 
 void TstCallWindowList::listCommandsDialAndEditBeforeCalling() {
     Rig rig;
-    rig.form->pageUserSettings->CBShortkey->setCurrentIndex(2); // Enter holds
+    settingsPage<PageUserSettings>(rig.form)->CBShortkey->setCurrentIndex(2); // Enter holds
     rig.window->SetEnterAction(-1);
     Q_EMIT rig.window->CallList->editBeforeCallRequested(QStringLiteral("0221 4711"));
     QCOMPARE(rig.window->EdiNumberToDial->text(), QString("0221 4711"));
@@ -126,7 +130,7 @@ void TstCallWindowList::journalIsShownOnceTheDataStoreIsOpen() {
 // the call; afterwards the window returns to the call list.
 void TstCallWindowList::knownCallerShowsTheContactUntilTheCallEnds() {
     Rig rig;
-    rig.form->pageUserSettings->CBKontaktSuchen->setChecked(true);
+    settingsPage<PageUserSettings>(rig.form)->CBKontaktSuchen->setChecked(true);
     rig.data.dm.Database().exec(
         QStringLiteral("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK, UID) VALUES "
                        "('Berg', 'Anna', '0221 4711', '02214711', 'u1')"));

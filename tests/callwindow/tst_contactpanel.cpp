@@ -1,11 +1,11 @@
 #include "DataModuleFixture.h"
 #include "ScriptedPrompter.h"
 
+#include "base/AllgProz.h"
+#include "base/NumberTranslator.h"
 #include "callwindow/contact/BemerkungPage.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "callwindow/contact/ContactPictures.h"
-#include "core/AllgProz.h"
-#include "core/NumberTranslator.h"
 
 #include <array>
 

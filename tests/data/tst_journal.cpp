@@ -1,7 +1,7 @@
 #include "DataModuleFixture.h"
 #include "QueryRows.h"
 #include "ScriptedPrompter.h"
-#include "core/NumberTranslator.h"
+#include "base/NumberTranslator.h"
 #include "data/LiveTable.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "QueryRows.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "data/DbConnection.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"

@@ -1,9 +1,9 @@
 #include "callwindow/calllist/CallListModel.h"
 
+#include "base/AllgProz.h"
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListIcons.h"
 #include "callwindow/calllist/StoredDateTime.h"
-#include "core/AllgProz.h"
 #include "data/DbConnection.h"
 
 #include <QBrush>

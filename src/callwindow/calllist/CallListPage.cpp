@@ -1,13 +1,13 @@
 #include "callwindow/calllist/CallListPage.h"
 
+#include "base/Error.h"
+#include "base/Prompter.h"
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListDelegate.h"
 #include "callwindow/calllist/CallListIcons.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/calllist/StoredDateTime.h"
-#include "core/Error.h"
-#include "core/Prompter.h"
 #include "data/TDMDbIsam.h"
 
 #include <QActionGroup>

@@ -1,9 +1,9 @@
 #include "callwindow/contact/ContactPanel.h"
 
+#include "base/AllgProz.h"
+#include "base/Prompter.h"
 #include "callwindow/contact/BemerkungPage.h"
 #include "callwindow/contact/ContactPictures.h"
-#include "core/AllgProz.h"
-#include "core/Prompter.h"
 #include "data/TDMDbIsam.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "callwindow/notes/TDFNotizen.h"
 
-#include "core/Prompter.h"
+#include "base/Prompter.h"
 #include "data/TDMDbIsam.h"
 
 #include <QAction>

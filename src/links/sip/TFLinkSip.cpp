@@ -1,8 +1,8 @@
 #include "links/sip/TFLinkSip.h"
 
-#include "core/Error.h"
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
+#include "base/WaitCursor.h"
 #include "links/BoundedWait.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "links/DeviceLink.h"
-#include "links/sip/TSipClient.h"
+#include "telephony/sip/TSipClient.h"
 
 #include <QPointer>
 #include <array>

@@ -1,8 +1,8 @@
 // The softphone's call-control actions on the current line, the line buttons and the keypad.
 #include "links/sip/TFLinkSip.h"
 
-#include "core/NumberTranslator.h"
-#include "core/Prompter.h"
+#include "base/NumberTranslator.h"
+#include "base/Prompter.h"
 #include "data/TDMDbIsam.h"
 #include "links/TDFKeypad.h"
 

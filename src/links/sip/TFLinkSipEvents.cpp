@@ -1,7 +1,7 @@
 // The softphone client's events: lines, ring tone, journal rows and the call window's signals.
 #include "links/sip/TFLinkSip.h"
 
-#include "core/Prompter.h"
+#include "base/Prompter.h"
 #include "data/TDMDbIsam.h"
 #include "links/JournalNumber.h"
 

@@ -1,7 +1,7 @@
 // The line buttons' lamps and the SIP display.
 #include "links/sip/TFLinkSip.h"
 
-#include "core/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QPainter>
 #include <QPixmap>

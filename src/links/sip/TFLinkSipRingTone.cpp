@@ -1,7 +1,7 @@
 // The ring tone the softphone plays for incoming calls: a wave file made once per session.
 #include "links/sip/TFLinkSip.h"
 
-#include "core/AppPaths.h"
+#include "base/AppPaths.h"
 
 #include <QDataStream>
 #include <QFile>

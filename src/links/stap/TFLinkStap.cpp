@@ -1,11 +1,11 @@
 #include "links/stap/TFLinkStap.h"
 
-#include "core/Error.h"
-#include "core/NumberTranslator.h"
-#include "core/Prompter.h"
+#include "base/Error.h"
+#include "base/NumberTranslator.h"
+#include "base/Prompter.h"
 #include "data/TDMDbIsam.h"
 #include "links/JournalNumber.h"
-#include "links/stap/StapDatagram.h"
+#include "telephony/stap/StapDatagram.h"
 
 #include <QAction>
 #include <QHostInfo>

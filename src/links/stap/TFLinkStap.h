@@ -1,7 +1,7 @@
 #pragma once
 
 #include "links/DeviceLink.h"
-#include "links/stap/StapSettings.h"
+#include "telephony/stap/StapSettings.h"
 
 class QTimer;
 class QUdpSocket;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Prompter.h"
-#include "links/line/LineTypes.h"
+#include "base/Prompter.h"
+#include "telephony/line/LineTypes.h"
 
 #include <QWidget>
 

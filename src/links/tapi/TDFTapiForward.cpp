@@ -1,9 +1,9 @@
 #include "links/tapi/TDFTapiForward.h"
 
-#include "core/Prompter.h"
-#include "links/line/ThbTapiAddress.h"
-#include "links/line/ThbTapiLine.h"
+#include "base/Prompter.h"
 #include "links/tapi/TFLinkTapi.h"
+#include "telephony/line/ThbTapiAddress.h"
+#include "telephony/line/ThbTapiLine.h"
 
 #include <QAction>
 #include <QEvent>

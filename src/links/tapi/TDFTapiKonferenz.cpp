@@ -1,11 +1,11 @@
 #include "links/tapi/TDFTapiKonferenz.h"
 
-#include "core/Prompter.h"
+#include "base/Prompter.h"
 #include "links/BoundedWait.h"
-#include "links/line/ThbTapiCall.h"
-#include "links/line/ThbTapiLine.h"
 #include "links/tapi/DialogCommands.h"
 #include "links/tapi/TFLinkTapi.h"
+#include "telephony/line/ThbTapiCall.h"
+#include "telephony/line/ThbTapiLine.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #include "links/tapi/TDFTapiTransfer.h"
 
-#include "core/Prompter.h"
-#include "links/line/ThbTapiCall.h"
-#include "links/line/ThbTapiLine.h"
+#include "base/Prompter.h"
 #include "links/tapi/DialogCommands.h"
 #include "links/tapi/TFLinkTapi.h"
+#include "telephony/line/ThbTapiCall.h"
+#include "telephony/line/ThbTapiLine.h"
 
 #include <QAction>
 #include <QCheckBox>

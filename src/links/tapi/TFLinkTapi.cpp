@@ -1,11 +1,11 @@
 #include "links/tapi/TFLinkTapi.h"
 
-#include "core/ControlProperty.h"
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
+#include "base/Prompter.h"
+#include "base/WaitCursor.h"
 #include "links/BoundedWait.h"
-#include "links/line/ThbTapiCall.h"
-#include "links/line/ThbTapiLine.h"
+#include "telephony/line/ThbTapiCall.h"
+#include "telephony/line/ThbTapiLine.h"
+#include "widgets/ControlProperty.h"
 
 #include <QComboBox>
 #include <QLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "links/DeviceLink.h"
-#include "links/line/LineTypes.h"
 #include "links/tapi/TapiDebugBlock.h"
+#include "telephony/line/LineTypes.h"
 
 #include <QPointer>
 

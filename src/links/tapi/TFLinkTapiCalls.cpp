@@ -1,14 +1,14 @@
 // The TAPI link's call list and the call-control actions acting on its selected call.
 #include "links/tapi/TFLinkTapi.h"
 
-#include "core/NumberTranslator.h"
-#include "core/Prompter.h"
-#include "core/widgets/RadioGroup.h"
+#include "base/NumberTranslator.h"
+#include "base/Prompter.h"
 #include "links/TDFKeypad.h"
-#include "links/line/ThbTapiCall.h"
-#include "links/line/ThbTapiLine.h"
 #include "links/tapi/TDFTapiKonferenz.h"
 #include "links/tapi/TDFTapiTransfer.h"
+#include "telephony/line/ThbTapiCall.h"
+#include "telephony/line/ThbTapiLine.h"
+#include "widgets/RadioGroup.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,11 +1,11 @@
 // The TAPI link's line events: journal rows and debug blocks.
 #include "links/tapi/TFLinkTapi.h"
 
-#include "core/Prompter.h"
+#include "base/Prompter.h"
 #include "data/TDMDbIsam.h"
 #include "links/JournalNumber.h"
-#include "links/line/ThbTapiCall.h"
-#include "links/line/ThbTapiLine.h"
+#include "telephony/line/ThbTapiCall.h"
+#include "telephony/line/ThbTapiLine.h"
 
 #include <QPlainTextEdit>
 

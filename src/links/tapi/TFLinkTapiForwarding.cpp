@@ -1,11 +1,11 @@
 // The TAPI link's forwarding operations on address 0 and the forwarding dialog's list.
 #include "links/tapi/TFLinkTapi.h"
 
-#include "core/Prompter.h"
+#include "base/Prompter.h"
 #include "links/DeviceLink.h"
-#include "links/line/ThbTapiAddress.h"
-#include "links/line/ThbTapiLine.h"
 #include "links/tapi/TDFTapiForward.h"
+#include "telephony/line/ThbTapiAddress.h"
+#include "telephony/line/ThbTapiLine.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "links/tapi/TapiDebugBlock.h"
 
-#include "links/line/ThbTapiCall.h"
+#include "telephony/line/ThbTapiCall.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 // The softphone link on the fake SIP client: lines, lamps, display, actions, journal rows.
 #include "SipLinkFixture.h"
 
+#include "FakeSipClient.h"
 #include "links/TDFKeypad.h"
-#include "links/sip/FakeSipClient.h"
 #include "links/sip/TFLinkSip.h"
 
 #include <QAction>

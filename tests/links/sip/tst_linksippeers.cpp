@@ -3,8 +3,8 @@
 #include "SipLinkFixture.h"
 #include "SipTestPeers.h"
 
-#include "links/sip/LinphoneSipClient.h"
 #include "links/sip/TFLinkSip.h"
+#include "telephony/sip/LinphoneSipClient.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 #include "JournalRows.h"
 #include "ScriptedPrompter.h"
 
-#include "core/NumberTranslator.h"
+#include "base/NumberTranslator.h"
 #include "links/JournalNumber.h"
-#include "links/stap/StapDatagram.h"
 #include "links/stap/TFLinkStap.h"
+#include "telephony/stap/StapDatagram.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/settings/SettingsPages.h"
+#include "base/NumberTranslator.h"
+#include "callwindow/CallWindowSettings.h"
+#include "data/DataSettings.h"
+#include "links/DeviceLinkSettings.h"
+
+class QWidget;
+
+namespace qvn {
+
+// Every part of the program reads its settings through here: the live controls of the settings
+// pages at the moment a setting is needed, so a change is in effect at once and "Übernehmen"
+// only stores it.
+class ControllerSettings : public DialingSettings,
+                           public DataSettings,
+                           public DeviceLinkSettings,
+                           public CallWindowSettings {
+public:
+    explicit ControllerSettings(const SettingsPages& pages);
+
+    DialingRules dialingRules() const override;
+    QString retentionDaysText() const override;
+    StapSettings stapSettings() const override;
+    DeviceChoice deviceChoice() const override;
+    bool softphoneAsSecondDevice() const override;
+    bool isFirstStart() const override;
+    int enterActionChoice() const override;
+    QString styleName() const override;
+    QString callBackMailText() const override;
+    bool busylightEnabled() const override;
+    int lightStatus() const override { return LightStatus; }
+    PresentationSettings presentationSettings() const override;
+
+    // The data folder the "Database" page names ("Relativ": inside the current user's home).
+    QString dataDir() const;
+    // The controls the device links drive; their debug windows belong to `window`.
+    DeviceLinkControls deviceLinkControls(QWidget* window) const;
+
+    // The signal light's state: -1 offline, else its USB state.
+    int LightStatus = -1;
+
+private:
+    SettingsPages m_pages;
+    CheckBoxPresentationSettings m_presentation;
+};
+
+} // namespace qvn

@@ -1,0 +1,84 @@
+#include "app/HotkeyBinding.h"
+
+#include "app/hotkeys/GlobalHotkeys.h"
+#include "app/hotkeys/SelectionReader.h"
+#include "app/settings/PageTethering.h"
+#include "app/settings/PageUserSettings.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace qvn {
+
+namespace {
+constexpr int FirstFunctionKey = 112; // F1
+constexpr int NoAlarmKeyIndex = 12;   // "KEIN"
+} // namespace
+
+HotkeyBinding::HotkeyBinding(std::unique_ptr<GlobalHotkeys> globalKeys,
+                             std::unique_ptr<SelectionReader> reader, PageUserSettings& userPage,
+                             PageTethering& tetheringPage, QObject* parent)
+    : QObject(parent)
+    , m_keys(std::move(globalKeys))
+    , m_selection(std::move(reader))
+    , m_userSettings(userPage)
+    , m_tethering(tetheringPage) {
+    connect(m_keys.get(), &GlobalHotkeys::activated, this,
+            [this](int id) { guarded([this, id] { pressed(id); }); });
+    connect(m_userSettings.CBHotKey, &QComboBox::activated, this,
+            [this](int index) { guarded([this, index] { chooseDialKey(index); }); });
+    connect(m_tethering.CBAlarmKey, &QComboBox::activated, this,
+            [this](int index) { guarded([this, index] { chooseAlarmKey(index); }); });
+    registerKeys();
+}
+
+HotkeyBinding::~HotkeyBinding() = default;
+
+QString HotkeyBinding::unavailableReason() const {
+    return m_keys->unavailableReason();
+}
+
+// The dial key at once, the alarm key 100 ms later and only while alarms are active. A key
+// another program holds simply does not work.
+void HotkeyBinding::registerKeys() {
+    guarded([this] {
+        m_keys->registerKey(DialHotkeyId, toInteger(m_userSettings.EdiHotKeyStore->text()));
+    });
+    QTimer::singleShot(100, this, [this] {
+        if (!m_tethering.CBTethAlarmierung->isChecked())
+            return;
+        guarded([this] {
+            m_keys->registerKey(AlarmHotkeyId, toInteger(m_tethering.EdiAlarmKeyStore->text()));
+        });
+    });
+}
+
+void HotkeyBinding::chooseDialKey(int index) {
+    m_keys->unregisterKey(DialHotkeyId);
+    m_keys->registerKey(DialHotkeyId, FirstFunctionKey + index);
+    m_userSettings.EdiHotkey->setText(QStringLiteral("F%1").arg(index + 1));
+    m_userSettings.EdiHotKeyStore->setText(QString::number(FirstFunctionKey + index));
+}
+
+// "KEIN" only releases the key; the stored code stays for the next start.
+void HotkeyBinding::chooseAlarmKey(int index) {
+    m_keys->unregisterKey(AlarmHotkeyId);
+    if (index == NoAlarmKeyIndex)
+        return;
+    m_keys->registerKey(AlarmHotkeyId, FirstFunctionKey + index);
+    m_tethering.EdiAlarmKeyStore->setText(QString::number(FirstFunctionKey + index));
+}
+
+void HotkeyBinding::pressed(int id) {
+    if (id == DialHotkeyId) {
+        Q_EMIT dialRequested(m_selection->selectedText());
+    } else if (id == AlarmHotkeyId && m_tethering.CBTethAlarmierung->isChecked()) {
+        Q_EMIT alarmRequested();
+    }
+}
+
+} // namespace qvn

@@ -1,0 +1,104 @@
+// The settings window's own behaviour: OK / Übernehmen / Abbrechen, the storage switch,
+// autorun, styles and the database folder.
+#include "app/mainform/TMainForm.h"
+
+#include "app/AdminMarker.h"
+#include "app/Autorun.h"
+#include "app/DataStoreControl.h"
+#include "app/settings/PageBusylight.h"
+#include "app/settings/PageDatabase.h"
+#include "app/settings/PageInfo.h"
+#include "app/settings/PageUserSettings.h"
+#include "base/AppPaths.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/Styles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace qvn {
+
+void TMainForm::connectControls() {
+    PageUserSettings* user = pages.userSettings;
+    connect(ButApply, &QPushButton::clicked, this, &TMainForm::apply);
+    connect(ButOK, &QPushButton::clicked, this, &TMainForm::ok);
+    connect(ButCancel, &QPushButton::clicked, this, &TMainForm::cancel);
+    connect(user->CBDeviceLocalSettingsForAll, &QCheckBox::clicked, this, [this](bool checked) {
+        guarded([this, checked] { stores.setSharedForAll(checked); });
+    });
+    connect(user->CBWinRun, &QCheckBox::clicked, this, [](bool checked) {
+        guarded([checked] { setAutorun(checked, QCoreApplication::applicationFilePath()); });
+    });
+    connect(user->StyleComboBox, &QComboBox::activated, this, [this, user] {
+        if (guarded([user] { applyStyle(user->StyleComboBox->currentText()); }))
+            Q_EMIT styleApplied();
+    });
+    connect(PCSettings, &QTabWidget::currentChanged, this, [this] {
+        ButEigenschaften->setVisible(PCSettings->currentWidget() == pages.busylight);
+    });
+    connect(pages.info->ButUpdate, &QPushButton::clicked, this, [] {
+        info(QStringLiteral("Updates für Quorvin werden über die Paketverwaltung des Systems "
+                            "installiert."));
+    });
+    connect(pages.database->ButSelectFolder, &QPushButton::clicked, this,
+            [this] { guarded([this] { chooseDatabaseFolder(); }); });
+    connect(pages.database->ActOpenFolder, &QAction::triggered, this,
+            [this] { guarded([this] { openDatabaseFolder(); }); });
+    connect(pages.database->ActOpenDatabase, &QAction::triggered, this, [this] {
+        if (dataStore)
+            guarded([this] { dataStore->startLogIn(); });
+    });
+    connect(pages.database->RGDirectoryDB, &TRadioGroup::itemIndexChanged, this,
+            [this] { guarded([this] { updateDataDir(); }); });
+}
+
+void TMainForm::apply() {
+    guarded([this] {
+        if (!QDir().mkpath(paths::programDataDir()))
+            throw Error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.")
+                            .arg(paths::programDataDir()));
+        pages.userSettings->EdiKey->setText(
+            adminMarker::encode(pages.userSettings->CBAdmin->isChecked()));
+        stores.storeAll(this, credentials);
+        Q_EMIT settingsApplied();
+    });
+}
+
+void TMainForm::ok() {
+    apply();
+    close();
+}
+
+// Nothing is reverted: the changed values stay in effect until the end, unstored.
+void TMainForm::cancel() {
+    close();
+}
+
+void TMainForm::chooseDatabaseFolder() {
+    const QString current = pages.database->EdiDirectoryDB->text();
+    const QString start = current.isEmpty() ? paths::homePath() : settings().dataDir();
+    const auto folder =
+        prompter().pickFolder(QStringLiteral("Datenbankverzeichnis auswählen ..."), start);
+    if (!folder)
+        return;
+    pages.database->EdiDirectoryDB->setText(QDir(*folder).absolutePath());
+    updateDataDir();
+    if (dataStore && confirm(QStringLiteral("Verbindung zu Datenbank herstellen?")))
+        dataStore->startLogIn();
+}
+
+void TMainForm::openDatabaseFolder() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(settings().dataDir()));
+}
+
+} // namespace qvn

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/ControllerSettings.h"
+#include "app/SettingsStores.h"
+#include "app/settings/SettingsPages.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace qvn {
+
+class CredentialStore;
+class DataStoreControl;
+class DevicePageBinding;
+class DeviceLinks;
+class GlobalHotkeys;
+class HotkeyBinding;
+class SelectionReader;
+class SingleInstance;
+class TCallWindowForm;
+class TDMDbIsam;
+class TrayMenu;
+
+// The application controller and settings window: it owns the settings pages (read through
+// settings()), the stores, the device links, the tray and the hotkeys, and runs start-up and
+// the orderly shutdown.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // The construction steps: restores the stores, creates the link for the stored device,
+    // prepares the first start and the data directory, and starts the data store's log-in.
+    TMainForm(CredentialStore& credentials, DataStoreControl* dataStore, SingleInstance* instance,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The creation event: version texts, first-start window, pipe, device activation timer.
+    void creationEvent();
+    // The call window bound to the device links and these settings.
+    void setCallWindow(TCallWindowForm* window);
+    // The data module the device links write the journal to.
+    void setDataModule(TDMDbIsam* dataModule);
+    // Called by the data store when its tables are prepared.
+    void dataStorePrepared();
+
+    // OK / Übernehmen / Abbrechen.
+    void apply();
+    void ok();
+    void cancel();
+    // "&Beenden": the orderly shutdown, then the program ends.
+    void quit();
+    bool isShutDown() const { return shutDown; }
+
+    ControllerSettings& settings() { return *controllerSettings; }
+    DeviceLinks& deviceLinks() { return *links; }
+    SettingsStores& settingsStores() { return stores; }
+
+    // Shows the settings window on a page ("Info" for the tray's caption item).
+    void showSettings(QWidget* page = nullptr);
+    void showCallWindow();
+    // Replaces the global hotkeys and the selection reader (tests, other platforms).
+    void setHotkeyLayer(std::unique_ptr<GlobalHotkeys> keys,
+                        std::unique_ptr<SelectionReader> reader);
+
+    QTabWidget* PCSettings;
+    QPushButton* ButOK;
+    QPushButton* ButCancel;
+    QPushButton* ButApply;
+    QPushButton* ButEigenschaften;
+    QTimer* TimAfterInitApp;
+    bool IdleStartFlag = false;
+
+Q_SIGNALS:
+    void styleApplied();
+    // The alarm key was pressed while alarms are active.
+    void helpAlarmRequested();
+    void lateStartUpDone();
+    void settingsApplied();
+    void shutdownFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void connectControls();
+    void restoreSettings();
+    void fillVersionTexts();
+    void prepareFirstStart();
+    void updateDataDir();
+    void readAdminMarker();
+    void applyStoredStyle();
+    void orderlyShutdown();
+    void chooseDatabaseFolder();
+    void openDatabaseFolder();
+
+    CredentialStore& credentials;
+    DataStoreControl* dataStore;
+    SingleInstance* instance;
+    SettingsPages pages;
+    SettingsStores stores;
+    std::unique_ptr<ControllerSettings> controllerSettings;
+    DeviceLinks* links = nullptr;
+    DevicePageBinding* devicePage = nullptr;
+    TrayMenu* tray = nullptr;
+    HotkeyBinding* hotkeys = nullptr;
+    QPointer<TCallWindowForm> callWindow;
+    bool shutDown = false;
+};
+
+} // namespace qvn

@@ -1,0 +1,365 @@
+#include "links/DeviceLinks.h"
+
+#include "base/NumberTranslator.h"
+#include "base/Prompter.h"
+#include "data/TDMDbIsam.h"
+#include "links/BoundedWait.h"
+#include "links/TDFMsgTim.h"
+#include "links/sip/TFLinkSip.h"
+#include "links/stap/TFLinkStap.h"
+#include "links/tapi/TFLinkTapi.h"
+#include "telephony/line/ThbTapiLine.h"
+#include "telephony/sip/LinphoneSipClient.h"
+#include "widgets/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTimer>
+
+namespace qvn {
+
+namespace {
+constexpr int FirstTickMs = 3000;
+constexpr int RetryMs = 5000;
+
+// The dial form of `text`, or nothing (and the user told) when no digit is left.
+std::optional<QString> dialable(const QString& text) {
+    const QString dial = TNumbr_translator(text).dial;
+    if (dial.isEmpty()) {
+        prompter().message(caption::Info, QStringLiteral("Keine wählbare Nummer gefunden!"));
+        return std::nullopt;
+    }
+    return dial;
+}
+} // namespace
+
+DeviceLinks::DeviceLinks(const DeviceLinkSettings& settings, DeviceLinkControls controls,
+                         QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_controls(std::move(controls)) {
+    setObjectName(QStringLiteral("DeviceLinks"));
+    TimActivateDevice = new QTimer(this);
+    TimActivateDevice->setObjectName(QStringLiteral("TimActivateDevice"));
+    TimActivateDevice->setInterval(FirstTickMs);
+    connect(TimActivateDevice, &QTimer::timeout, this,
+            [this] { guarded([this] { activationTick(); }); });
+}
+
+DeviceLinks::~DeviceLinks() {
+    deleteAll();
+}
+
+TFLinkTapi* DeviceLinks::tapi() const {
+    return static_cast<TFLinkTapi*>(m_tapi.data());
+}
+
+TFLinkStap* DeviceLinks::stap() const {
+    return static_cast<TFLinkStap*>(m_stap.data());
+}
+
+TFLinkSip* DeviceLinks::sip() const {
+    return static_cast<TFLinkSip*>(m_sip.data());
+}
+
+DeviceLink* DeviceLinks::firstDevice() const {
+    return m_tapi ? m_tapi.data() : m_stap.data();
+}
+
+DeviceLink* DeviceLinks::link(DeviceChoice choice) const {
+    switch (choice) {
+    case DeviceChoice::Tapi:
+        return m_tapi;
+    case DeviceChoice::Stap:
+        return m_stap;
+    case DeviceChoice::Sip:
+        return m_sip;
+    case DeviceChoice::UaCsta:
+    case DeviceChoice::None:
+        break;
+    }
+    return nullptr;
+}
+
+QList<DeviceLink*> DeviceLinks::existing() const {
+    QList<DeviceLink*> links;
+    for (DeviceLink* link : {m_tapi.data(), m_stap.data(), m_sip.data()}) {
+        if (link)
+            links << link;
+    }
+    return links;
+}
+
+void DeviceLinks::setJournal(TDMDbIsam* journal) {
+    m_journal = journal;
+    for (DeviceLink* link : existing())
+        link->setJournal(journal);
+}
+
+void DeviceLinks::setCallWindow(QWidget* window) {
+    m_callWindow = window;
+}
+
+void DeviceLinks::createTapi() {
+    if (m_tapi)
+        return;
+    auto* tapi =
+        new TFLinkTapi(m_controls.tapiLine, m_controls.debugTapi, m_journal, m_controls.window);
+    tapi->setConferenceMode(m_controls.tapiConferenceMode);
+    m_tapi = tapi;
+}
+
+void DeviceLinks::createStap() {
+    if (!m_stap)
+        m_stap = new TFLinkStap(m_settings, m_controls.debugStap, m_journal, m_controls.window);
+}
+
+std::unique_ptr<TSipClient> DeviceLinks::createSipClient() const {
+    if (makeSipClient)
+        return makeSipClient();
+    return std::make_unique<LinphoneSipClient>();
+}
+
+// The account comes from the SIP tab (the password from the credential store, through its
+// edit), the devices from the audio page.
+void DeviceLinks::createSip() {
+    if (!m_sip)
+        m_sip = new TFLinkSip(createSipClient(), m_controls.sip, m_controls.debugSip, m_journal,
+                              m_controls.window);
+}
+
+// Deactivates and frees the link; its place is empty at once.
+void DeviceLinks::free(QPointer<DeviceLink>& link) {
+    if (!link)
+        return;
+    DeviceLink* gone = link;
+    link = nullptr;
+    gone->DeactivateDevice();
+    delete gone;
+}
+
+void DeviceLinks::deleteAll() {
+    for (QPointer<DeviceLink>* link : {&m_tapi, &m_stap, &m_sip}) {
+        delete link->data();
+        *link = nullptr;
+    }
+}
+
+void DeviceLinks::createForStoredDevice() {
+    guarded([this] {
+        const DeviceChoice choice = m_settings.deviceChoice();
+        switch (choice) {
+        case DeviceChoice::Tapi:
+            createTapi();
+            break;
+        case DeviceChoice::Stap:
+            createStap();
+            break;
+        case DeviceChoice::Sip:
+            createSip();
+            break;
+        case DeviceChoice::UaCsta:
+        case DeviceChoice::None:
+            break;
+        }
+        if (choice != DeviceChoice::Sip && m_settings.softphoneAsSecondDevice())
+            createSip();
+    });
+}
+
+void DeviceLinks::switchDevice(DeviceChoice choice) {
+    guarded([this, choice] {
+        switch (choice) {
+        case DeviceChoice::Tapi:
+            free(m_stap);
+            free(m_sip);
+            switchToTapi();
+            break;
+        case DeviceChoice::Stap:
+            free(m_tapi);
+            free(m_sip);
+            createStap();
+            if (m_stap->isDeviceActive())
+                m_stap->DeactivateDevice();
+            break;
+        case DeviceChoice::UaCsta:
+            free(m_tapi);
+            if (m_stap && m_stap->isDeviceActive())
+                free(m_stap);
+            free(m_sip);
+            break;
+        case DeviceChoice::Sip:
+            free(m_tapi);
+            free(m_stap);
+            if (!m_sip) {
+                createSip();
+                m_sip->ActivateDevice();
+            }
+            break;
+        case DeviceChoice::None:
+            break;
+        }
+    });
+    Q_EMIT linksChanged();
+}
+
+// Without a chosen line the user picks one from the list, which opens it (changeTapiLine).
+void DeviceLinks::switchToTapi() {
+    createTapi();
+    TFLinkTapi* link = tapi();
+    link->DeactivateDevice();
+    QComboBox* lines = m_controls.tapiLine;
+    if (link->hbTapiLine1->deviceList().isEmpty())
+        return;
+    if (lines->count() == 0) {
+        link->fillLineList();
+        link->hbTapiLine1->setDeviceID(0);
+        if (lines->isVisible())
+            lines->showPopup();
+        return;
+    }
+    link->ActivateDevice(lines->findText(lines->currentText()));
+}
+
+void DeviceLinks::setSoftphoneAsSecondDevice(bool on) {
+    if (m_settings.deviceChoice() == DeviceChoice::Sip)
+        return;
+    if (on && m_sip)
+        return;
+    guarded([this, on] {
+        if (on) {
+            createSip();
+            m_sip->ActivateDevice();
+        } else {
+            free(m_sip);
+        }
+    });
+    Q_EMIT linksChanged();
+}
+
+void DeviceLinks::changeTapiLine() {
+    guarded([this] {
+        QPointer<TFLinkTapi> link = tapi();
+        if (!link)
+            return;
+        link->DeactivateDevice();
+        link->hbTapiLine1->setDeviceID(m_controls.tapiLine->currentIndex());
+        // A line that is not there yet is opened as soon as it appears.
+        const bool open = waitUntil(tapiLineChangeWaitMs, [link] {
+            if (!link)
+                return true;
+            ThbTapiLine* line = link->hbTapiLine1;
+            if (!line->isOpen() && line->available())
+                line->open();
+            return line->isOpen();
+        });
+        if (!link)
+            return;
+        if (!open)
+            prompter().message(caption::Warning, QStringLiteral("Device TAPI Timeout."));
+        Q_EMIT link->deviceStateChanged();
+        Q_EMIT link->onlineChanged(open);
+    });
+}
+
+void DeviceLinks::openStapPort() {
+    if (!m_stap)
+        return;
+    const StapSettings settings = m_settings.stapSettings();
+    if (settings.host.isEmpty() || settings.port.isEmpty()) {
+        prompter().message(caption::Info, QStringLiteral("Bitte 'Host' und 'Port' angeben!"));
+        return;
+    }
+    m_stap->ActivateDevice();
+}
+
+void DeviceLinks::closeStapPort() {
+    if (m_stap && m_stap->isDeviceActive())
+        m_stap->DeactivateDevice();
+}
+
+void DeviceLinks::activationTick() {
+    if (DFMsgTim) {
+        DFMsgTim->close(); // frees itself
+        DFMsgTim = nullptr;
+    }
+    if (!m_callWindow)
+        return;
+    TimActivateDevice->stop();
+    const DeviceChoice choice = m_settings.deviceChoice();
+    const bool firstStart = m_settings.isFirstStart();
+    if (choice == DeviceChoice::Tapi && !firstStart) {
+        Q_EMIT deviceTabDue(choice);
+        if (!guarded([this] { activateTapiAtStartUp(); })) {
+            TimActivateDevice->setInterval(RetryMs);
+            TimActivateDevice->start();
+        }
+        if (TimActivateDevice->isActive())
+            return;
+    } else if ((choice == DeviceChoice::Stap || choice == DeviceChoice::UaCsta) && !firstStart) {
+        // STAP needs no activation: each dial opens its port.
+        Q_EMIT deviceTabDue(choice);
+    } else if (choice == DeviceChoice::Sip && !firstStart) {
+        Q_EMIT deviceTabDue(choice);
+        if (m_sip)
+            m_sip->ActivateDevice();
+    }
+    if (choice != DeviceChoice::Sip && m_settings.softphoneAsSecondDevice() && m_sip) {
+        Q_EMIT softphoneTabDue();
+        m_sip->ActivateDevice();
+    }
+}
+
+// Waits for the line list, then opens the chosen line; a failure restarts the timer.
+void DeviceLinks::activateTapiAtStartUp() {
+    QComboBox* lines = m_controls.tapiLine;
+    waitUntil(tapiLineListWaitMs, [lines] { return lines->count() > 0; });
+    int result = -1;
+    if (lines->count() > 0 && tapi())
+        result = tapi()->ActivateDevice(lines->currentIndex());
+    if (lines->count() == 0 || result != 0)
+        tapiActivationFailed(result);
+}
+
+void DeviceLinks::tapiActivationFailed(int result) {
+    ++tapiActivationFailures;
+    if (tapiActivationFailures > 3 && !DFMsgTim) {
+        DFMsgTim = new TDFMsgTim(
+            QStringLiteral("Hinweis"),
+            QStringLiteral("Ihr TAPI-Device ist derzeit nicht verfügbar[%1]").arg(result),
+            QStringLiteral("AutoConnect erfolgt in 5 Sekunden ..."));
+        DFMsgTim->show();
+    }
+    TimActivateDevice->setInterval(RetryMs);
+    TimActivateDevice->start();
+}
+
+void DeviceLinks::dial(const QString& text) {
+    dial(text, m_settings.deviceChoice());
+}
+
+void DeviceLinks::pickup(const QString& extension) {
+    pickup(extension, m_settings.deviceChoice());
+}
+
+void DeviceLinks::dial(const QString& text, DeviceChoice choice) {
+    guarded([this, &text, choice] {
+        const auto number = dialable(text);
+        if (!number)
+            return;
+        if (DeviceLink* chosen = link(choice))
+            chosen->DialNumber(*number);
+    });
+}
+
+void DeviceLinks::pickup(const QString& extension, DeviceChoice choice) {
+    guarded([this, &extension, choice] {
+        const auto number = dialable(extension);
+        if (!number)
+            return;
+        if (DeviceLink* chosen = link(choice))
+            chosen->PickupNumber(*number);
+    });
+}
+
+} // namespace qvn

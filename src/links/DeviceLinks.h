@@ -1,0 +1,111 @@
+#pragma once
+
+#include "links/DeviceLinkSettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QTimer;
+class QWidget;
+
+namespace qvn {
+
+class DeviceLink;
+class TDFMsgTim;
+class TDMDbIsam;
+class TFLinkSip;
+class TFLinkStap;
+class TFLinkTapi;
+class TSipClient;
+
+// The device links of the program: the link of the chosen device (TAPI or STAP) and the
+// softphone, as chosen device or as second device beside the first. Creates and frees them when
+// the choice changes, activates them at start-up (retrying TAPI until its line opens), and
+// dials and picks up through the chosen one.
+class DeviceLinks : public QObject {
+    Q_OBJECT
+public:
+    DeviceLinks(const DeviceLinkSettings& settings, DeviceLinkControls controls,
+                QObject* parent = nullptr);
+    ~DeviceLinks() override;
+
+    TFLinkTapi* tapi() const;
+    TFLinkStap* stap() const;
+    TFLinkSip* sip() const;
+    // TAPI or STAP, whichever exists; the softphone is the second device beside it.
+    DeviceLink* firstDevice() const;
+    // The link of `choice`; uaCSTA and no choice have none.
+    DeviceLink* link(DeviceChoice choice) const;
+    // The links that exist: TAPI, STAP, softphone.
+    QList<DeviceLink*> existing() const;
+    const DeviceLinkSettings& settings() const { return m_settings; }
+
+    // The journal the links write their rows to (also given to existing links).
+    void setJournal(TDMDbIsam* journal);
+    // Activation waits until the call window, which binds the links' buttons, is there.
+    void setCallWindow(QWidget* window);
+    // Makes the softphone's SIP client; none set: the liblinphone client (tests set a fake).
+    std::function<std::unique_ptr<TSipClient>()> makeSipClient;
+
+    // The chosen device's link, and the softphone when it is the second device.
+    void createForStoredDevice();
+    // The user chose another device: the other links are freed, the chosen one is made and
+    // (TAPI, softphone) activated.
+    void switchDevice(DeviceChoice choice);
+    // The softphone beside TAPI or STAP switched on (made and registered) or off (freed).
+    void setSoftphoneAsSecondDevice(bool on);
+    // The user chose another TAPI line: it is opened as soon as it is there.
+    void changeTapiLine();
+    void openStapPort();
+    void closeStapPort();
+    // Frees every link without deactivating it (the program ends).
+    void deleteAll();
+
+    // Translate `text` to dial form, then dial (or pick up) with the chosen device's link.
+    void dial(const QString& text);
+    void pickup(const QString& extension);
+    void dial(const QString& text, DeviceChoice choice);
+    void pickup(const QString& extension, DeviceChoice choice);
+
+    // Runs the activation at start-up, every 3 s until the call window is there, and every
+    // 5 s while the TAPI line does not open.
+    QTimer* TimActivateDevice;
+    // The notice of failed TAPI activations while it is open.
+    QPointer<TDFMsgTim> DFMsgTim;
+    int tapiActivationFailures = 0;
+    // Bounded waits of the TAPI activation (the line list, a chosen line).
+    int tapiLineListWaitMs = 15000;
+    int tapiLineChangeWaitMs = 10000;
+
+Q_SIGNALS:
+    // Links were created, freed or switched: the call window binds its buttons again.
+    void linksChanged();
+    // The activation at start-up shows the chosen device's tab on the settings page.
+    void deviceTabDue(DeviceChoice choice);
+    // The activation at start-up enables the softphone's tab beside the first device's.
+    void softphoneTabDue();
+
+private:
+    void createTapi();
+    void createStap();
+    void createSip();
+    std::unique_ptr<TSipClient> createSipClient() const;
+    void free(QPointer<DeviceLink>& link);
+    void activationTick();
+    void activateTapiAtStartUp();
+    void tapiActivationFailed(int result);
+    void switchToTapi();
+
+    const DeviceLinkSettings& m_settings;
+    DeviceLinkControls m_controls;
+    // Guarded: the links are child windows of the settings window, which may free them first.
+    QPointer<DeviceLink> m_tapi;
+    QPointer<DeviceLink> m_stap;
+    QPointer<DeviceLink> m_sip;
+    QPointer<TDMDbIsam> m_journal;
+    QPointer<QWidget> m_callWindow;
+};
+
+} // namespace qvn

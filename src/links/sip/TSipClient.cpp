@@ -1,9 +1,0 @@
-#include "links/sip/TSipClient.h"
-
-namespace qvn {
-
-int waveDeviceIndex(const QStringList& devices, const QString& name) {
-    return devices.indexOf(name);
-}
-
-} // namespace qvn
