@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
         DataStoreBridge dataStore(dataModule);
         TMainForm mainForm(credentials, &dataStore, &instance);
         dataModule.setSettings(&mainForm.settings());
-        mainForm.setDataModule(&dataModule);
+        mainForm.setJournal(&dataModule);
         QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &mainForm,
                          &TMainForm::dataStorePrepared);
         DeviceLinks& links = mainForm.deviceLinks();

@@ -32,7 +32,7 @@ QString fileIn(const QString& folder, const QString& fileName) {
 } // namespace
 
 TDMDbIsam::TDMDbIsam(QObject* parent)
-    : QObject(parent)
+    : CallJournal(parent)
     , TimAutoLogIn(oneShotTimer(this))
     , TimReadAfterDatabaseOpen(oneShotTimer(this))
     , database(std::make_unique<DbConnection>(QStringLiteral("DbQVN")))

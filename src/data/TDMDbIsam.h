@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CallJournal.h"
 #include "data/DbConnection.h"
 
 #include <QDateTime>
@@ -19,7 +20,7 @@ class LiveTable;
 // journal operations. Journal operations return the number of changed rows (CreateRecordLog:
 // 0), -1 after an engine error (shown), -2 when "DbQVN" is not connected, -3 when there is
 // nothing to change.
-class TDMDbIsam : public QObject {
+class TDMDbIsam : public CallJournal {
     Q_OBJECT
 public:
     explicit TDMDbIsam(QObject* parent = nullptr);
@@ -55,22 +56,22 @@ public:
     // Journal operations; numbers are raw and normalized here.
     int CreateRecordLog(int callId, int handle, bool incoming, bool outgoing,
                         const QString& calledName, const QString& calledNumber,
-                        const QString& callerName, const QString& callerNumber);
+                        const QString& callerName, const QString& callerNumber) override;
     int UpdRecordLog(int callId, int handle, bool incoming, bool outgoing,
                      const QString& calledNumber, const QString& callerNumber,
-                     const QDateTime& connectTime);
+                     const QDateTime& connectTime) override;
     int UpdRecordLogCalledID(int callId, int handle, bool incoming, bool outgoing,
-                             const QString& calledName, const QString& calledNumber);
+                             const QString& calledName, const QString& calledNumber) override;
     int UpdRecordLogCallerID(int callId, int handle, bool incoming, bool outgoing,
-                             const QString& callerName, const QString& callerNumber);
+                             const QString& callerName, const QString& callerNumber) override;
     int UpdRecordLogConnectedID(int callId, int handle, bool incoming, bool outgoing,
                                 const QString& connectedName, const QString& connectedNumber,
                                 const QString& calledNumber, const QString& callerNumber,
-                                const QDateTime& connectTime);
+                                const QDateTime& connectTime) override;
     int UpdRecordLogCallEnd(int callId, int handle, bool incoming, bool outgoing,
                             const QString& calledNumber, const QString& callerNumber,
-                            const QDateTime& endTime);
-    int UpdCallLogName(bool allRows, int callId);
+                            const QDateTime& endTime) override;
+    int UpdCallLogName(bool allRows, int callId) override;
     // Stores the note of the journal row with this key; an empty note is stored as NULL (the
     // row has no note).
     int UpdCallLogNotiz(const QDateTime& zeitpunkt, int callId, int handle, const QString& notiz);
@@ -85,8 +86,6 @@ public:
 Q_SIGNALS:
     // Tables prepared and old rows purged: the late start-up may begin.
     void preparationFinished();
-    // After each journal write.
-    void journalChanged();
 
 private:
     void TimAutoLogInTimer();

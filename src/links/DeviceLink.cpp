@@ -1,7 +1,5 @@
 #include "links/DeviceLink.h"
 
-#include "data/TDMDbIsam.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
@@ -61,14 +59,6 @@ void DeviceLink::setConnectionView(QWidget* view) {
 
 int DeviceLink::PickupNumber(const QString&) {
     return 0;
-}
-
-TDMDbIsam* DeviceLink::journal() const {
-    return m_journal;
-}
-
-void DeviceLink::setJournal(TDMDbIsam* journal) {
-    m_journal = journal;
 }
 
 QAction* DeviceLink::action(const QString& name) const {

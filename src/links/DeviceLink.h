@@ -1,6 +1,7 @@
 #pragma once
 
 #include "links/LinkActions.h"
+#include "telephony/journal/JournalRecorder.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,8 +12,6 @@ class QLineEdit;
 class QPlainTextEdit;
 
 namespace qvn {
-
-class TDMDbIsam;
 
 // What every device link (TAPI, STAP, SIP) offers the controller and the call window. A link is
 // a window that is never shown in normal use: it holds its components, the nine call-control
@@ -44,9 +43,9 @@ public:
     QAction* action(const QString& name) const;
     QList<QAction*> actions() const { return m_actions; }
     QPlainTextEdit* memo() const { return m_memo; }
-    // The data module the link writes its journal rows to; none: no rows are written.
-    TDMDbIsam* journal() const;
-    void setJournal(TDMDbIsam* journal);
+    // The journal the link writes its rows to; none: no rows are written.
+    CallJournal* journal() const { return m_recorder.journal(); }
+    void setJournal(CallJournal* journal) { m_recorder.setJournal(journal); }
 
     // The call window's dial field (EdiNumberToDial) that the call action dials from.
     void setDialField(QLineEdit* field);
@@ -85,15 +84,18 @@ protected:
     // Adds the context menu "&Löschen" to the memo (TAPI, SIP).
     void addClearMenu();
     void setConnectionView(QWidget* view);
+    // Writes the link's call events to the journal.
+    JournalRecorder& journalRecorder() { return m_recorder; }
 
 private:
     LinkKind m_kind;
     QPointer<QCheckBox> m_debugBox;
-    QPointer<TDMDbIsam> m_journal;
+
     QPointer<QLineEdit> m_dialField;
     QPointer<QWidget> m_connectionView;
     QPlainTextEdit* m_memo;
     QList<QAction*> m_actions;
+    JournalRecorder m_recorder;
 };
 
 // The line prefix of every debug line: the current date and time in the short system form.

@@ -2,7 +2,7 @@
 
 #include "base/NumberTranslator.h"
 #include "base/Prompter.h"
-#include "data/TDMDbIsam.h"
+#include "data/CallJournal.h"
 #include "links/BoundedWait.h"
 #include "links/TDFMsgTim.h"
 #include "links/sip/TFLinkSip.h"
@@ -90,7 +90,7 @@ QList<DeviceLink*> DeviceLinks::existing() const {
     return links;
 }
 
-void DeviceLinks::setJournal(TDMDbIsam* journal) {
+void DeviceLinks::setJournal(CallJournal* journal) {
     m_journal = journal;
     for (DeviceLink* link : existing())
         link->setJournal(journal);

@@ -14,7 +14,7 @@ namespace qvn {
 
 class DeviceLink;
 class TDFMsgTim;
-class TDMDbIsam;
+class CallJournal;
 class TFLinkSip;
 class TFLinkStap;
 class TFLinkTapi;
@@ -43,7 +43,7 @@ public:
     const DeviceLinkSettings& settings() const { return m_settings; }
 
     // The journal the links write their rows to (also given to existing links).
-    void setJournal(TDMDbIsam* journal);
+    void setJournal(CallJournal* journal);
     // Activation waits until the call window, which binds the links' buttons, is there.
     void setCallWindow(QWidget* window);
     // Makes the softphone's SIP client; none set: the liblinphone client (tests set a fake).
@@ -104,7 +104,7 @@ private:
     QPointer<DeviceLink> m_tapi;
     QPointer<DeviceLink> m_stap;
     QPointer<DeviceLink> m_sip;
-    QPointer<TDMDbIsam> m_journal;
+    QPointer<CallJournal> m_journal;
     QPointer<QWidget> m_callWindow;
 };
 

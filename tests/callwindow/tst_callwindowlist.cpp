@@ -43,7 +43,7 @@ struct Rig {
         if (!data.open())
             qFatal("data module did not open");
         form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
-        form->setDataModule(&data.dm);
+        form->setJournal(&data.dm);
         form->deviceLinks().tapiLineListWaitMs = 0;
         settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
         settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(0);

@@ -287,7 +287,7 @@ void TstLinkContract::tapiCallsReachTheJournal() {
     DataModuleFixture data;
     QVERIFY(data.open());
     Controller c;
-    c.form.setDataModule(&data.dm);
+    c.form.setJournal(&data.dm);
     c.choose(Tapi);
     settingsPage<PageDevice>(c.form)->CBTapiLine->setCurrentIndex(0);
     c.form.deviceLinks().changeTapiLine();

@@ -87,8 +87,8 @@ void TMainForm::setCallWindow(TCallWindowForm* window) {
     connect(window, &TCallWindowForm::quitRequested, this, &TMainForm::quit);
 }
 
-void TMainForm::setDataModule(TDMDbIsam* module) {
-    links->setJournal(module);
+void TMainForm::setJournal(CallJournal* journal) {
+    links->setJournal(journal);
 }
 
 void TMainForm::setHotkeyLayer(std::unique_ptr<GlobalHotkeys> keys,

@@ -15,6 +15,7 @@ class QTimer;
 
 namespace qvn {
 
+class CallJournal;
 class CredentialStore;
 class DataStoreControl;
 class DevicePageBinding;
@@ -24,7 +25,6 @@ class HotkeyBinding;
 class SelectionReader;
 class SingleInstance;
 class TCallWindowForm;
-class TDMDbIsam;
 class TrayMenu;
 
 // The application controller and settings window: it owns the settings pages (read through
@@ -43,8 +43,8 @@ public:
     void creationEvent();
     // The call window bound to the device links and these settings.
     void setCallWindow(TCallWindowForm* window);
-    // The data module the device links write the journal to.
-    void setDataModule(TDMDbIsam* dataModule);
+    // The journal the device links write their calls to.
+    void setJournal(CallJournal* journal);
     // Called by the data store when its tables are prepared.
     void dataStorePrepared();
 

@@ -35,7 +35,7 @@ int chosenDevice(const QStringList& devices, const QComboBox* box) {
 } // namespace
 
 TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsControls& settings,
-                     QCheckBox* debugBox, TDMDbIsam* journal, QWidget* parent)
+                     QCheckBox* debugBox, CallJournal* journal, QWidget* parent)
     : DeviceLink(LinkKind::Sip, debugBox, parent)
     , PanSipLines(new QWidget(this))
     , MemoDisplaySip(new QPlainTextEdit(PanSipLines))

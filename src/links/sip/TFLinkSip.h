@@ -38,7 +38,7 @@ public:
 
     // Takes the client; fills the audio lists from its devices. `journal` may be null.
     TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsControls& settings,
-              QCheckBox* debugBox, TDMDbIsam* journal, QWidget* parent = nullptr);
+              QCheckBox* debugBox, CallJournal* journal, QWidget* parent = nullptr);
     ~TFLinkSip() override;
 
     // Registers the account of the settings: 0 when the registration was started, -2 without a
@@ -124,8 +124,9 @@ private:
     // The debug block: label, the call's values, `extra` lines, an empty line.
     void logBlock(const QString& label, const CallPtr& call, const QStringList& extra = {});
     void logRows(const QString& label, int rows);
-    // The journal form of the remote party's number.
-    QString remoteNumber(const ICall& call) const;
+    // The call as the journal keeps it: the remote party's number in journal form, the
+    // extension on this side.
+    JournalCall journalCall(const ICall& call) const;
     QString extension() const;
     QString ringWaveFile();
 

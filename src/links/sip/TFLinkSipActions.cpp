@@ -3,7 +3,6 @@
 
 #include "base/NumberTranslator.h"
 #include "base/Prompter.h"
-#include "data/TDMDbIsam.h"
 #include "links/TDFKeypad.h"
 
 #include <QAbstractButton>
@@ -99,9 +98,7 @@ void TFLinkSip::CallActionExecute() {
         c->Answer();
         updateRingTone(c);
         logBlock(QStringLiteral(" CallAction"), c);
-        if (TDMDbIsam* dm = journal())
-            dm->UpdRecordLog(c->SessionID(), c->SessionNo(), true, false, extension(),
-                             c->RemoteUser(), QDateTime::currentDateTime());
+        journalRecorder().connected(journalCall(*c), QDateTime::currentDateTime());
         return;
     }
     if (c)
@@ -122,9 +119,7 @@ void TFLinkSip::placeCall(int line, const QString& dial, const QString& label) {
     const CallPtr call = SipClient->Call(dial, SelectedWaveInDevice(), SelectedWaveOutDevice());
     m_lines[line] = call;
     logBlock(label, call);
-    if (TDMDbIsam* dm = journal())
-        dm->CreateRecordLog(call->SessionID(), call->SessionNo(), false, true, QString(),
-                            remoteNumber(*call), QString(), extension());
+    journalRecorder().began(journalCall(*call));
 }
 
 // Calls ended here raise no OnBye: the call-ended steps run here.

@@ -2,7 +2,6 @@
 #include "links/sip/TFLinkSip.h"
 
 #include "base/Prompter.h"
-#include "data/TDMDbIsam.h"
 #include "links/JournalNumber.h"
 
 #include <QLocale>
@@ -29,11 +28,19 @@ void TFLinkSip::connectClientEvents() {
             [this](bool registered) { OnRegistration(registered); });
 }
 
-QString TFLinkSip::remoteNumber(const ICall& call) const {
+JournalCall TFLinkSip::journalCall(const ICall& call) const {
     // An outgoing call's number is in dial form; stored numbers never carry the outside line.
-    if (call.CallType() == ctOutgoing)
-        return JournalNumber(call.RemoteUser(), dialingSettings().dialingRules());
-    return call.RemoteUser();
+    JournalCall c;
+    c.callId = call.SessionID();
+    c.handle = call.SessionNo();
+    c.incoming = call.CallType() == ctIncoming;
+    c.outgoing = !c.incoming;
+    const QString remote = c.incoming
+                               ? call.RemoteUser()
+                               : JournalNumber(call.RemoteUser(), dialingSettings().dialingRules());
+    c.calledNumber = c.incoming ? extension() : remote;
+    c.callerNumber = c.incoming ? remote : extension();
+    return c;
 }
 
 void TFLinkSip::OnRegistration(bool registered) {
@@ -54,9 +61,7 @@ void TFLinkSip::OnCall(const CallPtr& call) {
     }
     logBlock(QStringLiteral(" OnCall"), call);
     Q_EMIT incomingCallBegan(QString(), call->RemoteUser());
-    if (TDMDbIsam* dm = journal())
-        dm->CreateRecordLog(call->SessionID(), call->SessionNo(), true, false, QString(),
-                            extension(), QString(), call->RemoteUser());
+    journalRecorder().began(journalCall(*call));
     if (!call->RemoteUser().isEmpty())
         Q_EMIT callerNumberKnown(call->RemoteUser());
     if (line < 0)
@@ -66,13 +71,7 @@ void TFLinkSip::OnCall(const CallPtr& call) {
 
 void TFLinkSip::OnAnswer(const CallPtr& call) {
     updateRingTone();
-    const bool incoming = call->CallType() == ctIncoming;
-    const QString remote = remoteNumber(*call);
-    int rows = 0;
-    if (TDMDbIsam* dm = journal())
-        rows = dm->UpdRecordLog(call->SessionID(), call->SessionNo(), incoming, !incoming,
-                                incoming ? extension() : remote, incoming ? remote : extension(),
-                                QDateTime::currentDateTime());
+    const int rows = journalRecorder().connected(journalCall(*call), QDateTime::currentDateTime());
     logBlock(QStringLiteral(" OnAnswer"), call,
              {QStringLiteral(" UpdRecordLogConnect->RowsAffected = ") + QString::number(rows)});
     UpdateLineLamps();
@@ -101,17 +100,12 @@ void TFLinkSip::runCallEndedSteps(const CallPtr& call) {
 }
 
 void TFLinkSip::journalCallEnd(const CallPtr& call) {
-    TDMDbIsam* dm = journal();
-    if (!dm)
+    if (!journalRecorder().hasJournal())
         return;
-    const bool incoming = call->CallType() == ctIncoming;
-    const QString remote = remoteNumber(*call);
-    logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "),
-            dm->UpdRecordLogCallEnd(call->SessionID(), call->SessionNo(), incoming, !incoming,
-                                    incoming ? extension() : remote,
-                                    incoming ? remote : extension(), QDateTime::currentDateTime()));
-    logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "),
-            dm->UpdCallLogName(false, call->SessionID()));
+    const JournalEnd end =
+        journalRecorder().ended(journalCall(*call), QDateTime::currentDateTime());
+    logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "), end.ended);
+    logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "), end.named);
 }
 
 void TFLinkSip::OnDtmf(const CallPtr& call, const QString& digits) {

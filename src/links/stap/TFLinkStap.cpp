@@ -3,7 +3,6 @@
 #include "base/Error.h"
 #include "base/NumberTranslator.h"
 #include "base/Prompter.h"
-#include "data/TDMDbIsam.h"
 #include "links/JournalNumber.h"
 #include "telephony/stap/StapDatagram.h"
 
@@ -42,8 +41,8 @@ QHostAddress resolve(const QString& host) {
 }
 } // namespace
 
-TFLinkStap::TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox, TDMDbIsam* journal,
-                       QWidget* parent)
+TFLinkStap::TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox,
+                       CallJournal* journal, QWidget* parent)
     : DeviceLink(LinkKind::Stap, debugBox, parent)
     , ipwUDP(new QUdpSocket(this))
     , MemoDisplayStap(new QPlainTextEdit(this))
@@ -147,10 +146,12 @@ void TFLinkStap::sendDial(const QString& number, const QString& host, const QStr
     closePort();
     log(QStringLiteral(": ") + command);
     log(QStringLiteral(": Verbinde ") + extension + QStringLiteral(" mit ") + number);
-    if (TDMDbIsam* rows = journal())
-        rows->CreateRecordLog(0, 0, false, true, QString(),
-                              JournalNumber(number, dialingSettings().dialingRules()),
-                              QStringLiteral("0"), extension);
+    JournalCall call;
+    call.outgoing = true;
+    call.calledNumber = JournalNumber(number, dialingSettings().dialingRules());
+    call.callerName = QStringLiteral("0");
+    call.callerNumber = extension;
+    journalRecorder().began(call);
 }
 
 void TFLinkStap::updateActions() {

@@ -19,7 +19,7 @@ public:
     static constexpr int SendWaitMs = 200;
 
     // `journal` may be null (no journal rows then).
-    TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox, TDMDbIsam* journal,
+    TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox, CallJournal* journal,
                QWidget* parent = nullptr);
     ~TFLinkStap() override;
 

@@ -13,7 +13,8 @@
 
 namespace qvn {
 
-TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journal, QWidget* parent)
+TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, CallJournal* journal,
+                       QWidget* parent)
     : DeviceLink(LinkKind::Tapi, debugBox, parent)
     , hbTapiLine1(new ThbTapiLine(this))
     , LVTapi(new QTreeWidget(this))

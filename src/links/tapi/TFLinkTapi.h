@@ -30,7 +30,7 @@ public:
 
     // `lineBox` is the settings' CBTapiLine; it receives the line names when the service lists
     // any. `journal` may be null (no journal rows then).
-    TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, TDMDbIsam* journal,
+    TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, CallJournal* journal,
                QWidget* parent = nullptr);
     ~TFLinkTapi() override;
 

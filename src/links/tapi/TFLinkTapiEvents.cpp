@@ -2,7 +2,6 @@
 #include "links/tapi/TFLinkTapi.h"
 
 #include "base/Prompter.h"
-#include "data/TDMDbIsam.h"
 #include "links/JournalNumber.h"
 #include "telephony/line/ThbTapiCall.h"
 #include "telephony/line/ThbTapiLine.h"
@@ -12,19 +11,21 @@
 namespace qvn {
 
 namespace {
-int callId(const ThbTapiCall* call) {
-    return static_cast<int>(call->callInfoDWORD(ThbTapiCall::CallIdInfoIndex));
-}
-
-int handle(const ThbTapiCall* call) {
-    return static_cast<int>(call->handle());
-}
-
-// An outgoing call reports the dialled string; the journal keeps it without the outside-line
-// digit, like every stored number.
-QString journalCalled(const ThbTapiCall* call) {
-    const QString& number = call->calledID().address;
-    return call->isOutgoing() ? JournalNumber(number, dialingSettings().dialingRules()) : number;
+// The call as the journal keeps it. An outgoing call reports the dialled string; the journal
+// keeps it without the outside-line digit, like every stored number.
+JournalCall journalCall(const ThbTapiCall* call) {
+    const QString& called = call->calledID().address;
+    JournalCall c;
+    c.callId = static_cast<int>(call->callInfoDWORD(ThbTapiCall::CallIdInfoIndex));
+    c.handle = static_cast<int>(call->handle());
+    c.incoming = call->isIncoming();
+    c.outgoing = call->isOutgoing();
+    c.calledName = call->calledID().name;
+    c.calledNumber =
+        call->isOutgoing() ? JournalNumber(called, dialingSettings().dialingRules()) : called;
+    c.callerName = call->callerID().name;
+    c.callerNumber = call->callerID().address;
+    return c;
 }
 
 using V = TapiValue;
@@ -91,25 +92,15 @@ void TFLinkTapi::OnCallBegin(ThbTapiCall* call) {
         Q_EMIT lineState(QStringLiteral("CALL"), partnerText(*call));
     }
     logBlock(QStringLiteral(" OnCallBegin"), *call, TapiCallValues);
-    TDMDbIsam* dm = journal();
-    if (!dm)
+    if (!journalRecorder().hasJournal())
         return;
-    int changed = 0;
-    if (call->isIncoming()) {
-        changed = dm->UpdRecordLogCallerID(callId(call), handle(call), true, call->isOutgoing(),
-                                           call->callerID().name, call->callerID().address);
-        logRows(QStringLiteral(" UpdRecordLogCallerID->RowsAffected = "), changed);
-    } else if (call->isOutgoing()) {
-        changed = dm->UpdRecordLogCalledID(callId(call), handle(call), false, true,
-                                           call->calledID().name, journalCalled(call));
-        logRows(QStringLiteral(" UpdRecordLogCalledID->RowsAffected = "), changed);
-    }
-    if (changed == 0) {
-        dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
-                            call->calledID().name, journalCalled(call), call->callerID().name,
-                            call->callerID().address);
+    const JournalUpsert step = journalRecorder().partyKnown(journalCall(call));
+    if (call->isIncoming())
+        logRows(QStringLiteral(" UpdRecordLogCallerID->RowsAffected = "), step.updated);
+    else if (call->isOutgoing())
+        logRows(QStringLiteral(" UpdRecordLogCalledID->RowsAffected = "), step.updated);
+    if (step.created)
         log(QStringLiteral(" CreateRecordLog->Execute()"));
-    }
 }
 
 void TFLinkTapi::OnCallerID(ThbTapiCall* call) {
@@ -125,15 +116,13 @@ void TFLinkTapi::OnCallerID(ThbTapiCall* call) {
 void TFLinkTapi::OnCalledID(ThbTapiCall* call) {
     logBlock(QStringLiteral(" OnCalledID"), *call,
              {V::CallID, V::Handle, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
-    if (TDMDbIsam* dm = journal())
+    if (journalRecorder().hasJournal())
         logRows(QStringLiteral(" UpdRecordCallLogCalledID->RowsAffected = "),
-                dm->UpdRecordLogCalledID(callId(call), handle(call), call->isIncoming(),
-                                         call->isOutgoing(), call->calledID().name,
-                                         journalCalled(call)));
+                journalRecorder().calledKnown(journalCall(call)));
 }
 
 void TFLinkTapi::OnCallInfo(ThbTapiCall* call) {
-    TDMDbIsam* dm = journal();
+    const bool journaling = journalRecorder().hasJournal();
     const TapiParty& caller = call->callerID();
     const TapiParty& called = call->calledID();
     const TapiParty& connected = call->connectedID();
@@ -142,17 +131,11 @@ void TFLinkTapi::OnCallInfo(ThbTapiCall* call) {
     if (caller.addressAvail() || caller.nameAvail()) {
         logBlock(QStringLiteral(" OnCallInfo->CallerID"), *call,
                  {V::CallID, V::Handle, V::CallerID, V::CallerIDName, V::Outgoing, V::Incoming});
-        if (dm) {
-            const int changed =
-                dm->UpdRecordLogCallerID(callId(call), handle(call), call->isIncoming(),
-                                         call->isOutgoing(), caller.name, caller.address);
-            logRows(QStringLiteral(" UpdRecordLogCallerID->RowsAffected = "), changed);
-            if (changed == 0) {
-                dm->CreateRecordLog(callId(call), handle(call), call->isIncoming(),
-                                    call->isOutgoing(), called.name, journalCalled(call),
-                                    caller.name, caller.address);
+        if (journaling) {
+            const JournalUpsert step = journalRecorder().callerKnown(journalCall(call));
+            logRows(QStringLiteral(" UpdRecordLogCallerID->RowsAffected = "), step.updated);
+            if (step.created)
                 log(QStringLiteral(" CreateRecordLogCallerID->Execute()"));
-            }
         }
     }
     if (called.addressAvail() || called.nameAvail())
@@ -162,12 +145,10 @@ void TFLinkTapi::OnCallInfo(ThbTapiCall* call) {
         logBlock(QStringLiteral(" OnCallInfo->ConnectedID "), *call,
                  {V::CallID, V::Handle, V::ConnectTime, V::CallerID, V::CalledID, V::ConnectedID,
                   V::ConnectedIDName, V::Outgoing, V::Incoming});
-        if (dm && call->isIncoming())
+        if (journaling && call->isIncoming())
             logRows(QStringLiteral(" UpdRecordLogConnectedID->RowsAffected = "),
-                    dm->UpdRecordLogConnectedID(callId(call), handle(call), true,
-                                                call->isOutgoing(), connected.name,
-                                                connected.address, journalCalled(call),
-                                                caller.address, call->connectTime()));
+                    journalRecorder().connectedPartyKnown(journalCall(call), connected.name,
+                                                          connected.address, call->connectTime()));
     }
 }
 
@@ -176,11 +157,9 @@ void TFLinkTapi::OnConnected(ThbTapiCall* call) {
         QStringLiteral(" OnConnected"), *call,
         {V::CallID, V::Handle, V::ConnectTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
     Q_EMIT lineState(QStringLiteral("CONNECT"), partnerText(*call));
-    if (TDMDbIsam* dm = journal())
+    if (journalRecorder().hasJournal())
         logRows(QStringLiteral(" UpdRecordLogConnect->RowsAffected = "),
-                dm->UpdRecordLog(callId(call), handle(call), call->isIncoming(), call->isOutgoing(),
-                                 journalCalled(call), call->callerID().address,
-                                 call->connectTime()));
+                journalRecorder().connected(journalCall(call), call->connectTime()));
 }
 
 void TFLinkTapi::OnCallEnd(ThbTapiCall* call) {
@@ -188,14 +167,10 @@ void TFLinkTapi::OnCallEnd(ThbTapiCall* call) {
         QStringLiteral(" OnCallEnd"), *call,
         {V::CallID, V::Handle, V::EndTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
     Q_EMIT callEnded(call->isIncoming());
-    TDMDbIsam* dm = journal();
-    if (dm) {
-        logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "),
-                dm->UpdRecordLogCallEnd(callId(call), handle(call), call->isIncoming(),
-                                        call->isOutgoing(), journalCalled(call),
-                                        call->callerID().address, call->endTime()));
-        logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "),
-                dm->UpdCallLogName(false, callId(call)));
+    if (journalRecorder().hasJournal()) {
+        const JournalEnd end = journalRecorder().ended(journalCall(call), call->endTime());
+        logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "), end.ended);
+        logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "), end.named);
     }
     Q_EMIT lineState(QStringLiteral("END"), CallOver);
 }
