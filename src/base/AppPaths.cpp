@@ -1,11 +1,10 @@
 #include "base/AppPaths.h"
 
+#include "base/RuntimeFolder.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-
-#include <unistd.h>
 
 namespace qvn {
 namespace paths {
@@ -56,12 +55,7 @@ QString defaultUserDataDir() {
 }
 
 QString runtimeDir() {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        dir = QDir::tempPath() + QStringLiteral("/quorvin-%1").arg(getuid());
-    if (QDir().mkpath(dir))
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return dir;
+    return RuntimeFolder::find().path();
 }
 
 } // namespace paths

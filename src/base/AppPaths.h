@@ -17,7 +17,8 @@ bool programDataIsPerUser();
 QString homePath();
 // The default per-user data folder: <home path>/Holmbrek.
 QString defaultUserDataDir();
-// Per-user 0700 runtime folder for the lock file and local sockets.
+// The per-user runtime folder for the lock file and local sockets (RuntimeFolder); empty when
+// none can be used.
 QString runtimeDir();
 
 } // namespace paths
