@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace qvn {
 
@@ -38,7 +39,26 @@ QMessageBox::StandardButtons standardButtons(Buttons buttons) {
 }
 } // namespace
 
+template <class Show>
+void QtPrompter::showOnce(const QString& caption, const QString& text, Show&& show) {
+    const QString key = caption + QLatin1Char('\n') + text;
+    if (m_openBoxes.contains(key))
+        return;
+    m_openBoxes.append(key);
+    const auto closed = qScopeGuard([this, &key] { m_openBoxes.removeOne(key); });
+    show();
+}
+
 Answer QtPrompter::message(const QString& caption, const QString& text, Buttons buttons) {
+    if (buttons == Buttons::Ok) {
+        // A repeat of an open box is answered as that one will be.
+        showOnce(caption, text, [&] { ask(caption, text, buttons); });
+        return Answer::Ok;
+    }
+    return ask(caption, text, buttons);
+}
+
+Answer QtPrompter::ask(const QString& caption, const QString& text, Buttons buttons) {
     QMessageBox box(iconFor(caption), caption, text, standardButtons(buttons), dialogParent());
     const auto relabel = [&box](QMessageBox::StandardButton which, const QString& text) {
         if (QAbstractButton* button = box.button(which))
@@ -106,7 +126,8 @@ std::optional<QString> QtPrompter::pickSaveFile(const QString& caption, const QS
 }
 
 void QtPrompter::showException(const QString& text) {
-    QMessageBox::critical(dialogParent(), QApplication::applicationDisplayName(), text);
+    const QString title = QApplication::applicationDisplayName();
+    showOnce(title, text, [&] { QMessageBox::critical(dialogParent(), title, text); });
 }
 
 } // namespace qvn

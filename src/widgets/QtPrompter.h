@@ -2,9 +2,14 @@
 
 #include "base/Prompter.h"
 
+#include <QStringList>
+
 namespace qvn {
 
-// The prompter of the running program: real Qt dialogs, modal to the active window.
+// The prompter of the running program: real Qt dialogs, modal to the active window. A message
+// (OK only) or error whose caption and text equal those of a box still open is not shown again:
+// each box runs a nested event loop, and repeats (second starts, key presses) would otherwise
+// stack boxes without end.
 class QtPrompter : public Prompter {
 public:
     Answer message(const QString& caption, const QString& text, Buttons buttons) override;
@@ -18,6 +23,13 @@ public:
     std::optional<QString> pickSaveFile(const QString& caption, const QString& startDir,
                                         const QString& filter) override;
     void showException(const QString& text) override;
+
+private:
+    Answer ask(const QString& caption, const QString& text, Buttons buttons);
+    // Runs `show` unless a box with this caption and text is open.
+    template <class Show> void showOnce(const QString& caption, const QString& text, Show&& show);
+
+    QStringList m_openBoxes;
 };
 
 } // namespace qvn
