@@ -1,28 +1,10 @@
 #include "app/SingleInstance.h"
 
+#include "app/HandOverClient.h"
+#include "app/HandOverServer.h"
 #include "base/AppPaths.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
-
 namespace qvn {
-
-namespace {
-constexpr int HandOverTimeoutMs = 2000;
-constexpr qint64 MaxMessageBytes = 64 * 1024;
-
-void send(const QByteArray& message) {
-    QLocalSocket socket;
-    socket.connectToServer(SingleInstance::socketPath());
-    if (!socket.waitForConnected(HandOverTimeoutMs))
-        return; // the running copy is not listening: nothing to hand over
-    socket.write(message);
-    socket.waitForBytesWritten(HandOverTimeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(HandOverTimeoutMs);
-}
-} // namespace
 
 SingleInstance::SingleInstance(QObject* parent)
     : QObject(parent) {}
@@ -40,66 +22,50 @@ QString SingleInstance::socketPath() {
 }
 
 bool SingleInstance::tryBecomePrimary() {
-    lock = std::make_unique<QLockFile>(lockPath());
+    m_lock = std::make_unique<QLockFile>(lockPath());
     // Only a dead owner makes a lock stale, however old it is.
-    lock->setStaleLockTime(0);
-    return lock->tryLock(0);
+    m_lock->setStaleLockTime(0);
+    return m_lock->tryLock(0);
+}
+
+QString SingleInstance::lockProblem() const {
+    if (!m_lock || m_lock->isLocked() || m_lock->error() == QLockFile::LockFailedError)
+        return {};
+    return QStringLiteral("Die Sperrdatei %1 kann nicht angelegt werden. Quorvin kann nicht "
+                          "starten.")
+        .arg(lockPath());
 }
 
 bool SingleInstance::listen() {
-    if (server)
+    if (m_server)
         return true;
-    server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server = new HandOverServer(this);
     // We hold the lock, so a socket file left behind is a dead copy's.
-    QLocalServer::removeServer(socketPath());
-    if (!server->listen(socketPath())) {
-        delete server;
-        server = nullptr;
+    if (!m_server->listen(socketPath())) {
+        delete m_server;
+        m_server = nullptr;
         return false;
     }
-    connect(server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-                readMessage(socket);
-                socket->deleteLater();
-            });
-            connect(socket, &QLocalSocket::readyRead, this, [socket] {
-                if (socket->bytesAvailable() > MaxMessageBytes)
-                    socket->abort();
-            });
-        }
+    connect(m_server, &HandOverServer::received, this, [this](const QString& text) {
+        // The call window comes forward even while a box of the dial is open.
+        QMetaObject::invokeMethod(this, &SingleInstance::raiseRequested, Qt::QueuedConnection);
+        if (!text.isEmpty())
+            Q_EMIT dialRequested(text);
     });
     return true;
 }
 
 void SingleInstance::stopListening() {
-    if (!server)
-        return;
-    server->close();
-    delete server;
-    server = nullptr;
+    delete m_server;
+    m_server = nullptr;
 }
 
 bool SingleInstance::isListening() const {
-    return server && server->isListening();
+    return m_server && m_server->isListening();
 }
 
-void SingleInstance::readMessage(QLocalSocket* socket) {
-    const QByteArray message = socket->readAll();
-    const qsizetype lineEnd = message.indexOf('\n');
-    const QByteArray command = message.left(lineEnd);
-    const QString text = lineEnd < 0 ? QString() : QString::fromUtf8(message.mid(lineEnd + 1));
-    if (command == "dial")
-        Q_EMIT dialRequested(text);
-    else if (command == "raise")
-        Q_EMIT raiseRequested();
-}
-
-void SingleInstance::handOver(const QString& text) {
-    if (!text.isEmpty())
-        send("dial\n" + text.toUtf8());
-    send("raise\n");
+QString SingleInstance::handOver(const QString& text) {
+    return handOverTo(socketPath(), text);
 }
 
 } // namespace qvn

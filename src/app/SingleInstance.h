@@ -4,14 +4,13 @@
 #include <QObject>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
-
 namespace qvn {
 
+class HandOverServer;
+
 // One running copy per user: the lock file decides who runs; the running copy serves the local
-// socket "TelUri", over which a second copy hands its arguments and asks for the call window.
-// One message per connection: a command line ("dial" or "raise"), then the text in UTF-8.
+// socket "TelUri", over which a second copy hands its arguments and asks for the call window
+// (HandOverProtocol.h). Both live in the user's runtime folder (RuntimeFolder).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -21,25 +20,29 @@ public:
     // Takes the lock "Quorvin"; false when another copy holds it. A lock left by a crashed copy
     // is taken over.
     bool tryBecomePrimary();
+    // After a failed tryBecomePrimary(): empty when another copy holds the lock, else why the lock
+    // could not be taken (German).
+    QString lockProblem() const;
     // Serves the socket (primary only); false when it cannot listen.
     bool listen();
     void stopListening();
     bool isListening() const;
+    // The hand-over server while listening (tests shorten its limits).
+    HandOverServer* server() const { return m_server; }
 
     static QString lockPath();
     static QString socketPath();
-    // A second copy's part: sends the dial text (when not empty) and the bring-forward request.
-    static void handOver(const QString& text);
+    // A second copy's part: hands the dial text (empty: only bring forward) to the running copy.
+    // Empty when it was taken; else why not, in German.
+    static QString handOver(const QString& text);
 
 Q_SIGNALS:
     void dialRequested(const QString& text);
     void raiseRequested();
 
 private:
-    void readMessage(QLocalSocket* socket);
-
-    std::unique_ptr<QLockFile> lock;
-    QLocalServer* server = nullptr;
+    std::unique_ptr<QLockFile> m_lock;
+    HandOverServer* m_server = nullptr;
 };
 
 } // namespace qvn

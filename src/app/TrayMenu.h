@@ -10,7 +10,7 @@ class QWidget;
 namespace qvn {
 
 // The tray icon and its menu, which is also the settings window's context menu. The menu's Tag
-// marks that the program ends: closing the settings window then shuts down instead of hiding.
+// marks that the program ends: closing the settings window then ends it instead of hiding.
 class TrayMenu : public QObject {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "app/UnixSignals.h"
 #include "app/mainform/TMainForm.h"
 #include "base/Prompter.h"
+#include "base/RuntimeFolder.h"
 #include "callwindow/TCallWindowForm.h"
 #include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
@@ -16,9 +17,21 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 
+#include <cstdio>
+
 using namespace qvn;
 
 namespace {
+// Exit codes besides 0 and the command-line tools' 2.
+constexpr int ExitHandedOver = 1;   // a second start handed its arguments to the running copy
+constexpr int ExitHandOverLost = 3; // ... which did not take them (said on stderr)
+constexpr int ExitCannotStart = 4;  // no usable runtime folder or lock (said on stderr)
+
+int failWith(const QString& problem, int exitCode) {
+    std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+    return exitCode;
+}
+
 void setIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("Holmbrek"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvin"));
@@ -42,11 +55,17 @@ int main(int argc, char* argv[]) {
             return *exitCode;
     }
 
+    if (const RuntimeFolder runtime = RuntimeFolder::find(); !runtime.isUsable())
+        return failWith(runtime.problem(), ExitCannotStart);
     // A second copy hands its arguments, joined without separators, to the running one.
     SingleInstance instance;
     if (!instance.tryBecomePrimary()) {
-        SingleInstance::handOver(arguments.join(QString()));
-        return 1;
+        if (const QString problem = instance.lockProblem(); !problem.isEmpty())
+            return failWith(problem, ExitCannotStart);
+        if (const QString problem = SingleInstance::handOver(arguments.join(QString()));
+            !problem.isEmpty())
+            return failWith(problem, ExitHandOverLost);
+        return ExitHandedOver;
     }
 
     QApplication app(argc, argv);
@@ -78,17 +97,22 @@ int main(int argc, char* argv[]) {
         UnixSignals signals;
         QObject::connect(&signals, &UnixSignals::terminationRequested, &mainForm, &TMainForm::quit);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, &TMainForm::quit);
+        // Ends every running event loop, also those of boxes and waits, so their handlers return.
+        QObject::connect(&mainForm, &TMainForm::quitRequested, &app,
+                         [] { QCoreApplication::exit(0); });
         mainForm.creationEvent();
-        // A termination request can arrive while a start-up message is still open, before the
-        // event loop runs: then the program has already shut down.
-        if (mainForm.isShutDown())
-            return;
-        if (!mainForm.findChild<QCheckBox*>(QStringLiteral("CBRunMinimized"))->isChecked())
-            callWindow.show();
-        // At a first start the settings window waits for the set-up: it stays in front.
-        if (mainForm.isVisible())
-            mainForm.showSettings();
-        exitCode = app.exec();
+        // A termination request can arrive while a start-up box is still open, before the event
+        // loop runs: then the program ends without running it.
+        if (!mainForm.isQuitting()) {
+            if (!mainForm.findChild<QCheckBox*>(QStringLiteral("CBRunMinimized"))->isChecked())
+                callWindow.show();
+            // At a first start the settings window waits for the set-up: it stays in front.
+            if (mainForm.isVisible())
+                mainForm.showSettings();
+            exitCode = app.exec();
+        }
+        // Outside every event loop no handler is on the stack: the shutdown may free anything.
+        mainForm.shutdown();
     });
     return started ? exitCode : 1;
 }

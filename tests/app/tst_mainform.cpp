@@ -196,10 +196,15 @@ void TstMainForm::closeHidesAndQuitEnds() {
     QCOMPARE(form.PCSettings->currentWidget(), settingsPage<PageDevice>(form));
     QVERIFY(!form.isShutDown());
 
+    QSignalSpy quitRequested(&form, &TMainForm::quitRequested);
     QSignalSpy finished(&form, &TMainForm::shutdownFinished);
     QCOMPARE(form.findChild<QAction*>(QStringLiteral("PopUpMainBeenden"))->text(),
              QStringLiteral("&Beenden"));
     form.findChild<QAction*>(QStringLiteral("PopUpMainBeenden"))->trigger();
+    QCOMPARE(quitRequested.count(), 1);
+    // The event loops return first; the program then runs the orderly shutdown.
+    QVERIFY(!form.isShutDown());
+    form.shutdown();
     QVERIFY(form.isShutDown());
     QCOMPARE(finished.count(), 1);
 }

@@ -1,14 +1,50 @@
+#include "app/HandOverServer.h"
 #include "app/SingleInstance.h"
+#include "base/AppPaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qvn;
+
+namespace {
+// The test runs as root: "another user" is nobody.
+constexpr uid_t OtherUser = 65534;
+const QString NoDigits = QStringLiteral("kein Anschluss");
+
+// The program's resident memory in KiB.
+qint64 residentKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// The program starts with a TAPI link, whose objects a shutdown inside a box used to free
+// under the box's handler.
+void storeTapiDevice() {
+    QSettings(QStringLiteral("Holmbrek"), QStringLiteral("Quorvin"))
+        .setValue("Main/CBDeviceSteuerung/ItemIndex", 0);
+}
+} // namespace
 
 // Real processes: the installed program against this test acting as the running copy (or the
 // other way round).
@@ -21,15 +57,30 @@ private Q_SLOTS:
     void runningProgramKeepsTheLockAndEndsOrderlyOnSigterm();
     void lockOfKilledCopyDoesNotBlockNextStart();
     void translateUsesStoredSettings();
+    void sigtermWhileABoxIsOpenEndsOrderly_data();
+    void sigtermWhileABoxIsOpenEndsOrderly();
+    void thousandHandOversWithoutDigitsKeepTheProgramSmall();
+    void floodOfIdleConnectionsLosesNoDial();
+    void handOverNotTakenIsReported_data();
+    void handOverNotTakenIsReported();
+    void unusableRuntimeFolderIsReported_data();
+    void unusableRuntimeFolderIsReported();
+    void otherUsersFolderNeitherBlocksNorReceives_data();
+    void otherUsersFolderNeitherBlocksNorReceives();
 
 private:
-    static int runQuorvin(const QStringList& arguments, QByteArray* out = nullptr,
-                          QByteArray* err = nullptr);
-    static void startQuorvin(QProcess& process);
+    static int
+    runQuorvin(const QStringList& arguments, QByteArray* out = nullptr, QByteArray* err = nullptr,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+    static void startQuorvin(QProcess& process,
+                             const QString& socket = SingleInstance::socketPath());
+    static void endWithSigterm(QProcess& process);
 };
 
-int TstSingleInstance::runQuorvin(const QStringList& arguments, QByteArray* out, QByteArray* err) {
+int TstSingleInstance::runQuorvin(const QStringList& arguments, QByteArray* out, QByteArray* err,
+                                  const QProcessEnvironment& env) {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(QUORVIN_BIN), arguments);
     if (!process.waitForFinished(20000))
         return -1;
@@ -40,12 +91,20 @@ int TstSingleInstance::runQuorvin(const QStringList& arguments, QByteArray* out,
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-void TstSingleInstance::startQuorvin(QProcess& process) {
+void TstSingleInstance::startQuorvin(QProcess& process, const QString& socket) {
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QStringLiteral(QUORVIN_BIN));
     QVERIFY(process.waitForStarted());
     // The running copy serves its socket once the controller is created.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(SingleInstance::socketPath()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 20000);
+}
+
+void TstSingleInstance::endWithSigterm(QProcess& process) {
+    QCOMPARE(process.state(), QProcess::Running);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
 }
 
 void TstSingleInstance::secondStartHandsArgumentsToRunningCopy_data() {
@@ -128,6 +187,178 @@ void TstSingleInstance::translateUsesStoredSettings() {
 
     QCOMPARE(runQuorvin({"--version"}, &out), 0);
     QVERIFY(out.startsWith("Quorvin "));
+}
+
+void TstSingleInstance::sigtermWhileABoxIsOpenEndsOrderly_data() {
+    QTest::addColumn<bool>("corruptJournal");
+    QTest::newRow("box of a second start") << false;
+    QTest::newRow("and a corrupt journal") << true;
+}
+
+void TstSingleInstance::sigtermWhileABoxIsOpenEndsOrderly() {
+    QFETCH(bool, corruptJournal);
+    storeTapiDevice();
+    const QString journal = paths::defaultUserDataDir() + QStringLiteral("/DbQVN.sqlite");
+    if (corruptJournal) {
+        QVERIFY(QDir().mkpath(paths::defaultUserDataDir()));
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, '\x5a'));
+    }
+    QProcess program;
+    startQuorvin(program);
+    // A second start without digits: the running copy shows "Keine wählbare Nummer gefunden!".
+    QCOMPARE(runQuorvin({NoDigits}), 1);
+    // Time for the box to open; the program then waits in the box's nested event loop.
+    QTest::qWait(1000);
+    endWithSigterm(program);
+    QVERIFY(!QFile::exists(SingleInstance::lockPath()));
+    QFile::remove(journal);
+}
+
+void TstSingleInstance::thousandHandOversWithoutDigitsKeepTheProgramSmall() {
+    storeTapiDevice();
+    QProcess program;
+    startQuorvin(program);
+    QCOMPARE(SingleInstance::handOver(NoDigits), QString());
+    QTest::qWait(1000);
+    const qint64 before = residentKb(program.processId());
+    QVERIFY(before > 0);
+    // Each box stacked on the last used to take some 160 KiB (and the stack, in the end).
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(SingleInstance::handOver(NoDigits), QString());
+    QTest::qWait(1000);
+    const qint64 growth = residentKb(program.processId()) - before;
+    QVERIFY2(growth < 32 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(growth)));
+    endWithSigterm(program);
+}
+
+void TstSingleInstance::floodOfIdleConnectionsLosesNoDial() {
+    SingleInstance running;
+    QVERIFY(running.tryBecomePrimary());
+    QVERIFY(running.listen());
+    QSignalSpy dial(&running, &SingleInstance::dialRequested);
+    // More idle connections than a process has descriptors by default.
+    std::vector<std::unique_ptr<QLocalSocket>> flood;
+    for (int i = 0; i < 1100; ++i) {
+        flood.push_back(std::make_unique<QLocalSocket>());
+        flood.back()->connectToServer(SingleInstance::socketPath());
+        QCoreApplication::processEvents();
+    }
+    const auto connecting = [&flood] {
+        return int(std::count_if(flood.begin(), flood.end(), [](const auto& socket) {
+            return socket->state() == QLocalSocket::ConnectingState;
+        }));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(connecting(), 0, 30000);
+    // The running copy holds only a few of them open.
+    QTRY_VERIFY(running.server()->findChildren<QLocalSocket*>().size() <=
+                running.server()->maxConnections);
+
+    QProcess second;
+    second.start(QStringLiteral(QUORVIN_BIN), {QStringLiteral("0221"), QStringLiteral("4711")});
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitCode(), 1);
+    QTRY_COMPARE(dial.count(), 1);
+    QCOMPARE(dial.first().first().toString(), QStringLiteral("02214711"));
+}
+
+void TstSingleInstance::handOverNotTakenIsReported_data() {
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("too long") << true << QString(70000, QLatin1Char('7'))
+                              << QStringLiteral("ist zu lang (70000 Bytes, höchstens 65536)");
+    QTest::newRow("running copy does not answer")
+        << false << QStringLiteral("0221 4711")
+        << QStringLiteral("Das laufende Quorvin antwortet nicht; es wurde nichts gewählt.");
+}
+
+void TstSingleInstance::handOverNotTakenIsReported() {
+    QFETCH(bool, listening);
+    QFETCH(QString, argument);
+    QFETCH(QString, problem);
+    SingleInstance running;
+    QVERIFY(running.tryBecomePrimary());
+    if (listening)
+        QVERIFY(running.listen());
+    QSignalSpy dial(&running, &SingleInstance::dialRequested);
+    QProcess second;
+    second.start(QStringLiteral(QUORVIN_BIN), {argument});
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 3);
+    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY2(err.contains(problem), qPrintable(err));
+    QTest::qWait(100);
+    QVERIFY(dial.isEmpty());
+}
+
+void TstSingleInstance::unusableRuntimeFolderIsReported_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("missing") << false << QStringLiteral("er existiert nicht");
+    QTest::newRow("another user's") << true << QStringLiteral("er gehört einem anderen Benutzer");
+}
+
+void TstSingleInstance::unusableRuntimeFolderIsReported() {
+    QFETCH(bool, exists);
+    QFETCH(QString, problem);
+    const QString folder = qEnvironmentVariable("QVN_TEST_SANDBOX") + QStringLiteral("/foreign");
+    if (exists) {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), OtherUser, OtherUser), 0);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("0221")}}) {
+        QByteArray err;
+        QCOMPARE(runQuorvin(arguments, nullptr, &err, env), 4);
+        const QString said = QString::fromLocal8Bit(err);
+        QVERIFY2(said.contains(QStringLiteral("Der Laufzeitordner %1 (XDG_RUNTIME_DIR) ist nicht "
+                                              "nutzbar: %2.")
+                                   .arg(folder, problem)),
+                 qPrintable(said));
+    }
+    QDir(folder).removeRecursively();
+}
+
+void TstSingleInstance::otherUsersFolderNeitherBlocksNorReceives_data() {
+    QTest::addColumn<bool>("foreign");
+    QTest::newRow("made by another user") << true;
+    QTest::newRow("own, but open to all") << false;
+}
+
+// Without XDG_RUNTIME_DIR, another user made <temp>/quorvin-<uid> first, runs something that
+// holds the lock there and serves "TelUri", hoping for our dials.
+void TstSingleInstance::otherUsersFolderNeitherBlocksNorReceives() {
+    QFETCH(bool, foreign);
+    const QString temp =
+        qEnvironmentVariable("QVN_TEST_SANDBOX") + QStringLiteral("/tmp-") +
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString taken = temp + QStringLiteral("/quorvin-%1").arg(::geteuid());
+    QVERIFY(QDir().mkpath(taken));
+    QCOMPARE(::chmod(QFile::encodeName(taken).constData(), 0777), 0);
+    if (foreign)
+        QCOMPARE(::chown(QFile::encodeName(taken).constData(), OtherUser, OtherUser), 0);
+    QLockFile theirLock(taken + QStringLiteral("/Quorvin.lock"));
+    QVERIFY(theirLock.tryLock(0));
+    QLocalServer theirSocket;
+    QVERIFY(theirSocket.listen(taken + QStringLiteral("/TelUri")));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                        QStringLiteral("/Holmbrek/runtime-") + QSysInfo::machineHostName();
+    QProcess program;
+    program.setProcessEnvironment(env);
+    startQuorvin(program, own + QStringLiteral("/TelUri"));
+    QCOMPARE(runQuorvin({QStringLiteral("0221 4711")}, nullptr, nullptr, env), 1);
+    QTest::qWait(100);
+    QVERIFY(!theirSocket.hasPendingConnections());
+    endWithSigterm(program);
+    QDir(own).removeRecursively();
 }
 
 QTEST_GUILESS_MAIN(TstSingleInstance)

@@ -4,22 +4,45 @@
 #include "app/DataStoreControl.h"
 #include "app/SingleInstance.h"
 #include "app/TrayMenu.h"
+#include "app/settings/PageDevice.h"
 #include "base/Prompter.h"
 #include "callwindow/TCallWindowForm.h"
 #include "links/DeviceLinks.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QTabWidget>
 
 namespace qvn {
 
+namespace {
+// Menus, boxes and pickers run nested event loops; closed, they let those loops return.
+void closeNestedWindows() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+} // namespace
+
 void TMainForm::quit() {
-    if (shutDown)
+    if (isQuitting())
         return;
     tray->markQuitting();
     close();
 }
 
-void TMainForm::orderlyShutdown() {
+bool TMainForm::isQuitting() const {
+    return tray->quitting();
+}
+
+void TMainForm::shutdown() {
     if (shutDown)
         return;
     shutDown = true;
@@ -36,8 +59,18 @@ void TMainForm::orderlyShutdown() {
     });
     tray->hideIcon();
     Q_EMIT shutdownFinished();
-    // exit() ends every running event loop, also that of a message box still open.
-    QCoreApplication::exit(0);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!isQuitting()) {
+        PCSettings->setCurrentWidget(pages.device);
+        hide();
+        event->ignore();
+        return;
+    }
+    event->accept();
+    closeNestedWindows();
+    Q_EMIT quitRequested();
 }
 
 } // namespace qvn

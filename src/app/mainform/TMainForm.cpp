@@ -24,7 +24,6 @@
 #include "widgets/Styles.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,17 +207,6 @@ void TMainForm::showSettings(QWidget* page) {
 void TMainForm::showCallWindow() {
     if (callWindow)
         callWindow->bringToFront();
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    if (!tray->quitting()) {
-        PCSettings->setCurrentWidget(pages.device);
-        hide();
-        event->ignore();
-        return;
-    }
-    orderlyShutdown();
-    event->accept();
 }
 
 } // namespace qvn

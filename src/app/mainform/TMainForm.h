@@ -52,8 +52,13 @@ public:
     void apply();
     void ok();
     void cancel();
-    // "&Beenden": the orderly shutdown, then the program ends.
+    // "&Beenden" and SIGTERM: closes the open boxes and asks the event loops to return
+    // (quitRequested); the orderly shutdown follows outside them.
     void quit();
+    bool isQuitting() const;
+    // The orderly shutdown. It frees objects whose handlers may still be on the stack under a
+    // nested event loop, so it runs only after every loop has returned (main after app.exec()).
+    void shutdown();
     bool isShutDown() const { return shutDown; }
 
     ControllerSettings& settings() { return *controllerSettings; }
@@ -81,6 +86,8 @@ Q_SIGNALS:
     void helpAlarmRequested();
     void lateStartUpDone();
     void settingsApplied();
+    // The program is to end: every running event loop should return.
+    void quitRequested();
     void shutdownFinished();
 
 protected:
@@ -95,7 +102,6 @@ private:
     void updateDataDir();
     void readAdminMarker();
     void applyStoredStyle();
-    void orderlyShutdown();
     void chooseDatabaseFolder();
     void openDatabaseFolder();
 
