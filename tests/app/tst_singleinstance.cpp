@@ -1,6 +1,7 @@
 #include "app/HandOverServer.h"
 #include "app/SingleInstance.h"
 #include "base/AppPaths.h"
+#include "telephony/linesim/LineSimControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,11 +39,26 @@ qint64 residentKb(qint64 pid) {
     return -1;
 }
 
-// The program starts with a TAPI link, whose objects a shutdown inside a box used to free
-// under the box's handler.
+// The program starts with a TAPI link on the first simulated line, whose objects a shutdown
+// inside a box used to free under the box's handler.
 void storeTapiDevice() {
-    QSettings(QStringLiteral("Holmbrek"), QStringLiteral("Quorvin"))
-        .setValue("Main/CBDeviceSteuerung/ItemIndex", 0);
+    QSettings stored(QStringLiteral("Holmbrek"), QStringLiteral("Quorvin"));
+    stored.setValue("Main/CBDeviceSteuerung/ItemIndex", 0);
+    stored.setValue("LocalSettings/CBTapiLine/ItemIndex", 0);
+    stored.setValue("Settings/CBFirstStartup/Checked", false);
+    stored.setValue("Settings/EdiDirectoryDB/Text", paths::defaultUserDataDir());
+    stored.setValue("Settings/RGDirectoryDB/ItemIndex", 1);
+    QDir().mkpath(paths::defaultUserDataDir());
+}
+
+// True when the running program has opened a line of its simulated telephone system.
+bool lineOpen() {
+    try {
+        return sendLineSimCommand({QStringLiteral("lines")}, 1000)
+            .output.contains(QStringLiteral("\topen"));
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 } // namespace
 
@@ -200,13 +216,13 @@ void TstSingleInstance::sigtermWhileABoxIsOpenEndsOrderly() {
     storeTapiDevice();
     const QString journal = paths::defaultUserDataDir() + QStringLiteral("/DbQVN.sqlite");
     if (corruptJournal) {
-        QVERIFY(QDir().mkpath(paths::defaultUserDataDir()));
         QFile file(journal);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(8192, '\x5a'));
     }
     QProcess program;
     startQuorvin(program);
+    QTRY_VERIFY_WITH_TIMEOUT(lineOpen(), 20000);
     // A second start without digits: the running copy shows "Keine wählbare Nummer gefunden!".
     QCOMPARE(runQuorvin({NoDigits}), 1);
     // Time for the box to open; the program then waits in the box's nested event loop.
