@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QTimer>
+#include <QUuid>
 
 namespace qvn {
 
@@ -39,7 +40,8 @@ TDMDbIsam::TDMDbIsam(QObject* parent)
     , databasePD(std::make_unique<DbConnection>(QStringLiteral("DbProgramData")))
     , memory(std::make_unique<DbConnection>(QStringLiteral("Memory")))
     , viewDatabase(std::make_unique<DbConnection>(QStringLiteral("DbQVN")))
-    , callLogViewRefresh(new QTimer(this)) {
+    , callLogViewRefresh(new QTimer(this))
+    , sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     callLogViewRefresh->setSingleShot(true);
     callLogViewRefresh->setInterval(0);
     connect(callLogViewRefresh, &QTimer::timeout, this,
@@ -67,6 +69,14 @@ bool TDMDbIsam::isConnected() const {
     return database->isOpen();
 }
 
+bool TDMDbIsam::isJournalOpen() const {
+    return tablesPrepared && isConnected();
+}
+
+QString TDMDbIsam::unknownDurationMark() {
+    return QStringLiteral("unbekannt");
+}
+
 void TDMDbIsam::TimAutoLogInTimer() {
     TimAutoLogIn->stop();
     TimReadAfterDatabaseOpen->stop();
@@ -88,6 +98,8 @@ void TDMDbIsam::TimAutoLogInTimer() {
 void TDMDbIsam::TimReadAfterDatabaseOpenTimer() {
     TimReadAfterDatabaseOpen->stop();
     contactKeysAdded = schema::prepareTables(*database, *databasePD).contactKeysAdded;
+    closeAbandonedCalls();
+    tablesPrepared = true;
     purgeOldCalls();
     Q_EMIT preparationFinished();
     openViews();
@@ -97,6 +109,14 @@ void TDMDbIsam::purgeOldCalls() {
     const int days = settings ? retentionDays(settings->retentionDaysText()) : 0;
     if (days > 0)
         database->exec(journalsql::retentionPurge(), {{QStringLiteral("AnzahlTage"), days}});
+}
+
+// Before any call of this run is written: the journal shows every call that happened, also
+// those whose end an earlier run did not see. Rows of this run stay open across a re-opening.
+void TDMDbIsam::closeAbandonedCalls() {
+    database->exec(journalsql::closeAbandonedCalls(),
+                   {{QStringLiteral("Sitzung"), sessionId},
+                    {QStringLiteral("Vermerk"), unknownDurationMark()}});
 }
 
 void TDMDbIsam::openViews() {
@@ -134,6 +154,7 @@ void TDMDbIsam::refreshCallLogView() {
 }
 
 void TDMDbIsam::shutdown() {
+    tablesPrepared = false;
     closeViews();
     databasePD->close();
     database->close();

@@ -42,6 +42,10 @@ public:
     void shutdown();
 
     bool isConnected() const;
+    // "DbQVN" is connected and its tables are prepared: the journal takes writes.
+    bool isJournalOpen() const;
+    // The mark in `Dauer` of a call that an earlier run left open: its end was never seen.
+    static QString unknownDurationMark();
     DbConnection& Database() { return *database; }
     DbConnection& DatabasePD() { return *databasePD; }
     DbConnection& Memory() { return *memory; }
@@ -91,6 +95,8 @@ private:
     void TimAutoLogInTimer();
     void TimReadAfterDatabaseOpenTimer();
     void purgeOldCalls();
+    void closeAbandonedCalls();
+    QVariantMap callKey(int callId, int handle) const;
     void openViews();
     void closeViews();
     void refreshCallLogView();
@@ -112,6 +118,9 @@ private:
     std::unique_ptr<LiveTable> tabKontakte;
     std::unique_ptr<LiveTable> tabOutlook;
     bool contactKeysAdded = false;
+    bool tablesPrepared = false;
+    // Marks the journal rows of this run; the rows of other runs are never taken for its calls.
+    const QString sessionId;
 };
 
 } // namespace qvn

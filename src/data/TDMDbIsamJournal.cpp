@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "base/WaitCursor.h"
 #include "data/ContactRules.h"
+#include "data/JournalName.h"
 #include "data/JournalSql.h"
 #include "data/SqlText.h"
 
@@ -25,15 +26,17 @@ QString direction(bool incoming, bool outgoing) {
     return incoming ? QStringLiteral("kom") : QStringLiteral("0");
 }
 
-QVariantMap callKey(int callId, int handle) {
-    return {{QStringLiteral("CallID"), callId}, {QStringLiteral("Handle"), handle}};
-}
-
 } // namespace
+
+QVariantMap TDMDbIsam::callKey(int callId, int handle) const {
+    return {{QStringLiteral("CallID"), callId},
+            {QStringLiteral("Handle"), handle},
+            {QStringLiteral("Sitzung"), sessionId}};
+}
 
 int TDMDbIsam::writeJournal(const QString& operation, const QString& sql,
                             const QVariantMap& params) {
-    if (!isConnected())
+    if (!isJournalOpen())
         return -2;
     int rows = -1;
     try {
@@ -55,10 +58,10 @@ int TDMDbIsam::CreateRecordLog(int callId, int handle, bool incoming, bool outgo
     QString name;
     QString richtung = QStringLiteral("geh");
     if (outgoing)
-        name = calledName;
+        name = journalName(calledName);
     if (incoming) {
         richtung = QStringLiteral("kom");
-        name = callerName;
+        name = journalName(callerName);
     }
     QVariantMap params = callKey(callId, handle);
     params.insert({{QStringLiteral("Zeitpunkt"), QDateTime::currentDateTime()},
@@ -81,8 +84,9 @@ int TDMDbIsam::UpdRecordLog(int callId, int handle, bool, bool, const QString& c
 }
 
 int TDMDbIsam::updateNumber(const QString& field, int callId, int handle, bool incoming,
-                            bool outgoing, bool nameCase, const QString& name,
+                            bool outgoing, bool nameCase, const QString& rawName,
                             const QString& number) {
+    const QString name = journalName(rawName);
     QVariantMap params = callKey(callId, handle);
     params.insert({{field, normalized(number)},
                    {QStringLiteral("Name"), name},
@@ -108,7 +112,7 @@ int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bo
                                        const QString& connectedName, const QString& connectedNumber,
                                        const QString& calledNumber, const QString& callerNumber,
                                        const QDateTime& connectTime) {
-    if (!isConnected())
+    if (!isJournalOpen())
         return -2;
     const QString connected = normalized(connectedNumber);
     const QString caller = normalized(callerNumber);
@@ -119,7 +123,7 @@ int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bo
     params.insert({{QStringLiteral("Connect"), connectTime},
                    {QStringLiteral("CallerID"), incoming ? connected : caller},
                    {QStringLiteral("CalledID"), incoming ? called : connected},
-                   {QStringLiteral("Name"), connectedName}});
+                   {QStringLiteral("Name"), journalName(connectedName)}});
     return writeJournal(QStringLiteral("UpdRecordLogConnectedID"),
                         journalsql::updRecordLogConnectedID(), params);
 }

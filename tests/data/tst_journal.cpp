@@ -9,6 +9,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -173,6 +174,80 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT Richtung || '|' || CallerID || '|' || CalledID || '|' || "
                       "(Connect IS NULL) FROM CallLog ORDER BY Richtung"),
                  (QStringList{"geh|201|0221999|0", "kom|4711|201|1"}));
+    }
+
+    // A run that ended during calls (quit or crash): the next run closes those rows at its
+    // start, with the last time known and the mark, and its own calls with the same
+    // identifiers get rows of their own.
+    void rowsLeftOpenByAnEarlierRunAreClosedAndNeverTaken() {
+        dm().CreateRecordLog(1, 1, false, true, "", "0221 100", "", "109");
+        dm().UpdRecordLog(1, 1, false, true, "0221 100", "109", T10);
+        dm().CreateRecordLog(2, 2, true, false, "", "109", "Anna", "0221 200"); // ringing
+        dm().shutdown();
+
+        TDMDbIsam next;
+        next.DataDir = f->dataDir();
+        next.ProgramDataDir = f->programDataDir();
+        next.TimAutoLogIn->setInterval(0);
+        next.TimReadAfterDatabaseOpen->setInterval(0);
+        QSignalSpy prepared(&next, &TDMDbIsam::preparationFinished);
+        next.startLogIn();
+        QVERIFY(prepared.wait(10000));
+        const auto journal = [&] {
+            return firstColumn(next.Database(),
+                               "SELECT CallID || '|' || CallerID || '|' || CalledID || '|' || "
+                               "ifnull(Dauer, '-') || '|' || (Disconnect = COALESCE(Connect, "
+                               "Zeitpunkt)) FROM CallLog ORDER BY rowid");
+        };
+        QCOMPARE(journal(),
+                 (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1"}));
+
+        next.CreateRecordLog(1, 1, false, true, "", "0221 300", "", "109");
+        QCOMPARE(next.UpdRecordLog(1, 1, false, true, "0221 300", "109", T10), 1);
+        QCOMPARE(next.UpdRecordLogCallerID(2, 2, true, false, "Bert", "0221 400"), 0);
+        QCOMPARE(next.UpdRecordLogCallEnd(1, 1, false, true, "0221 300", "109", T11), 2);
+        QCOMPARE(journal(), (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1",
+                                         "1|109|0221300|01:02:03|0"}));
+    }
+
+    // Opening the journal again (another folder chosen and back, "Datenbank öffnen") during a
+    // call leaves the call's row to the call.
+    void reopeningKeepsTheRunsOpenCall() {
+        dm().CreateRecordLog(1, 1, false, true, "", "0221 100", "", "109");
+        QCOMPARE(dm().UpdRecordLog(1, 1, false, true, "0221 100", "109", T10), 1);
+        QVERIFY(f->open());
+        QCOMPARE(dm().UpdRecordLogCallEnd(1, 1, false, true, "0221 100", "109", T11), 2);
+        QCOMPARE(row(1, "Dauer"), QString("01:02:03"));
+    }
+
+    // Names from the line or the network reach the journal without NUL, control characters
+    // or lone surrogates, whichever operation writes them.
+    void namesAreCleanedWhereTheyEnter_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("NUL inside") << QString::fromUtf16(u"Anna\0Berger", 11) << "AnnaBerger";
+        QTest::newRow("control characters") << "Anna\tBerger\r\n"
+                                            << "Anna Berger  ";
+        QTest::newRow("lone high surrogate")
+            << QString(QChar(0xD83D)) + "x" << QString(QChar::ReplacementCharacter) + "x";
+        QTest::newRow("lone low surrogate at the end")
+            << "x" + QString(QChar(0xDE00)) << "x" + QString(QChar::ReplacementCharacter);
+        QTest::newRow("pair kept, umlaut kept") << QString::fromUtf8("Jürgen \xF0\x9F\x98\x80")
+                                                << QString::fromUtf8("Jürgen \xF0\x9F\x98\x80");
+    }
+    void namesAreCleanedWhereTheyEnter() {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        dm().CreateRecordLog(1, 1, true, false, "", "109", name, "0221 100");
+        QCOMPARE(row(1, "Name"), stored);
+        dm().CreateRecordLog(2, 2, true, false, "", "109", "", "0221 100");
+        QCOMPARE(dm().UpdRecordLogCallerID(2, 2, true, false, name, "0221 100"), 1);
+        QCOMPARE(row(2, "Name"), stored);
+        dm().CreateRecordLog(3, 3, true, false, "", "109", "", "0221 100");
+        QCOMPARE(
+            dm().UpdRecordLogConnectedID(3, 3, true, false, name, "300", "109", "0221 100", T10),
+            1);
+        QCOMPARE(row(3, "Name"), stored);
     }
 
     void callLogNamePrefersWorkThenMobile() {
