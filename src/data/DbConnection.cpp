@@ -191,8 +191,11 @@ QSqlQuery DbConnection::run(const QString& statement, const QVariantMap& params)
             q.bindValue(u':' + p, toDbValue(params.value(p)));
         return q.exec();
     }();
-    if (!ok)
-        throw Error(engineErrorText(q.lastError()));
+    if (!ok) {
+        // the primary code; the driver may hand over an extended one
+        const int code = isSqlite() ? q.lastError().nativeErrorCode().toInt() & 0xff : 0;
+        throw EngineError(engineErrorText(q.lastError()), code);
+    }
     return q;
 }
 

@@ -1,5 +1,6 @@
 #include "data/TDMDbIsam.h"
 
+#include "base/AppPaths.h"
 #include "base/Error.h"
 #include "base/Prompter.h"
 #include "data/ContactRules.h"
@@ -27,7 +28,7 @@ QTimer* oneShotTimer(QObject* parent) {
 }
 
 QString fileIn(const QString& folder, const QString& fileName) {
-    return QDir(folder.isEmpty() ? QDir::currentPath() : folder).absoluteFilePath(fileName);
+    return QDir(folder).absoluteFilePath(fileName);
 }
 
 } // namespace
@@ -77,6 +78,20 @@ QString TDMDbIsam::unknownDurationMark() {
     return QStringLiteral("unbekannt");
 }
 
+// An empty stored folder would put a new journal into whatever the working folder is: the
+// default data folder is taken instead, and the user told where the journal is.
+QString TDMDbIsam::dataFolder() const {
+    if (!DataDir.trimmed().isEmpty())
+        return DataDir;
+    const QString folder = paths::defaultUserDataDir();
+    QDir().mkpath(folder);
+    hint(QStringLiteral("Es ist kein Datenverzeichnis eingestellt. Anrufjournal und Kontakte "
+                        "liegen im Standardverzeichnis %1.\n\nEin anderes Verzeichnis wählen Sie "
+                        "in den Einstellungen auf der Seite \"Database\".")
+             .arg(QDir::toNativeSeparators(folder)));
+    return folder;
+}
+
 void TDMDbIsam::TimAutoLogInTimer() {
     TimAutoLogIn->stop();
     TimReadAfterDatabaseOpen->stop();
@@ -86,8 +101,11 @@ void TDMDbIsam::TimAutoLogInTimer() {
     } catch (const Error&) {
         return; // the session did not start: nothing is shown, nothing opened
     }
-    database->openFile(fileIn(DataDir, QStringLiteral("DbQVN.sqlite")));
-    databasePD->openFile(fileIn(ProgramDataDir, QStringLiteral("DbProgramData.sqlite")));
+    database->openFile(fileIn(dataFolder(), QStringLiteral("DbQVN.sqlite")));
+    // the shared folder may have been removed since it was chosen: it is made again
+    const QString programData = ProgramDataDir.isEmpty() ? paths::programDataDir() : ProgramDataDir;
+    QDir().mkpath(programData);
+    databasePD->openFile(fileIn(programData, QStringLiteral("DbProgramData.sqlite")));
     if (!isConnected()) {
         error(QStringLiteral("Datenbank konnte nicht geöffnet werden!"));
         return;

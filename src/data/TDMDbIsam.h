@@ -2,6 +2,7 @@
 
 #include "data/CallJournal.h"
 #include "data/DbConnection.h"
+#include "data/JournalErrorNotice.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -93,6 +94,7 @@ Q_SIGNALS:
 
 private:
     void TimAutoLogInTimer();
+    QString dataFolder() const;
     void TimReadAfterDatabaseOpenTimer();
     void purgeOldCalls();
     void closeAbandonedCalls();
@@ -100,7 +102,8 @@ private:
     void openViews();
     void closeViews();
     void refreshCallLogView();
-    int writeJournal(const QString& operation, const QString& sql, const QVariantMap& params);
+    // Runs a journal statement; an engine error is told through `journalErrors` and gives -1.
+    int writeJournal(const QString& sql, const QVariantMap& params);
     // Writes one number of the row (CalledID or CallerID) and its direction; the name only in
     // `nameCase` and when it is not empty.
     int updateNumber(const QString& field, int callId, int handle, bool incoming, bool outgoing,
@@ -119,6 +122,7 @@ private:
     std::unique_ptr<LiveTable> tabOutlook;
     bool contactKeysAdded = false;
     bool tablesPrepared = false;
+    JournalErrorNotice journalErrors;
     // Marks the journal rows of this run; the rows of other runs are never taken for its calls.
     const QString sessionId;
 };

@@ -34,18 +34,17 @@ QVariantMap TDMDbIsam::callKey(int callId, int handle) const {
             {QStringLiteral("Sitzung"), sessionId}};
 }
 
-int TDMDbIsam::writeJournal(const QString& operation, const QString& sql,
-                            const QVariantMap& params) {
+int TDMDbIsam::writeJournal(const QString& sql, const QVariantMap& params) {
     if (!isJournalOpen())
         return -2;
     int rows = -1;
     try {
         rows = database->exec(sql, params);
     } catch (const std::exception& e) {
-        error(QStringLiteral("Fehler in %1()").arg(operation));
-        showException(e);
+        journalErrors.failed(database->filePath(), e);
         return -1;
     }
+    journalErrors.succeeded();
     if (QueSelCallLog())
         callLogViewRefresh->start();
     Q_EMIT journalChanged();
@@ -69,8 +68,7 @@ int TDMDbIsam::CreateRecordLog(int callId, int handle, bool incoming, bool outgo
                    {QStringLiteral("CalledId"), normalized(calledNumber)},
                    {QStringLiteral("Name"), name},
                    {QStringLiteral("Richtung"), richtung}});
-    const int rows =
-        writeJournal(QStringLiteral("CreateRecordLog"), journalsql::createRecordLog(), params);
+    const int rows = writeJournal(journalsql::createRecordLog(), params);
     return rows < 0 ? rows : 0;
 }
 
@@ -80,7 +78,7 @@ int TDMDbIsam::UpdRecordLog(int callId, int handle, bool, bool, const QString& c
     params.insert({{QStringLiteral("Connect"), connectTime},
                    {QStringLiteral("CallerID"), normalized(callerNumber)},
                    {QStringLiteral("CalledID"), normalized(calledNumber)}});
-    return writeJournal(QStringLiteral("UpdRecordLog"), journalsql::updRecordLog(), params);
+    return writeJournal(journalsql::updRecordLog(), params);
 }
 
 int TDMDbIsam::updateNumber(const QString& field, int callId, int handle, bool incoming,
@@ -92,8 +90,7 @@ int TDMDbIsam::updateNumber(const QString& field, int callId, int handle, bool i
                    {QStringLiteral("Name"), name},
                    {QStringLiteral("Richtung"), direction(incoming, outgoing)}});
     const bool withName = nameCase && !name.isEmpty();
-    return writeJournal(QStringLiteral("UpdRecordLog") + field,
-                        journalsql::updRecordLogNumber(field, withName), params);
+    return writeJournal(journalsql::updRecordLogNumber(field, withName), params);
 }
 
 int TDMDbIsam::UpdRecordLogCalledID(int callId, int handle, bool incoming, bool outgoing,
@@ -124,22 +121,19 @@ int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bo
                    {QStringLiteral("CallerID"), incoming ? connected : caller},
                    {QStringLiteral("CalledID"), incoming ? called : connected},
                    {QStringLiteral("Name"), journalName(connectedName)}});
-    return writeJournal(QStringLiteral("UpdRecordLogConnectedID"),
-                        journalsql::updRecordLogConnectedID(), params);
+    return writeJournal(journalsql::updRecordLogConnectedID(), params);
 }
 
 int TDMDbIsam::UpdRecordLogCallEnd(int callId, int handle, bool, bool, const QString&,
                                    const QString&, const QDateTime& endTime) {
     QVariantMap params = callKey(callId, handle);
     params.insert(QStringLiteral("Disconnect"), endTime);
-    return writeJournal(QStringLiteral("UpdRecordLogCallEnd"), journalsql::updRecordLogCallEnd(),
-                        params);
+    return writeJournal(journalsql::updRecordLogCallEnd(), params);
 }
 
 int TDMDbIsam::UpdCallLogName(bool allRows, int callId) {
     const WaitCursor wait;
-    return writeJournal(QStringLiteral("UpdCallLogName"), journalsql::updCallLogName(allRows),
-                        {{QStringLiteral("CallID"), callId}});
+    return writeJournal(journalsql::updCallLogName(allRows), {{QStringLiteral("CallID"), callId}});
 }
 
 QSqlQuery TDMDbIsam::SearchKontakteByNumber(const QString& number) {

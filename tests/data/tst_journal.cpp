@@ -2,6 +2,7 @@
 #include "QueryRows.h"
 #include "ScriptedPrompter.h"
 #include "base/NumberTranslator.h"
+#include "data/JournalErrorNotice.h"
 #include "data/LiveTable.h"
 
 #include <QSignalSpy>
@@ -32,6 +33,7 @@ class TstJournal : public QObject {
     std::unique_ptr<ScriptedPrompter> prompter;
 
     TDMDbIsam& dm() { return f->dm; }
+    DbConnection& Database() { return f->dm.Database(); }
     QStringList rows(const QString& sql) { return firstColumn(dm().Database(), sql); }
     QString row(int callId, const QString& expr) {
         return dm()
@@ -266,14 +268,65 @@ private Q_SLOTS:
         QCOMPARE(row(4, "Name || '|' || KID"), QString("Zimmermann-Schnarrenberger, Maxi|2"));
     }
 
-    void engineErrorReturnsMinus1AndTellsWhere() {
-        dm().Database().exec("DROP TABLE Kontakte");
-        QCOMPARE(dm().UpdCallLogName(true, 0), -1);
-        QCOMPARE(prompter->shown.size(), 2);
+    // A failing write is told in one message naming the file and the cause; the same cause is
+    // not told again for every call event, and the journal goes on once the cause is gone.
+    void writeErrorsAreToldOnceAndTheJournalGoesOn() {
+        Database().exec("CREATE TABLE Stoerung (x)");
+        Database().exec("CREATE TRIGGER Sperre BEFORE INSERT ON CallLog WHEN EXISTS (SELECT 1 "
+                        "FROM Stoerung) BEGIN SELECT RAISE(ABORT, 'Stoerung aktiv'); END");
+        Database().exec("INSERT INTO Stoerung VALUES (1)");
+        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), -1);
+        QCOMPARE(dm().CreateRecordLog(2, 2, false, true, "", "101", "", "109"), -1);
+        QCOMPARE(prompter->shown.size(), 1);
         QCOMPARE(prompter->shown[0].caption, QString("Fehler"));
-        QCOMPARE(prompter->shown[0].text, QString("Fehler in UpdCallLogName()"));
-        QCOMPARE(prompter->shown[1].kind, QString("exception"));
-        QVERIFY(prompter->shown[1].text.contains("Kontakte"));
+        const QString& text = prompter->shown[0].text;
+        QVERIFY2(text.startsWith("Das Anrufjournal konnte nicht geschrieben werden."),
+                 qPrintable(text));
+        QVERIFY(text.contains(Database().filePath()));
+        QVERIFY(text.contains("Stoerung aktiv"));
+
+        Database().exec("DELETE FROM Stoerung");
+        QCOMPARE(dm().CreateRecordLog(3, 3, false, true, "", "102", "", "109"), 0);
+        QCOMPARE(rows("SELECT CalledID FROM CallLog"), QStringList{"102"});
+        Database().exec("INSERT INTO Stoerung VALUES (1)");
+        QCOMPARE(dm().CreateRecordLog(4, 4, false, true, "", "103", "", "109"), -1);
+        QCOMPARE(prompter->shown.size(), 2);
+        QVERIFY(prompter->exceptions().isEmpty());
+    }
+
+    // A journal another program holds locked: the user learns that and that the journal goes
+    // on; it does once the lock is gone.
+    void lockedJournalIsSaidAndWrittenAfterTheLock() {
+        DbConnection other("DbQVN");
+        other.openFile(Database().filePath(), false);
+        other.exec("BEGIN EXCLUSIVE");
+        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), -1);
+        QCOMPARE(prompter->shown.size(), 1);
+        QVERIFY2(prompter->shown[0].text.contains("von einem anderen Programm gesperrt"),
+                 qPrintable(prompter->shown[0].text));
+        other.exec("COMMIT");
+        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), 0);
+        QCOMPARE(rows("SELECT CalledID FROM CallLog"), QStringList{"100"});
+    }
+
+    void causesOfEngineCodes_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("cause");
+        using C = JournalErrorNotice::Cause;
+        QTest::newRow("busy") << 5 << int(C::Locked);
+        QTest::newRow("locked") << 6 << int(C::Locked);
+        QTest::newRow("read-only") << 8 << int(C::ReadOnly);
+        QTest::newRow("disk I/O") << 10 << int(C::Unreachable);
+        QTest::newRow("corrupt") << 11 << int(C::Corrupt);
+        QTest::newRow("full") << 13 << int(C::Full);
+        QTest::newRow("no database") << 26 << int(C::Corrupt);
+        QTest::newRow("constraint") << 19 << int(C::Other);
+        QTest::newRow("server, no code") << 0 << int(C::Other);
+    }
+    void causesOfEngineCodes() {
+        QFETCH(int, code);
+        QFETCH(int, cause);
+        QCOMPARE(int(JournalErrorNotice::causeOf(code)), cause);
     }
 
     void contactSaveRule() {

@@ -108,6 +108,36 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), junk);
     }
 
+    // No data folder stored: the journal opens in the default data folder, not in whatever
+    // folder the program was started from, and the user learns where it is.
+    void emptyDataFolderTakesTheDefaultFolderAndSaysSo() {
+        DataModuleFixture f;
+        const QString startedIn = f.dir.filePath("gestartet");
+        QVERIFY(QDir().mkpath(startedIn));
+        const QString home = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(startedIn));
+        qputenv("XDG_DATA_HOME", f.dir.filePath("xdg").toLocal8Bit());
+        f.dm.DataDir = "";
+        const bool opened = f.open();
+        QDir::setCurrent(home);
+        QVERIFY(opened);
+        const QString expected = f.dir.filePath("xdg/Holmbrek/DbQVN.sqlite");
+        QCOMPARE(f.dm.Database().filePath(), expected);
+        QVERIFY(QFile::exists(expected));
+        QVERIFY(QDir(startedIn).isEmpty());
+        QCOMPARE(prompter->shown.size(), 1);
+        QCOMPARE(prompter->shown[0].caption, QString("Hinweis"));
+        QVERIFY(prompter->shown[0].text.contains(f.dir.filePath("xdg/Holmbrek")));
+    }
+
+    void missingProgramDataFolderIsMadeAgain() {
+        DataModuleFixture f;
+        QVERIFY(QDir(f.programDataDir()).removeRecursively());
+        QVERIFY(f.open());
+        QVERIFY(QFile::exists(f.programDataDir() + "/DbProgramData.sqlite"));
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
     void unusableFolderStopsTheChain() {
         DataModuleFixture f;
         // a path below a plain file can never be a folder, whoever runs the test
