@@ -49,6 +49,23 @@ QString advice(JournalErrorNotice::Cause cause) {
     return QStringLiteral("Bitte prüfen Sie die Datei und die Einstellungen auf der Seite "
                           "\"Database\".");
 }
+
+QString describe(const QString& headline, JournalErrorNotice::Cause cause, const QString& filePath,
+                 const QString& engineText) {
+    return QStringLiteral("%1\n\nDatei: %2\n\n%3\n\nMeldung der Datenbank: %4")
+        .arg(headline, QDir::toNativeSeparators(filePath), advice(cause), engineText);
+}
+
+int engineCode(const std::exception& e) {
+    const auto* engine = dynamic_cast<const EngineError*>(&e);
+    return engine ? engine->code() : 0;
+}
+
+QString messageOf(const std::exception& e) {
+    const auto* own = dynamic_cast<const Error*>(&e);
+    return own ? own->message() : QString::fromLocal8Bit(e.what());
+}
+
 } // namespace
 
 JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode) {
@@ -72,20 +89,23 @@ JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode) {
     }
 }
 
-QString JournalErrorNotice::text(Cause cause, const QString& filePath, const QString& engineText) {
-    return QStringLiteral("Das Anrufjournal konnte nicht geschrieben werden.\n\nDatei: %1\n\n%2"
-                          "\n\nMeldung der Datenbank: %3")
-        .arg(QDir::toNativeSeparators(filePath), advice(cause), engineText);
+QString JournalErrorNotice::writeText(Cause cause, const QString& filePath,
+                                      const QString& engineText) {
+    return describe(QStringLiteral("Das Anrufjournal konnte nicht geschrieben werden."), cause,
+                    filePath, engineText);
+}
+
+QString JournalErrorNotice::openText(const QString& filePath, const std::exception& e) {
+    return describe(QStringLiteral("Die Datenbank konnte nicht geöffnet werden."),
+                    causeOf(engineCode(e)), filePath, messageOf(e));
 }
 
 void JournalErrorNotice::failed(const QString& filePath, const std::exception& e) {
-    const auto* engine = dynamic_cast<const EngineError*>(&e);
-    const Cause cause = causeOf(engine ? engine->code() : 0);
+    const Cause cause = causeOf(engineCode(e));
     if (cause == m_told)
         return;
     m_told = cause;
-    const auto* own = dynamic_cast<const Error*>(&e);
-    error(text(cause, filePath, own ? own->message() : QString::fromLocal8Bit(e.what())));
+    error(writeText(cause, filePath, messageOf(e)));
 }
 
 } // namespace qvn

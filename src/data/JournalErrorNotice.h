@@ -15,7 +15,9 @@ public:
 
     // The cause of an SQLite primary result code (0: unknown).
     static Cause causeOf(int engineCode);
-    static QString text(Cause cause, const QString& filePath, const QString& engineText);
+    // The message of a failed write, and of a journal database that could not be opened.
+    static QString writeText(Cause cause, const QString& filePath, const QString& engineText);
+    static QString openText(const QString& filePath, const std::exception& e);
 
     // A write failed with `e`: tells the user unless this cause was already told.
     void failed(const QString& filePath, const std::exception& e);

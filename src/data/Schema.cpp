@@ -250,8 +250,10 @@ QStringList supportIndexesSql(const QString& table) {
             QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "CallLog_OffeneDauer" ON "CallLog" )"
                            R"(("Connect") WHERE Connect IS NOT NULL AND )"
                            R"(Disconnect IS NOT NULL AND Dauer IS NULL)"),
+            // the open rows: a call's updates find its row among them, and the start finds
+            // those an earlier run left open, without reading the whole journal
             QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "CallLog_Offen" ON "CallLog" )"
-                           R"(("Sitzung") WHERE Disconnect IS NULL)")};
+                           R"(("CallID", "Handle", "Sitzung") WHERE Disconnect IS NULL)")};
     if (table != u"Kontakte")
         return {};
     QStringList out;

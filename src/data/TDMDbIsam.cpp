@@ -101,7 +101,13 @@ void TDMDbIsam::TimAutoLogInTimer() {
     } catch (const Error&) {
         return; // the session did not start: nothing is shown, nothing opened
     }
-    database->openFile(fileIn(dataFolder(), QStringLiteral("DbQVN.sqlite")));
+    const QString dataFile = fileIn(dataFolder(), QStringLiteral("DbQVN.sqlite"));
+    try {
+        database->openFile(dataFile);
+    } catch (const std::exception& e) {
+        // the file stays as it is: a damaged journal is the user's to keep or repair
+        throw Error(JournalErrorNotice::openText(dataFile, e));
+    }
     // the shared folder may have been removed since it was chosen: it is made again
     const QString programData = ProgramDataDir.isEmpty() ? paths::programDataDir() : ProgramDataDir;
     QDir().mkpath(programData);

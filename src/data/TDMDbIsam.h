@@ -45,6 +45,8 @@ public:
     bool isConnected() const;
     // "DbQVN" is connected and its tables are prepared: the journal takes writes.
     bool isJournalOpen() const;
+    // The mark of this run's journal rows (`Sitzung`).
+    const QString& sessionMark() const { return sessionId; }
     // The mark in `Dauer` of a call that an earlier run left open: its end was never seen.
     static QString unknownDurationMark();
     DbConnection& Database() { return *database; }

@@ -97,8 +97,13 @@ private Q_SLOTS:
         QSignalSpy prepared(&f.dm, &TDMDbIsam::preparationFinished);
         f.dm.startLogIn();
         QTRY_COMPARE(prompter->exceptions().size(), 1);
-        QVERIFY2(prompter->exceptions().first().contains("not a database"),
-                 qPrintable(prompter->exceptions().first()));
+        // the cause in German with the file, the engine's own words kept for support
+        const QString shown = prompter->exceptions().first();
+        QVERIFY2(shown.startsWith("Die Datenbank konnte nicht geöffnet werden."),
+                 qPrintable(shown));
+        QVERIFY(shown.contains(path));
+        QVERIFY(shown.contains("Die Datei ist beschädigt."));
+        QVERIFY(shown.contains("not a database"));
         QTest::qWait(50);
         QCOMPARE(prepared.count(), 0);
         QVERIFY(!f.dm.isConnected());
