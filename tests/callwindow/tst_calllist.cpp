@@ -184,8 +184,9 @@ void TstCallList::directionIcon() {
 }
 
 void TstCallList::journalChangeRefreshesAndKeepsTheFocusedRow() {
-    const int missed = addJournalRow(*data, {daysAgo(0, QTime(8, 0)), "kom", "0301", "10"});
-    addRows({{daysAgo(0, QTime(9, 0)), "kom", "0302", "10"}});
+    // the first moments of today: the call the link writes now is newer at any time of day
+    const int missed = addJournalRow(*data, {daysAgo(0, QTime(0, 0)), "kom", "0301", "10"});
+    addRows({{daysAgo(0, QTime(0, 0, 1)), "kom", "0302", "10"}});
     page->expandFirstGroup();
     const QModelIndex second = page->model()->index(1, 0, page->model()->index(0, 0));
     grid()->setCurrentIndex(second);
