@@ -114,7 +114,7 @@ void CallCycleSqlite(benchmark::State& state) {
         const QByteArray caller = mobileNumber(id.toInt() % env().data.contacts).toUtf8();
         Params p{{"CallID", id},      {"Handle", id},       {"CallerId", caller},
                  {"CalledId", "109"}, {"CallerID", caller}, {"CalledID", "109"},
-                 {"Richtung", "kom"}};
+                 {"Richtung", "kom"}, {"Sitzung", "bench"}};
         p["Zeitpunkt"] = now();
         bareExec(db, journalsql::createRecordLog(), p);
         p["Connect"] = now();

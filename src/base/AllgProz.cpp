@@ -16,15 +16,18 @@ QString TAllgProz::NormalizeNumber(const QString& text) const {
 }
 
 QString TAllgProz::SecondsToHMS(qint64 seconds) {
-    const auto twoDigits = [](qint64 v) {
+    const auto twoDigits = [](quint64 v) {
         return QString::number(v).rightJustified(2, QLatin1Char('0'));
     };
-    qint64 t = seconds;
+    // a negative span (a clock set back during a call) keeps its sign in front; the magnitude
+    // in unsigned arithmetic, so that even the smallest value has one
+    quint64 t = seconds < 0 ? 0 - quint64(seconds) : quint64(seconds);
     const QString hours = t < 3600 ? QStringLiteral("00") : twoDigits(t / 3600);
     t %= 3600;
     const QString minutes = t < 60 ? QStringLiteral("00") : twoDigits(t / 60);
     t %= 60;
-    return hours + QLatin1Char(':') + minutes + QLatin1Char(':') + twoDigits(t);
+    return (seconds < 0 ? QStringLiteral("-") : QString()) + hours + QLatin1Char(':') + minutes +
+           QLatin1Char(':') + twoDigits(t);
 }
 
 int TAllgProz::SplitText(const QString& text, QChar separator, QStringList& parts) {

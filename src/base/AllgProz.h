@@ -10,7 +10,8 @@ class TAllgProz {
 public:
     // Storage form of a number with the current dialing settings; empty for an empty input.
     QString NormalizeNumber(const QString& text) const;
-    // Seconds as hours:minutes:seconds; hours take as many digits as they need.
+    // Seconds as hours:minutes:seconds; hours take as many digits as they need, a negative
+    // number gets a leading "-".
     static QString SecondsToHMS(qint64 seconds);
     // Splits at `separator` (a trailing separator makes no extra part). Returns the number of
     // parts, or -1 after an error, which is shown in the standard exception display.

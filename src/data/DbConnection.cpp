@@ -32,6 +32,11 @@ bool serverAnswers(const QString& host, int port, int timeoutMs) {
     return probe.state() == QAbstractSocket::ConnectedState;
 }
 
+// SQLite's primary result code of an error; the driver may hand over an extended one.
+int engineCode(const QSqlError& error, bool sqlite) {
+    return sqlite ? error.nativeErrorCode().toInt() & 0xff : 0;
+}
+
 } // namespace
 
 QString engineErrorText(const QSqlError& error) {
@@ -76,15 +81,18 @@ void DbConnection::openConnection(const QString& driver,
                                   const std::function<void(QSqlDatabase&)>& configure) {
     close();
     QString failure;
+    int code = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
         configure(db);
-        if (!db.open())
+        if (!db.open()) {
             failure = engineErrorText(db.lastError());
+            code = engineCode(db.lastError(), driver == u"QSQLITE");
+        }
     }
     if (!failure.isNull()) {
         close();
-        throw Error(failure);
+        throw EngineError(failure, code);
     }
 }
 
@@ -191,8 +199,9 @@ QSqlQuery DbConnection::run(const QString& statement, const QVariantMap& params)
             q.bindValue(u':' + p, toDbValue(params.value(p)));
         return q.exec();
     }();
-    if (!ok)
-        throw Error(engineErrorText(q.lastError()));
+    if (!ok) {
+        throw EngineError(engineErrorText(q.lastError()), engineCode(q.lastError(), isSqlite()));
+    }
     return q;
 }
 

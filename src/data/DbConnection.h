@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Error.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -9,6 +11,19 @@
 struct sqlite3;
 
 namespace qvn {
+
+// An error the engine reported; `code` is SQLite's primary result code (SQLITE_BUSY, ...), 0
+// when the engine gave none (a server).
+class EngineError : public Error {
+public:
+    EngineError(const QString& message, int code)
+        : Error(message)
+        , m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
 
 // Where a database server is reached (the remote mode of external phonebooks).
 struct ServerLogin {
@@ -22,7 +37,8 @@ struct ServerLogin {
 
 // One named database of the program: an SQLite file, the shared in-memory database "Memory" or
 // a PostgreSQL database on a server. Every engine error arrives as qvn::Error with the engine's
-// text. Statements take values only through named parameters (":Name").
+// text (an EngineError from statements). Statements take values only through named
+// parameters (":Name").
 class DbConnection {
 public:
     // `name` is the database's name ("DbQVN", ...); connection names are made unique per object.

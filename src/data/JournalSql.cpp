@@ -30,14 +30,15 @@ QString callLogView() {
 
 QString createRecordLog() {
     return lines({"INSERT INTO CallLog", "(Zeitpunkt, CallID, Handle, CallerID,",
-                  "CalledID, Name, Richtung, Nebenstelle,", "Connect, Disconnect, Busy)",
-                  "VALUES(:Zeitpunkt, :CallID, :Handle, :CallerId,",
-                  ":CalledId, :Name, :Richtung, NULL,", "NULL, NULL, NULL)"});
+                  "CalledID, Name, Richtung, Nebenstelle,", "Connect, Disconnect, Busy,",
+                  "Sitzung)", "VALUES(:Zeitpunkt, :CallID, :Handle, :CallerId,",
+                  ":CalledId, :Name, :Richtung, NULL,", "NULL, NULL, NULL,", ":Sitzung)"});
 }
 
 // Telephone systems reuse call identifiers and handles (the simulated one at every start): a
-// call's updates must only reach its own row, the one not yet ended.
-const char* const OpenRowOfCall = "CallID = :CallID AND Handle = :Handle AND Disconnect IS NULL";
+// call's updates must only reach its own row, the one of this session not yet ended.
+const char* const OpenRowOfCall =
+    "CallID = :CallID AND Handle = :Handle AND Sitzung = :Sitzung AND Disconnect IS NULL";
 
 QString updRecordLog() {
     return lines({"UPDATE CallLog", "SET", "Connect = :Connect,", "CallerID = :CallerID,",
@@ -65,6 +66,11 @@ QString updRecordLogCallEnd() {
                   "Dauer = printf('%02d:%02d:%02d', " + Msecs + " / 3600000, " + Msecs +
                       " / 60000 % 60, " + Msecs + " / 1000 % 60)",
                   "WHERE Connect IS NOT NULL AND", "Disconnect IS NOT NULL AND Dauer IS NULL"});
+}
+
+QString closeAbandonedCalls() {
+    return lines({"UPDATE CallLog", "SET Disconnect = COALESCE(Connect, Zeitpunkt),",
+                  "Dauer = :Vermerk", "WHERE Disconnect IS NULL AND Sitzung IS NOT :Sitzung"});
 }
 
 QString fillDauerSek() {

@@ -9,18 +9,24 @@ namespace qvn::journalsql {
 // The journal view: every row with a called number, newest first; `Rufnummer` is the other
 // party's number.
 QString callLogView();
-// :Zeitpunkt :CallID :Handle :CallerId :CalledId :Name :Richtung
+// A row belongs to the session (:Sitzung) that made it; the updates of a call reach only the
+// open row of this session, as call identifiers and handles start again in every session.
+// :Zeitpunkt :CallID :Handle :CallerId :CalledId :Name :Richtung :Sitzung
 QString createRecordLog();
-// :Connect :CallerID :CalledID :Handle :CallID
+// :Connect :CallerID :CalledID :Handle :CallID :Sitzung
 QString updRecordLog();
 // One number of the row (CalledID or CallerID) and its direction; the name only `withName`.
-// :CalledID or :CallerID, [:Name], :Richtung, :CallID, :Handle
+// :CalledID or :CallerID, [:Name], :Richtung, :CallID, :Handle, :Sitzung
 QString updRecordLogNumber(const QString& numberField, bool withName);
-// :Connect :CallerID :CalledID :Name :CallID :Handle
+// :Connect :CallerID :CalledID :Name :CallID :Handle :Sitzung
 QString updRecordLogConnectedID();
 // Two statements: the call's end time, then the duration of every row that has both times
-// but none yet. :Disconnect :CallID :Handle
+// but none yet. :Disconnect :CallID :Handle :Sitzung
 QString updRecordLogCallEnd();
+// Closes the rows that other sessions left open (the program ended or crashed during the
+// call): the end is the last time known of the call, the duration the mark :Vermerk.
+// :Sitzung :Vermerk
+QString closeAbandonedCalls();
 // Fills DauerSek of every row with a duration text (after the field was added).
 QString fillDauerSek();
 // Name and KID of journal rows from the contact whose normalized number equals the other

@@ -41,15 +41,15 @@ const QString Flag = QStringLiteral("T");
 } // namespace
 
 TableDef callLog() {
-    return {QStringLiteral("CallLog"),
-            {dateTime("Zeitpunkt"), integer("CallID"), integer("Handle"), str("CallerID", 32),
-             str("CalledID", 32), str("Name", 32), str("Richtung", 10), str("Nebenstelle", 16),
-             dateTime("Connect"), dateTime("Disconnect"), dateTime("Busy"), str("Dauer", 10),
-             integer("KID"), str("Device", 10), memo("Notiz"), integer("DauerSek")},
-            {primary({desc("Zeitpunkt"), asc("CallID"), asc("Handle")}),
-             secondary("SekIndZeitpunkt", {asc("Zeitpunkt")}),
-             secondary("SekIndName", {asc("Name")})},
-            {}};
+    return {
+        QStringLiteral("CallLog"),
+        {dateTime("Zeitpunkt"), integer("CallID"), integer("Handle"), str("CallerID", 32),
+         str("CalledID", 32), str("Name", 32), str("Richtung", 10), str("Nebenstelle", 16),
+         dateTime("Connect"), dateTime("Disconnect"), dateTime("Busy"), str("Dauer", 10),
+         integer("KID"), str("Device", 10), memo("Notiz"), integer("DauerSek"), str("Sitzung", 36)},
+        {primary({desc("Zeitpunkt"), asc("CallID"), asc("Handle")}),
+         secondary("SekIndZeitpunkt", {asc("Zeitpunkt")}), secondary("SekIndName", {asc("Name")})},
+        {}};
 }
 
 TableDef kontakte() {
@@ -249,7 +249,11 @@ QStringList supportIndexesSql(const QString& table) {
                 R"(CREATE INDEX IF NOT EXISTS "CallLog_Call" ON "CallLog" ("CallID", "Handle"))"),
             QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "CallLog_OffeneDauer" ON "CallLog" )"
                            R"(("Connect") WHERE Connect IS NOT NULL AND )"
-                           R"(Disconnect IS NOT NULL AND Dauer IS NULL)")};
+                           R"(Disconnect IS NOT NULL AND Dauer IS NULL)"),
+            // the open rows: a call's updates find its row among them, and the start finds
+            // those an earlier run left open, without reading the whole journal
+            QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "CallLog_Offen" ON "CallLog" )"
+                           R"(("CallID", "Handle", "Sitzung") WHERE Disconnect IS NULL)")};
     if (table != u"Kontakte")
         return {};
     QStringList out;

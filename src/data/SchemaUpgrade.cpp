@@ -125,6 +125,7 @@ void prepareCallLog(DbConnection& db) {
             up.addIfMissing(QLatin1String(f));
         if (up.addIfMissing(QStringLiteral("DauerSek")))
             db.exec(journalsql::fillDauerSek());
+        up.addIfMissing(QStringLiteral("Sitzung"));
     }
     addSupportIndexes(db, def.name);
 }

@@ -1,5 +1,6 @@
 #include "data/TDMDbIsam.h"
 
+#include "base/AppPaths.h"
 #include "base/Error.h"
 #include "base/Prompter.h"
 #include "data/ContactRules.h"
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QTimer>
+#include <QUuid>
 
 namespace qvn {
 
@@ -26,7 +28,7 @@ QTimer* oneShotTimer(QObject* parent) {
 }
 
 QString fileIn(const QString& folder, const QString& fileName) {
-    return QDir(folder.isEmpty() ? QDir::currentPath() : folder).absoluteFilePath(fileName);
+    return QDir(folder).absoluteFilePath(fileName);
 }
 
 } // namespace
@@ -39,7 +41,8 @@ TDMDbIsam::TDMDbIsam(QObject* parent)
     , databasePD(std::make_unique<DbConnection>(QStringLiteral("DbProgramData")))
     , memory(std::make_unique<DbConnection>(QStringLiteral("Memory")))
     , viewDatabase(std::make_unique<DbConnection>(QStringLiteral("DbQVN")))
-    , callLogViewRefresh(new QTimer(this)) {
+    , callLogViewRefresh(new QTimer(this))
+    , sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     callLogViewRefresh->setSingleShot(true);
     callLogViewRefresh->setInterval(0);
     connect(callLogViewRefresh, &QTimer::timeout, this,
@@ -67,6 +70,28 @@ bool TDMDbIsam::isConnected() const {
     return database->isOpen();
 }
 
+bool TDMDbIsam::isJournalOpen() const {
+    return tablesPrepared && isConnected();
+}
+
+QString TDMDbIsam::unknownDurationMark() {
+    return QStringLiteral("unbekannt");
+}
+
+// An empty stored folder would put a new journal into whatever the working folder is: the
+// default data folder is taken instead, and the user told where the journal is.
+QString TDMDbIsam::dataFolder() const {
+    if (!DataDir.trimmed().isEmpty())
+        return DataDir;
+    const QString folder = paths::defaultUserDataDir();
+    QDir().mkpath(folder);
+    hint(QStringLiteral("Es ist kein Datenverzeichnis eingestellt. Anrufjournal und Kontakte "
+                        "liegen im Standardverzeichnis %1.\n\nEin anderes Verzeichnis wählen Sie "
+                        "in den Einstellungen auf der Seite \"Database\".")
+             .arg(QDir::toNativeSeparators(folder)));
+    return folder;
+}
+
 void TDMDbIsam::TimAutoLogInTimer() {
     TimAutoLogIn->stop();
     TimReadAfterDatabaseOpen->stop();
@@ -76,8 +101,17 @@ void TDMDbIsam::TimAutoLogInTimer() {
     } catch (const Error&) {
         return; // the session did not start: nothing is shown, nothing opened
     }
-    database->openFile(fileIn(DataDir, QStringLiteral("DbQVN.sqlite")));
-    databasePD->openFile(fileIn(ProgramDataDir, QStringLiteral("DbProgramData.sqlite")));
+    const QString dataFile = fileIn(dataFolder(), QStringLiteral("DbQVN.sqlite"));
+    try {
+        database->openFile(dataFile);
+    } catch (const std::exception& e) {
+        // the file stays as it is: a damaged journal is the user's to keep or repair
+        throw Error(JournalErrorNotice::openText(dataFile, e));
+    }
+    // the shared folder may have been removed since it was chosen: it is made again
+    const QString programData = ProgramDataDir.isEmpty() ? paths::programDataDir() : ProgramDataDir;
+    QDir().mkpath(programData);
+    databasePD->openFile(fileIn(programData, QStringLiteral("DbProgramData.sqlite")));
     if (!isConnected()) {
         error(QStringLiteral("Datenbank konnte nicht geöffnet werden!"));
         return;
@@ -88,6 +122,8 @@ void TDMDbIsam::TimAutoLogInTimer() {
 void TDMDbIsam::TimReadAfterDatabaseOpenTimer() {
     TimReadAfterDatabaseOpen->stop();
     contactKeysAdded = schema::prepareTables(*database, *databasePD).contactKeysAdded;
+    closeAbandonedCalls();
+    tablesPrepared = true;
     purgeOldCalls();
     Q_EMIT preparationFinished();
     openViews();
@@ -97,6 +133,14 @@ void TDMDbIsam::purgeOldCalls() {
     const int days = settings ? retentionDays(settings->retentionDaysText()) : 0;
     if (days > 0)
         database->exec(journalsql::retentionPurge(), {{QStringLiteral("AnzahlTage"), days}});
+}
+
+// Before any call of this run is written: the journal shows every call that happened, also
+// those whose end an earlier run did not see. Rows of this run stay open across a re-opening.
+void TDMDbIsam::closeAbandonedCalls() {
+    database->exec(journalsql::closeAbandonedCalls(),
+                   {{QStringLiteral("Sitzung"), sessionId},
+                    {QStringLiteral("Vermerk"), unknownDurationMark()}});
 }
 
 void TDMDbIsam::openViews() {
@@ -134,6 +178,7 @@ void TDMDbIsam::refreshCallLogView() {
 }
 
 void TDMDbIsam::shutdown() {
+    tablesPrepared = false;
     closeViews();
     databasePD->close();
     database->close();

@@ -2,6 +2,7 @@
 
 #include "data/CallJournal.h"
 #include "data/DbConnection.h"
+#include "data/JournalErrorNotice.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -42,6 +43,12 @@ public:
     void shutdown();
 
     bool isConnected() const;
+    // "DbQVN" is connected and its tables are prepared: the journal takes writes.
+    bool isJournalOpen() const;
+    // The mark of this run's journal rows (`Sitzung`).
+    const QString& sessionMark() const { return sessionId; }
+    // The mark in `Dauer` of a call that an earlier run left open: its end was never seen.
+    static QString unknownDurationMark();
     DbConnection& Database() { return *database; }
     DbConnection& DatabasePD() { return *databasePD; }
     DbConnection& Memory() { return *memory; }
@@ -89,12 +96,16 @@ Q_SIGNALS:
 
 private:
     void TimAutoLogInTimer();
+    QString dataFolder() const;
     void TimReadAfterDatabaseOpenTimer();
     void purgeOldCalls();
+    void closeAbandonedCalls();
+    QVariantMap callKey(int callId, int handle) const;
     void openViews();
     void closeViews();
     void refreshCallLogView();
-    int writeJournal(const QString& operation, const QString& sql, const QVariantMap& params);
+    // Runs a journal statement; an engine error is told through `journalErrors` and gives -1.
+    int writeJournal(const QString& sql, const QVariantMap& params);
     // Writes one number of the row (CalledID or CallerID) and its direction; the name only in
     // `nameCase` and when it is not empty.
     int updateNumber(const QString& field, int callId, int handle, bool incoming, bool outgoing,
@@ -112,6 +123,10 @@ private:
     std::unique_ptr<LiveTable> tabKontakte;
     std::unique_ptr<LiveTable> tabOutlook;
     bool contactKeysAdded = false;
+    bool tablesPrepared = false;
+    JournalErrorNotice journalErrors;
+    // Marks the journal rows of this run; the rows of other runs are never taken for its calls.
+    const QString sessionId;
 };
 
 } // namespace qvn

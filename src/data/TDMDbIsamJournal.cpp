@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "base/WaitCursor.h"
 #include "data/ContactRules.h"
+#include "data/JournalName.h"
 #include "data/JournalSql.h"
 #include "data/SqlText.h"
 
@@ -25,24 +26,25 @@ QString direction(bool incoming, bool outgoing) {
     return incoming ? QStringLiteral("kom") : QStringLiteral("0");
 }
 
-QVariantMap callKey(int callId, int handle) {
-    return {{QStringLiteral("CallID"), callId}, {QStringLiteral("Handle"), handle}};
-}
-
 } // namespace
 
-int TDMDbIsam::writeJournal(const QString& operation, const QString& sql,
-                            const QVariantMap& params) {
-    if (!isConnected())
+QVariantMap TDMDbIsam::callKey(int callId, int handle) const {
+    return {{QStringLiteral("CallID"), callId},
+            {QStringLiteral("Handle"), handle},
+            {QStringLiteral("Sitzung"), sessionId}};
+}
+
+int TDMDbIsam::writeJournal(const QString& sql, const QVariantMap& params) {
+    if (!isJournalOpen())
         return -2;
     int rows = -1;
     try {
         rows = database->exec(sql, params);
     } catch (const std::exception& e) {
-        error(QStringLiteral("Fehler in %1()").arg(operation));
-        showException(e);
+        journalErrors.failed(database->filePath(), e);
         return -1;
     }
+    journalErrors.succeeded();
     if (QueSelCallLog())
         callLogViewRefresh->start();
     Q_EMIT journalChanged();
@@ -55,10 +57,10 @@ int TDMDbIsam::CreateRecordLog(int callId, int handle, bool incoming, bool outgo
     QString name;
     QString richtung = QStringLiteral("geh");
     if (outgoing)
-        name = calledName;
+        name = journalName(calledName);
     if (incoming) {
         richtung = QStringLiteral("kom");
-        name = callerName;
+        name = journalName(callerName);
     }
     QVariantMap params = callKey(callId, handle);
     params.insert({{QStringLiteral("Zeitpunkt"), QDateTime::currentDateTime()},
@@ -66,8 +68,7 @@ int TDMDbIsam::CreateRecordLog(int callId, int handle, bool incoming, bool outgo
                    {QStringLiteral("CalledId"), normalized(calledNumber)},
                    {QStringLiteral("Name"), name},
                    {QStringLiteral("Richtung"), richtung}});
-    const int rows =
-        writeJournal(QStringLiteral("CreateRecordLog"), journalsql::createRecordLog(), params);
+    const int rows = writeJournal(journalsql::createRecordLog(), params);
     return rows < 0 ? rows : 0;
 }
 
@@ -77,19 +78,19 @@ int TDMDbIsam::UpdRecordLog(int callId, int handle, bool, bool, const QString& c
     params.insert({{QStringLiteral("Connect"), connectTime},
                    {QStringLiteral("CallerID"), normalized(callerNumber)},
                    {QStringLiteral("CalledID"), normalized(calledNumber)}});
-    return writeJournal(QStringLiteral("UpdRecordLog"), journalsql::updRecordLog(), params);
+    return writeJournal(journalsql::updRecordLog(), params);
 }
 
 int TDMDbIsam::updateNumber(const QString& field, int callId, int handle, bool incoming,
-                            bool outgoing, bool nameCase, const QString& name,
+                            bool outgoing, bool nameCase, const QString& rawName,
                             const QString& number) {
+    const QString name = journalName(rawName);
     QVariantMap params = callKey(callId, handle);
     params.insert({{field, normalized(number)},
                    {QStringLiteral("Name"), name},
                    {QStringLiteral("Richtung"), direction(incoming, outgoing)}});
     const bool withName = nameCase && !name.isEmpty();
-    return writeJournal(QStringLiteral("UpdRecordLog") + field,
-                        journalsql::updRecordLogNumber(field, withName), params);
+    return writeJournal(journalsql::updRecordLogNumber(field, withName), params);
 }
 
 int TDMDbIsam::UpdRecordLogCalledID(int callId, int handle, bool incoming, bool outgoing,
@@ -108,7 +109,7 @@ int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bo
                                        const QString& connectedName, const QString& connectedNumber,
                                        const QString& calledNumber, const QString& callerNumber,
                                        const QDateTime& connectTime) {
-    if (!isConnected())
+    if (!isJournalOpen())
         return -2;
     const QString connected = normalized(connectedNumber);
     const QString caller = normalized(callerNumber);
@@ -119,23 +120,20 @@ int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bo
     params.insert({{QStringLiteral("Connect"), connectTime},
                    {QStringLiteral("CallerID"), incoming ? connected : caller},
                    {QStringLiteral("CalledID"), incoming ? called : connected},
-                   {QStringLiteral("Name"), connectedName}});
-    return writeJournal(QStringLiteral("UpdRecordLogConnectedID"),
-                        journalsql::updRecordLogConnectedID(), params);
+                   {QStringLiteral("Name"), journalName(connectedName)}});
+    return writeJournal(journalsql::updRecordLogConnectedID(), params);
 }
 
 int TDMDbIsam::UpdRecordLogCallEnd(int callId, int handle, bool, bool, const QString&,
                                    const QString&, const QDateTime& endTime) {
     QVariantMap params = callKey(callId, handle);
     params.insert(QStringLiteral("Disconnect"), endTime);
-    return writeJournal(QStringLiteral("UpdRecordLogCallEnd"), journalsql::updRecordLogCallEnd(),
-                        params);
+    return writeJournal(journalsql::updRecordLogCallEnd(), params);
 }
 
 int TDMDbIsam::UpdCallLogName(bool allRows, int callId) {
     const WaitCursor wait;
-    return writeJournal(QStringLiteral("UpdCallLogName"), journalsql::updCallLogName(allRows),
-                        {{QStringLiteral("CallID"), callId}});
+    return writeJournal(journalsql::updCallLogName(allRows), {{QStringLiteral("CallID"), callId}});
 }
 
 QSqlQuery TDMDbIsam::SearchKontakteByNumber(const QString& number) {

@@ -5,8 +5,7 @@ namespace qvn {
 
 int TDMDbIsam::UpdCallLogNotiz(const QDateTime& zeitpunkt, int callId, int handle,
                                const QString& notiz) {
-    return writeJournal(QStringLiteral("UpdCallLogNotiz"),
-                        QStringLiteral("UPDATE CallLog\n"
+    return writeJournal(QStringLiteral("UPDATE CallLog\n"
                                        "SET Notiz = :Notiz\n"
                                        "WHERE Zeitpunkt = :Zeitpunkt AND CallID = :CallID\n"
                                        "AND Handle = :Handle"),

@@ -1,5 +1,6 @@
 #include "links/DeviceLinks.h"
 
+#include "base/DialUri.h"
 #include "base/NumberTranslator.h"
 #include "base/Prompter.h"
 #include "data/CallJournal.h"
@@ -22,9 +23,10 @@ namespace {
 constexpr int FirstTickMs = 3000;
 constexpr int RetryMs = 5000;
 
-// The dial form of `text`, or nothing (and the user told) when no digit is left.
+// The dial form of `text` (a telephone URI as the number it names), or nothing (and the user
+// told) when no digit is left.
 std::optional<QString> dialable(const QString& text) {
-    const QString dial = TNumbr_translator(text).dial;
+    const QString dial = TNumbr_translator(dialUriNumber(text)).dial;
     if (dial.isEmpty()) {
         prompter().message(caption::Info, QStringLiteral("Keine wählbare Nummer gefunden!"));
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "ScriptedPrompter.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace qvn;
 
@@ -28,6 +29,10 @@ void TstAllgProz::secondsToHMS_data() {
     QTest::newRow("ten hours") << qint64(36000) << "10:00:00";
     QTest::newRow("hundred hours") << qint64(360000) << "100:00:00";
     QTest::newRow("beyond 32 bit") << qint64(3600) * 1000000 + 61 << "1000000:01:01";
+    QTest::newRow("minus five seconds") << qint64(-5) << "-00:00:05";
+    QTest::newRow("minus 3723 s") << qint64(-3723) << "-01:02:03";
+    QTest::newRow("smallest value")
+        << std::numeric_limits<qint64>::min() << "-2562047788015215:30:08";
 }
 
 void TstAllgProz::secondsToHMS() {

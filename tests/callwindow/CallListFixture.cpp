@@ -11,9 +11,9 @@ int addJournalRow(DataModuleFixture& data, const JournalRow& row) {
     const int callId = nextCallId++;
     data.dm.Database().exec(
         QStringLiteral("INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, "
-                       "Name, Richtung, Connect, Dauer, DauerSek, Notiz) VALUES (:Zeitpunkt, "
-                       ":CallID, :CallID, :CallerID, :CalledID, :Name, :Richtung, :Connect, "
-                       ":Dauer, :DauerSek, :Notiz)"),
+                       "Name, Richtung, Connect, Dauer, DauerSek, Notiz, Sitzung) VALUES "
+                       "(:Zeitpunkt, :CallID, :CallID, :CallerID, :CalledID, :Name, :Richtung, "
+                       ":Connect, :Dauer, :DauerSek, :Notiz, :Sitzung)"),
         {{"Zeitpunkt", row.zeitpunkt},
          {"CallID", callId},
          {"CallerID", row.callerId},
@@ -25,7 +25,8 @@ int addJournalRow(DataModuleFixture& data, const JournalRow& row) {
                        ? QVariant(TAllgProz::SecondsToHMS(row.dauerSek.toLongLong()))
                        : QVariant()},
          {"DauerSek", row.dauerSek},
-         {"Notiz", row.notiz}});
+         {"Notiz", row.notiz},
+         {"Sitzung", data.dm.sessionMark()}}); // a row of this run, as the links write it
     return callId;
 }
 

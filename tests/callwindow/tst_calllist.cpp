@@ -101,7 +101,7 @@ void TstCallList::typingFilter_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("empty shows all")
-        << "" << QStringList{"0221123", "0171999", "0300", "0800", "0900"};
+        << "" << QStringList{"0221123", "0171999", "0300", "0800", "0900", "0700"};
     QTest::newRow("caller, called number or name")
         << "12" << QStringList{"0221123", "0300", "0900"};
     QTest::newRow("digits and letters in the name") << "LE 1" << QStringList{"0900"};
@@ -111,6 +111,12 @@ void TstCallList::typingFilter_data() {
     QTest::newRow("quote in the text") << "o'b" << QStringList{"0171999"};
     QTest::newRow("quote that would end a literal") << "' OR '1'='1" << QStringList{};
     QTest::newRow("nothing") << "xyz" << QStringList{};
+    // typed wildcards of LIKE are characters to find
+    QTest::newRow("percent sign") << "%" << QStringList{"0700"};
+    QTest::newRow("underscore") << "_" << QStringList{"0700"};
+    QTest::newRow("underscore between digits") << "0_0" << QStringList{};
+    QTest::newRow("percent and underscore in the name") << "5%_p" << QStringList{"0700"};
+    QTest::newRow("escape character") << "\\" << QStringList{};
 }
 
 void TstCallList::typingFilter() {
@@ -120,7 +126,8 @@ void TstCallList::typingFilter() {
              {daysAgo(0, QTime(11, 0)), "kom", "0171999", "10", "O'Brien"},
              {daysAgo(1), "kom", "0300", "4712", "Schulz"},
              {daysAgo(2), "geh", "10", "0800", "Straße Büro"},
-             {daysAgo(3), "kom", "0900", "10", "Zentrale 12"}});
+             {daysAgo(3), "kom", "0900", "10", "Zentrale 12"},
+             {daysAgo(4), "kom", "0700", "10", "Rabatt 5%_Plus"}});
     page->setTypingFilter(text);
     QCOMPARE(numbers(), expected);
 }
@@ -177,8 +184,9 @@ void TstCallList::directionIcon() {
 }
 
 void TstCallList::journalChangeRefreshesAndKeepsTheFocusedRow() {
-    const int missed = addJournalRow(*data, {daysAgo(0, QTime(8, 0)), "kom", "0301", "10"});
-    addRows({{daysAgo(0, QTime(9, 0)), "kom", "0302", "10"}});
+    // the first moments of today: the call the link writes now is newer at any time of day
+    const int missed = addJournalRow(*data, {daysAgo(0, QTime(0, 0)), "kom", "0301", "10"});
+    addRows({{daysAgo(0, QTime(0, 0, 1)), "kom", "0302", "10"}});
     page->expandFirstGroup();
     const QModelIndex second = page->model()->index(1, 0, page->model()->index(0, 0));
     grid()->setCurrentIndex(second);

@@ -2,6 +2,7 @@
 #include "QueryRows.h"
 #include "ScriptedPrompter.h"
 #include "base/NumberTranslator.h"
+#include "data/JournalErrorNotice.h"
 #include "data/LiveTable.h"
 
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -31,6 +33,7 @@ class TstJournal : public QObject {
     std::unique_ptr<ScriptedPrompter> prompter;
 
     TDMDbIsam& dm() { return f->dm; }
+    DbConnection& Database() { return f->dm.Database(); }
     QStringList rows(const QString& sql) { return firstColumn(dm().Database(), sql); }
     QString row(int callId, const QString& expr) {
         return dm()
@@ -175,6 +178,80 @@ private Q_SLOTS:
                  (QStringList{"geh|201|0221999|0", "kom|4711|201|1"}));
     }
 
+    // A run that ended during calls (quit or crash): the next run closes those rows at its
+    // start, with the last time known and the mark, and its own calls with the same
+    // identifiers get rows of their own.
+    void rowsLeftOpenByAnEarlierRunAreClosedAndNeverTaken() {
+        dm().CreateRecordLog(1, 1, false, true, "", "0221 100", "", "109");
+        dm().UpdRecordLog(1, 1, false, true, "0221 100", "109", T10);
+        dm().CreateRecordLog(2, 2, true, false, "", "109", "Anna", "0221 200"); // ringing
+        dm().shutdown();
+
+        TDMDbIsam next;
+        next.DataDir = f->dataDir();
+        next.ProgramDataDir = f->programDataDir();
+        next.TimAutoLogIn->setInterval(0);
+        next.TimReadAfterDatabaseOpen->setInterval(0);
+        QSignalSpy prepared(&next, &TDMDbIsam::preparationFinished);
+        next.startLogIn();
+        QVERIFY(prepared.wait(10000));
+        const auto journal = [&] {
+            return firstColumn(next.Database(),
+                               "SELECT CallID || '|' || CallerID || '|' || CalledID || '|' || "
+                               "ifnull(Dauer, '-') || '|' || (Disconnect = COALESCE(Connect, "
+                               "Zeitpunkt)) FROM CallLog ORDER BY rowid");
+        };
+        QCOMPARE(journal(),
+                 (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1"}));
+
+        next.CreateRecordLog(1, 1, false, true, "", "0221 300", "", "109");
+        QCOMPARE(next.UpdRecordLog(1, 1, false, true, "0221 300", "109", T10), 1);
+        QCOMPARE(next.UpdRecordLogCallerID(2, 2, true, false, "Bert", "0221 400"), 0);
+        QCOMPARE(next.UpdRecordLogCallEnd(1, 1, false, true, "0221 300", "109", T11), 2);
+        QCOMPARE(journal(), (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1",
+                                         "1|109|0221300|01:02:03|0"}));
+    }
+
+    // Opening the journal again (another folder chosen and back, "Datenbank öffnen") during a
+    // call leaves the call's row to the call.
+    void reopeningKeepsTheRunsOpenCall() {
+        dm().CreateRecordLog(1, 1, false, true, "", "0221 100", "", "109");
+        QCOMPARE(dm().UpdRecordLog(1, 1, false, true, "0221 100", "109", T10), 1);
+        QVERIFY(f->open());
+        QCOMPARE(dm().UpdRecordLogCallEnd(1, 1, false, true, "0221 100", "109", T11), 2);
+        QCOMPARE(row(1, "Dauer"), QString("01:02:03"));
+    }
+
+    // Names from the line or the network reach the journal without NUL, control characters
+    // or lone surrogates, whichever operation writes them.
+    void namesAreCleanedWhereTheyEnter_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("NUL inside") << QString::fromUtf16(u"Anna\0Berger", 11) << "AnnaBerger";
+        QTest::newRow("control characters") << "Anna\tBerger\r\n"
+                                            << "Anna Berger  ";
+        QTest::newRow("lone high surrogate")
+            << QString(QChar(0xD83D)) + "x" << QString(QChar::ReplacementCharacter) + "x";
+        QTest::newRow("lone low surrogate at the end")
+            << "x" + QString(QChar(0xDE00)) << "x" + QString(QChar::ReplacementCharacter);
+        QTest::newRow("pair kept, umlaut kept") << QString::fromUtf8("Jürgen \xF0\x9F\x98\x80")
+                                                << QString::fromUtf8("Jürgen \xF0\x9F\x98\x80");
+    }
+    void namesAreCleanedWhereTheyEnter() {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        dm().CreateRecordLog(1, 1, true, false, "", "109", name, "0221 100");
+        QCOMPARE(row(1, "Name"), stored);
+        dm().CreateRecordLog(2, 2, true, false, "", "109", "", "0221 100");
+        QCOMPARE(dm().UpdRecordLogCallerID(2, 2, true, false, name, "0221 100"), 1);
+        QCOMPARE(row(2, "Name"), stored);
+        dm().CreateRecordLog(3, 3, true, false, "", "109", "", "0221 100");
+        QCOMPARE(
+            dm().UpdRecordLogConnectedID(3, 3, true, false, name, "300", "109", "0221 100", T10),
+            1);
+        QCOMPARE(row(3, "Name"), stored);
+    }
+
     void callLogNamePrefersWorkThenMobile() {
         addContact("Berger", "Anna", "111", "222", "333");
         addContact("Zimmermann-Schnarrenberger", "Maximiliane", "444", "", "");
@@ -191,14 +268,65 @@ private Q_SLOTS:
         QCOMPARE(row(4, "Name || '|' || KID"), QString("Zimmermann-Schnarrenberger, Maxi|2"));
     }
 
-    void engineErrorReturnsMinus1AndTellsWhere() {
-        dm().Database().exec("DROP TABLE Kontakte");
-        QCOMPARE(dm().UpdCallLogName(true, 0), -1);
-        QCOMPARE(prompter->shown.size(), 2);
+    // A failing write is told in one message naming the file and the cause; the same cause is
+    // not told again for every call event, and the journal goes on once the cause is gone.
+    void writeErrorsAreToldOnceAndTheJournalGoesOn() {
+        Database().exec("CREATE TABLE Stoerung (x)");
+        Database().exec("CREATE TRIGGER Sperre BEFORE INSERT ON CallLog WHEN EXISTS (SELECT 1 "
+                        "FROM Stoerung) BEGIN SELECT RAISE(ABORT, 'Stoerung aktiv'); END");
+        Database().exec("INSERT INTO Stoerung VALUES (1)");
+        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), -1);
+        QCOMPARE(dm().CreateRecordLog(2, 2, false, true, "", "101", "", "109"), -1);
+        QCOMPARE(prompter->shown.size(), 1);
         QCOMPARE(prompter->shown[0].caption, QString("Fehler"));
-        QCOMPARE(prompter->shown[0].text, QString("Fehler in UpdCallLogName()"));
-        QCOMPARE(prompter->shown[1].kind, QString("exception"));
-        QVERIFY(prompter->shown[1].text.contains("Kontakte"));
+        const QString& text = prompter->shown[0].text;
+        QVERIFY2(text.startsWith("Das Anrufjournal konnte nicht geschrieben werden."),
+                 qPrintable(text));
+        QVERIFY(text.contains(Database().filePath()));
+        QVERIFY(text.contains("Stoerung aktiv"));
+
+        Database().exec("DELETE FROM Stoerung");
+        QCOMPARE(dm().CreateRecordLog(3, 3, false, true, "", "102", "", "109"), 0);
+        QCOMPARE(rows("SELECT CalledID FROM CallLog"), QStringList{"102"});
+        Database().exec("INSERT INTO Stoerung VALUES (1)");
+        QCOMPARE(dm().CreateRecordLog(4, 4, false, true, "", "103", "", "109"), -1);
+        QCOMPARE(prompter->shown.size(), 2);
+        QVERIFY(prompter->exceptions().isEmpty());
+    }
+
+    // A journal another program holds locked: the user learns that and that the journal goes
+    // on; it does once the lock is gone.
+    void lockedJournalIsSaidAndWrittenAfterTheLock() {
+        DbConnection other("DbQVN");
+        other.openFile(Database().filePath(), false);
+        other.exec("BEGIN EXCLUSIVE");
+        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), -1);
+        QCOMPARE(prompter->shown.size(), 1);
+        QVERIFY2(prompter->shown[0].text.contains("von einem anderen Programm gesperrt"),
+                 qPrintable(prompter->shown[0].text));
+        other.exec("COMMIT");
+        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), 0);
+        QCOMPARE(rows("SELECT CalledID FROM CallLog"), QStringList{"100"});
+    }
+
+    void causesOfEngineCodes_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("cause");
+        using C = JournalErrorNotice::Cause;
+        QTest::newRow("busy") << 5 << int(C::Locked);
+        QTest::newRow("locked") << 6 << int(C::Locked);
+        QTest::newRow("read-only") << 8 << int(C::ReadOnly);
+        QTest::newRow("disk I/O") << 10 << int(C::Unreachable);
+        QTest::newRow("corrupt") << 11 << int(C::Corrupt);
+        QTest::newRow("full") << 13 << int(C::Full);
+        QTest::newRow("no database") << 26 << int(C::Corrupt);
+        QTest::newRow("constraint") << 19 << int(C::Other);
+        QTest::newRow("server, no code") << 0 << int(C::Other);
+    }
+    void causesOfEngineCodes() {
+        QFETCH(int, code);
+        QFETCH(int, cause);
+        QCOMPARE(int(JournalErrorNotice::causeOf(code)), cause);
     }
 
     void contactSaveRule() {

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTest::newRow("CallLog") << true << "CallLog"
                                  << split("Zeitpunkt CallID Handle CallerID CalledID Name Richtung "
                                           "Nebenstelle Connect Disconnect Busy Dauer KID Device "
-                                          "Notiz DauerSek");
+                                          "Notiz DauerSek Sitzung");
         QTest::newRow("Kontakte") << true << "Kontakte"
                                   << split("ID UID Arbeit Mobil Privat Name Vorname Anrede Titel "
                                            "Firma Erstellt Editiert Datenursprung Foto Bemerkung "

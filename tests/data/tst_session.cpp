@@ -97,8 +97,13 @@ private Q_SLOTS:
         QSignalSpy prepared(&f.dm, &TDMDbIsam::preparationFinished);
         f.dm.startLogIn();
         QTRY_COMPARE(prompter->exceptions().size(), 1);
-        QVERIFY2(prompter->exceptions().first().contains("not a database"),
-                 qPrintable(prompter->exceptions().first()));
+        // the cause in German with the file, the engine's own words kept for support
+        const QString shown = prompter->exceptions().first();
+        QVERIFY2(shown.startsWith("Die Datenbank konnte nicht geöffnet werden."),
+                 qPrintable(shown));
+        QVERIFY(shown.contains(path));
+        QVERIFY(shown.contains("Die Datei ist beschädigt."));
+        QVERIFY(shown.contains("not a database"));
         QTest::qWait(50);
         QCOMPARE(prepared.count(), 0);
         QVERIFY(!f.dm.isConnected());
@@ -106,6 +111,36 @@ private Q_SLOTS:
         QCOMPARE(f.dm.CreateRecordLog(1, 1, false, true, "", "1", "", "2"), -2);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), junk);
+    }
+
+    // No data folder stored: the journal opens in the default data folder, not in whatever
+    // folder the program was started from, and the user learns where it is.
+    void emptyDataFolderTakesTheDefaultFolderAndSaysSo() {
+        DataModuleFixture f;
+        const QString startedIn = f.dir.filePath("gestartet");
+        QVERIFY(QDir().mkpath(startedIn));
+        const QString home = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(startedIn));
+        qputenv("XDG_DATA_HOME", f.dir.filePath("xdg").toLocal8Bit());
+        f.dm.DataDir = "";
+        const bool opened = f.open();
+        QDir::setCurrent(home);
+        QVERIFY(opened);
+        const QString expected = f.dir.filePath("xdg/Holmbrek/DbQVN.sqlite");
+        QCOMPARE(f.dm.Database().filePath(), expected);
+        QVERIFY(QFile::exists(expected));
+        QVERIFY(QDir(startedIn).isEmpty());
+        QCOMPARE(prompter->shown.size(), 1);
+        QCOMPARE(prompter->shown[0].caption, QString("Hinweis"));
+        QVERIFY(prompter->shown[0].text.contains(f.dir.filePath("xdg/Holmbrek")));
+    }
+
+    void missingProgramDataFolderIsMadeAgain() {
+        DataModuleFixture f;
+        QVERIFY(QDir(f.programDataDir()).removeRecursively());
+        QVERIFY(f.open());
+        QVERIFY(QFile::exists(f.programDataDir() + "/DbProgramData.sqlite"));
+        QVERIFY(prompter->shown.isEmpty());
     }
 
     void unusableFolderStopsTheChain() {

@@ -314,8 +314,10 @@ void TstLinkContract::tapiCallsReachTheJournal() {
         journal("Richtung || '|' || (Dauer IS NOT NULL) || '|' || (ifnull(DauerSek, -1) >= 0)"),
         (QStringList{"geh|1|1", "kom|0|0"}));
 
-    // An external number goes out with the outside-line digit and is journaled without it.
-    c.form.deviceLinks().dial(QStringLiteral("0221 1234567"), deviceChoiceFromIndex(Tapi));
+    // An external number (here as a SIP URI from a second start) goes out with the outside-line
+    // digit and is journaled without it; the URI's encoding, host and port are no digits of it.
+    c.form.deviceLinks().dial(QStringLiteral("sip:0221%201234567@pbx.example.com:5060"),
+                              deviceChoiceFromIndex(Tapi));
     QTRY_COMPARE(provider.sim.calls().size(), 1);
     QCOMPARE(provider.sim.calls().first().called.address, QStringLiteral("002211234567"));
     QTRY_COMPARE(journal("CalledID"), (QStringList{"02211234567", "201", "202"}));

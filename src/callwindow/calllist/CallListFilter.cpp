@@ -12,6 +12,15 @@ bool hasLetters(const QString& text) {
                        [](QChar c) { return c.isLetter() || c.isMark() || c.unicode() > 0x7f; });
 }
 
+// The typed text as a LIKE pattern that finds it anywhere: "%" and "_" typed are characters
+// to find, not wildcards (escaped with the escape character of `condition()`).
+QString containsPattern(QString text) {
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    text.replace(u'%', QStringLiteral("\\%"));
+    text.replace(u'_', QStringLiteral("\\_"));
+    return u'%' + text + u'%';
+}
+
 } // namespace
 
 CallListFilter CallListFilter::typing(const QString& text) {
@@ -39,10 +48,12 @@ QString CallListFilter::condition() const {
         // Upper case leaves a text without letters alone: typed digits compare the name as it
         // is, without converting every name of the journal.
         return hasLetters(typedText)
-                   ? QStringLiteral("(CallerID LIKE :MusterRufer OR CalledID LIKE :MusterGerufen "
-                                    "OR UPPER(Name) LIKE UPPER(:MusterName))")
-                   : QStringLiteral("(CallerID LIKE :MusterRufer OR CalledID LIKE :MusterGerufen "
-                                    "OR Name LIKE :MusterName)");
+                   ? QStringLiteral("(CallerID LIKE :MusterRufer ESCAPE '\\' OR CalledID LIKE "
+                                    ":MusterGerufen ESCAPE '\\' OR UPPER(Name) LIKE "
+                                    "UPPER(:MusterName) ESCAPE '\\')")
+                   : QStringLiteral("(CallerID LIKE :MusterRufer ESCAPE '\\' OR CalledID LIKE "
+                                    ":MusterGerufen ESCAPE '\\' OR Name LIKE :MusterName "
+                                    "ESCAPE '\\')");
     case Kind::Outgoing:
         return QStringLiteral("Richtung = 'geh'");
     case Kind::Incoming:
@@ -56,7 +67,7 @@ QString CallListFilter::condition() const {
 QVariantMap CallListFilter::params() const {
     if (filterKind != Kind::Typing)
         return {};
-    const QString pattern = u'%' + typedText + u'%';
+    const QString pattern = containsPattern(typedText);
     return {{QStringLiteral("MusterRufer"), pattern},
             {QStringLiteral("MusterGerufen"), pattern},
             {QStringLiteral("MusterName"), pattern}};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace qvn {
+
+// The number a telephone URI names, for the dial path before the translation: `tel:`
+// (RFC 3966), `callto:`, `sip:` and `sips:` (RFC 3261), the scheme in any case. Parameters
+// (";ext=", ";phone-context=", ";isub=", ";transport=", ...), headers, the password and the
+// host and port of a SIP URI are dropped, percent-encoding is decoded and the visual separators
+// "-" and "." and blanks removed; "+", digits and parentheses stay for the translation. A SIP
+// URI without a user part names a host, not a number, and gives an empty text. Any other text
+// comes back unchanged.
+QString dialUriNumber(const QString& text);
+
+} // namespace qvn

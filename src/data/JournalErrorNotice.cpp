@@ -1,0 +1,111 @@
+#include "data/JournalErrorNotice.h"
+
+#include "base/Error.h"
+#include "base/Prompter.h"
+#include "data/DbConnection.h"
+
+#include <QDir>
+
+namespace qvn {
+
+namespace {
+// SQLite's primary result codes
+enum : int {
+    Busy = 5,
+    Locked = 6,
+    ReadOnly = 8,
+    IoErr = 10,
+    Corrupt = 11,
+    Full = 13,
+    CantOpen = 14,
+    Auth = 23,
+    NotADb = 26,
+};
+
+QString advice(JournalErrorNotice::Cause cause) {
+    using Cause = JournalErrorNotice::Cause;
+    switch (cause) {
+    case Cause::Locked:
+        return QStringLiteral("Die Datei ist von einem anderen Programm gesperrt. Quorvin schreibt "
+                              "das Journal weiter, sobald die Sperre aufgehoben ist.");
+    case Cause::Full:
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei. Bitte schaffen Sie "
+                              "Platz; Quorvin schreibt das Journal dann weiter.");
+    case Cause::ReadOnly:
+        return QStringLiteral("Die Datei kann nicht geschrieben werden (schreibgeschützt oder "
+                              "fehlende Rechte). Bitte prüfen Sie die Zugriffsrechte der Datei "
+                              "und ihres Ordners.");
+    case Cause::Corrupt:
+        return QStringLiteral("Die Datei ist beschädigt. Bitte beenden Sie Quorvin und bewahren "
+                              "Sie eine Kopie der Datei auf, bevor Sie sie ersetzen oder "
+                              "reparieren lassen.");
+    case Cause::Unreachable:
+        return QStringLiteral("Die Datei oder ihr Ordner ist nicht erreichbar. Bitte prüfen Sie "
+                              "den Datenträger oder die Netzwerkverbindung.");
+    case Cause::None:
+    case Cause::Other:
+        break;
+    }
+    return QStringLiteral("Bitte prüfen Sie die Datei und die Einstellungen auf der Seite "
+                          "\"Database\".");
+}
+
+QString describe(const QString& headline, JournalErrorNotice::Cause cause, const QString& filePath,
+                 const QString& engineText) {
+    return QStringLiteral("%1\n\nDatei: %2\n\n%3\n\nMeldung der Datenbank: %4")
+        .arg(headline, QDir::toNativeSeparators(filePath), advice(cause), engineText);
+}
+
+int engineCode(const std::exception& e) {
+    const auto* engine = dynamic_cast<const EngineError*>(&e);
+    return engine ? engine->code() : 0;
+}
+
+QString messageOf(const std::exception& e) {
+    const auto* own = dynamic_cast<const Error*>(&e);
+    return own ? own->message() : QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode) {
+    switch (engineCode) {
+    case Busy:
+    case Locked:
+        return Cause::Locked;
+    case Full:
+        return Cause::Full;
+    case ReadOnly:
+    case Auth:
+        return Cause::ReadOnly;
+    case Corrupt:
+    case NotADb:
+        return Cause::Corrupt;
+    case IoErr:
+    case CantOpen:
+        return Cause::Unreachable;
+    default:
+        return Cause::Other;
+    }
+}
+
+QString JournalErrorNotice::writeText(Cause cause, const QString& filePath,
+                                      const QString& engineText) {
+    return describe(QStringLiteral("Das Anrufjournal konnte nicht geschrieben werden."), cause,
+                    filePath, engineText);
+}
+
+QString JournalErrorNotice::openText(const QString& filePath, const std::exception& e) {
+    return describe(QStringLiteral("Die Datenbank konnte nicht geöffnet werden."),
+                    causeOf(engineCode(e)), filePath, messageOf(e));
+}
+
+void JournalErrorNotice::failed(const QString& filePath, const std::exception& e) {
+    const Cause cause = causeOf(engineCode(e));
+    if (cause == m_told)
+        return;
+    m_told = cause;
+    error(writeText(cause, filePath, messageOf(e)));
+}
+
+} // namespace qvn

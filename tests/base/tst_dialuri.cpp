@@ -1,0 +1,100 @@
+#include "base/DialUri.h"
+#include "base/NumberTranslator.h"
+
+#include <QTest>
+
+using namespace qvn;
+
+// Telephone URIs handed over by a second start or the hotkey name one number; the translation
+// must see that number, not the digits of encodings, parameters, hosts or ports.
+class TstDialUri : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void uris_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("dial"); // initial dialing rules
+
+        QTest::newRow("tel, percent-encoded blanks") << "tel:+49%202234%201234"
+                                                     << "+4922341234"
+                                                     << "1234";
+        QTest::newRow("tel, visual separators") << "tel:+49-221-123.45.67"
+                                                << "+492211234567"
+                                                << "002211234567";
+        QTest::newRow("tel, (0) kept for the translation") << "tel:+49(0)2234-56789"
+                                                           << "+49(0)223456789"
+                                                           << "056789";
+        QTest::newRow("tel, extension dropped") << "tel:+49-221-1234567;ext=22"
+                                                << "+492211234567"
+                                                << "002211234567";
+        QTest::newRow("tel, local number in a context") << "tel:7042;phone-context=example.com"
+                                                        << "7042"
+                                                        << "7042";
+        QTest::newRow("tel, sub-address dropped") << "tel:+49-221-1234567;isub=1411"
+                                                  << "+492211234567"
+                                                  << "002211234567";
+        QTest::newRow("TEL in upper case, blanks around") << "  TEL:0221%2F1234567 "
+                                                          << "0221/1234567"
+                                                          << "002211234567";
+        QTest::newRow("encoded plus") << "tel:%2B41441234567"
+                                      << "+41441234567"
+                                      << "00041441234567";
+        QTest::newRow("encoded semicolon does not cut") << "tel:0221%3B1234567"
+                                                        << "0221;1234567"
+                                                        << "002211234567";
+        QTest::newRow("callto") << "callto:+4922341234"
+                                << "+4922341234"
+                                << "1234";
+        QTest::newRow("callto with slashes") << "callto://0221-1234567"
+                                             << "02211234567"
+                                             << "002211234567";
+        QTest::newRow("callto, a user name") << "callto:anna.berger"
+                                             << "annaberger"
+                                             << "";
+        QTest::newRow("sip, host and port dropped") << "sip:0221123@pbx.example.com:5060"
+                                                    << "0221123"
+                                                    << "00221123";
+        QTest::newRow("sip, telephone user with parameters")
+            << "sip:+49-2234-56789;phone-context=+49@pbx.example.com;user=phone"
+            << "+49223456789"
+            << "056789";
+        QTest::newRow("sip, transport parameter, encoded blanks")
+            << "sip:+49%202234%201234@10.0.0.1:5060;transport=udp"
+            << "+4922341234"
+            << "1234";
+        QTest::newRow("sip, password dropped") << "sip:201:geheim99@pbx.example.com"
+                                               << "201"
+                                               << "201";
+        QTest::newRow("sips, headers dropped") << "sips:0221123@pbx.example.com?subject=5060"
+                                               << "0221123"
+                                               << "00221123";
+        QTest::newRow("sip, host only") << "sip:192.168.1.50:5060"
+                                        << ""
+                                        << "";
+        QTest::newRow("sip, name only") << "sip:alice@example.com"
+                                        << "alice"
+                                        << "";
+        // no URI: the text goes to the translation unchanged
+        QTest::newRow("plain number") << "+49 (0) 2234 567-89"
+                                      << "+49 (0) 2234 567-89"
+                                      << "056789";
+        QTest::newRow("scheme later in the text") << "Ruf an tel:0221"
+                                                  << "Ruf an tel:0221"
+                                                  << "0221";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+    void uris() {
+        QFETCH(QString, text);
+        QFETCH(QString, number);
+        QFETCH(QString, dial);
+        const QString named = dialUriNumber(text);
+        QCOMPARE(named, number);
+        QCOMPARE(TNumbr_translator(named, DialingRules{}).dial, dial);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDialUri)
+#include "tst_dialuri.moc"
