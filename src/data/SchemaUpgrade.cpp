@@ -1,5 +1,6 @@
 #include "data/SchemaUpgrade.h"
 
+#include "data/JournalSearchIndex.h"
 #include "data/JournalSql.h"
 #include "data/Schema.h"
 #include "data/TableStructure.h"
@@ -127,6 +128,7 @@ void prepareCallLog(DbConnection& db) {
             db.exec(journalsql::fillDauerSek());
     }
     addSupportIndexes(db, def.name);
+    journalsearch::ensure(db);
 }
 
 bool prepareKontakte(DbConnection& db) {

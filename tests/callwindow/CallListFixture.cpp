@@ -4,6 +4,8 @@
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
 
+#include <QTest>
+
 namespace qvn::test {
 
 int addJournalRow(DataModuleFixture& data, const JournalRow& row) {
@@ -27,6 +29,11 @@ int addJournalRow(DataModuleFixture& data, const JournalRow& row) {
          {"DauerSek", row.dauerSek},
          {"Notiz", row.notiz}});
     return callId;
+}
+
+bool typeFilter(CallListPage& page, const QString& text) {
+    page.setTypingFilter(text);
+    return QTest::qWaitFor([&] { return !page.searching(); });
 }
 
 int columnOf(const CallListModel& model, const QString& objectName) {

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void typingFilter_data();
     void typingFilter();
     void directionFiltersReplaceEachOtherAndTheTypingFilter();
+    void typedNumbersMatchAsTypedWhateverReadsThem();
+    void onlyTheNewestFilterIsShown();
+    void scrollingToTheEndReadsTheOpenGroupOn();
     void directionIcon_data();
     void directionIcon();
     void journalChangeRefreshesAndKeepsTheFocusedRow();
@@ -108,6 +112,7 @@ void TstCallList::typingFilter_data() {
     QTest::newRow("name lower case with umlaut") << "mül" << QStringList{"0221123"};
     QTest::newRow("name upper case with umlaut") << "MÜLLER" << QStringList{"0221123"};
     QTest::newRow("sharp s") << "straße" << QStringList{"0800"};
+    QTest::newRow("sharp s typed as it is upper case") << "STRASSE" << QStringList{"0800"};
     QTest::newRow("quote in the text") << "o'b" << QStringList{"0171999"};
     QTest::newRow("quote that would end a literal") << "' OR '1'='1" << QStringList{};
     QTest::newRow("nothing") << "xyz" << QStringList{};
@@ -121,7 +126,7 @@ void TstCallList::typingFilter() {
              {daysAgo(1), "kom", "0300", "4712", "Schulz"},
              {daysAgo(2), "geh", "10", "0800", "Straße Büro"},
              {daysAgo(3), "kom", "0900", "10", "Zentrale 12"}});
-    page->setTypingFilter(text);
+    QVERIFY(typeFilter(*page, text));
     QCOMPARE(numbers(), expected);
 }
 
@@ -135,16 +140,16 @@ void TstCallList::directionFiltersReplaceEachOtherAndTheTypingFilter() {
     QCOMPARE(numbers(), (QStringList{"111", "222"}));
     action("PUALKommend")->trigger();
     QCOMPARE(numbers(), (QStringList{"333", "444"}));
-    page->setTypingFilter("1");
+    QVERIFY(typeFilter(*page, "1"));
     QCOMPARE(numbers(), (QStringList{"111"}));
     action("PUALUnbeantwortet")->trigger();
     QCOMPARE(numbers(), (QStringList{"444"}));
     // typing replaces the direction filter; the menu keeps its check
-    page->setTypingFilter("22");
+    QVERIFY(typeFilter(*page, "22"));
     QCOMPARE(numbers(), (QStringList{"222"}));
     QVERIFY(action("PUALUnbeantwortet")->isChecked());
     QVERIFY(!action("PUALAlle")->isChecked());
-    page->setTypingFilter("");
+    QVERIFY(typeFilter(*page, ""));
     QCOMPARE(numbers(), all);
     action("PUALGehend")->trigger();
     // a click on the button itself chooses "alle"
@@ -153,6 +158,93 @@ void TstCallList::directionFiltersReplaceEachOtherAndTheTypingFilter() {
     button->click();
     QVERIFY(action("PUALAlle")->isChecked());
     QCOMPARE(numbers(), all);
+}
+
+// A text few rows hold is found through the search index, a text many rows hold along the
+// journal's order: either way numbers match as typed and names in any letter case.
+void TstCallList::typedNumbersMatchAsTypedWhateverReadsThem() {
+    // more rows holding "0221" than the search index serves
+    data->dm.Database().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 5000) "
+        "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Richtung) "
+        "SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', '-2 days', '+' || i || "
+        "' seconds'), i, i, '0221' || i, '10', 'kom' FROM n");
+    addRows({{daysAgo(0, QTime(0, 2)), "kom", "sip:ABC", "10"},
+             {daysAgo(0, QTime(0, 1)), "kom", "0301", "10", "Abc GmbH"}});
+    const struct {
+        const char* typed;
+        int rows;
+        QStringList newest;
+    } cases[] = {
+        {"abc", 1, {"0301"}},
+        {"ABC", 2, {"sip:ABC", "0301"}},
+        {"0221", 5000, {"02214999", "02214998"}},
+        {"022149", 11, {"02214999", "02214998"}},
+    };
+    for (const auto& c : cases) {
+        QVERIFY(typeFilter(*page, c.typed));
+        const QStringList shown = numbers();
+        QCOMPARE(shown.size(), c.rows);
+        QCOMPARE(shown.mid(0, c.newest.size()), c.newest);
+    }
+}
+
+void TstCallList::onlyTheNewestFilterIsShown() {
+    addRows({{daysAgo(0, QTime(12, 0)), "geh", "10", "0301"},
+             {daysAgo(0, QTime(11, 0)), "kom", "0302", "10"},
+             {daysAgo(1), "kom", "0399", "10"}});
+    // keys typed faster than the journal is read
+    page->setTypingFilter("03");
+    page->setTypingFilter("030");
+    QVERIFY(typeFilter(*page, "0302"));
+    QCOMPARE(numbers(), QStringList{"0302"});
+    // a direction chosen while a typed text is read is the filter in force
+    page->setTypingFilter("0399");
+    action("PUALGehend")->trigger();
+    QVERIFY(!page->searching());
+    QTest::qWait(200);
+    QCOMPARE(numbers(), QStringList{"0301"});
+}
+
+// The view asks the model for more only at the top level; the open group's further calls
+// come as the scroll bar reaches its end or the wheel turns on at the end.
+void TstCallList::scrollingToTheEndReadsTheOpenGroupOn() {
+    const int rows = 3 * CallListModel::WindowRows;
+    data->dm.Database().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < :Zeilen) "
+        "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Richtung) "
+        "SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', 'start of day', "
+        "'+' || i || ' seconds'), i, i, CAST(i AS TEXT), '10', 'kom' FROM n",
+        {{"Zeilen", rows}});
+    addRows({{daysAgo(1), "kom", "gestern", "10"}});
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    page->expandFirstGroup();
+    const CallListModel& model = *page->model();
+    const QModelIndex today = model.index(0, 0);
+    QCOMPARE(model.rowCount(today), CallListModel::WindowRows);
+    QScrollBar* bar = grid()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCOMPARE(model.rowCount(today), 2 * CallListModel::WindowRows);
+    {
+        // at the end already: the wheel moves no scroll bar
+        const QSignalBlocker quiet(bar);
+        bar->setValue(bar->maximum());
+    }
+    const QPoint inside = grid()->viewport()->rect().center();
+    QWheelEvent wheel(inside, grid()->viewport()->mapToGlobal(inside), {}, {0, -120}, Qt::NoButton,
+                      {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid()->viewport(), &wheel);
+    // every call of today, the oldest last, then the footer
+    QCOMPARE(model.rowCount(today), rows + 1);
+    QCOMPARE(model.kind(model.index(rows, 0, today)), CallListModel::RowKind::Footer);
+    QCOMPARE(model.index(rows - 1, columnOf(model, RufnummerColumn), today).data(), QVariant("0"));
+    // the end of the scroll range shows the groups after it
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QModelIndex bottom = grid()->indexAt(QPoint(2, grid()->viewport()->height() - 2));
+    QCOMPARE(bottom.siblingAtColumn(0), model.index(1, 0));
 }
 
 void TstCallList::directionIcon_data() {
@@ -418,7 +510,7 @@ void TstCallList::contactRefreshSkippedWhileTheJournalIsClosed() {
 void TstCallList::failedReadIsShownOnceAndAClosedJournalShowsNothing() {
     addRows({{daysAgo(0), "kom", "0301", "10"}, {daysAgo(1), "kom", "0302", "10"}});
     data->dm.Database().exec("ALTER TABLE CallLog RENAME TO CallLogWeg");
-    page->setTypingFilter("03");
+    QVERIFY(typeFilter(*page, "03"));
     page->expandAll();
     page->expandFirstGroup();
     QTRY_COMPARE(prompter.exceptions().size(), 1);
