@@ -227,7 +227,8 @@ void CallListPage::showSearchFailure(const CallListFilter& filter, const QString
     CallListFirstScreen nothing;
     nothing.selection.filter = filter;
     nothing.defs = dateGroups(QDate::currentDate());
-    showFirstScreen(nothing);
+    calls->showFirstScreen(nothing);
+    // not again when the list's last reading of the same journal failed already
     showReadFailure(message);
 }
 

@@ -7,8 +7,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 namespace qvn {
 
@@ -73,35 +71,6 @@ void CallListView::spanGroupRows(const QModelIndex& parent, int first, int last)
 void CallListView::mousePressEvent(QMouseEvent* event) {
     focusedAtPress = currentIndex().siblingAtColumn(0);
     QTreeView::mousePressEvent(event);
-}
-
-void CallListView::wheelEvent(QWheelEvent* event) {
-    QTreeView::wheelEvent(event);
-    // a wheel turned down at the end moves no scroll bar
-    if (event->angleDelta().y() < 0 &&
-        verticalScrollBar()->value() == verticalScrollBar()->maximum())
-        fetchBelow();
-}
-
-void CallListView::verticalScrollbarValueChanged(int value) {
-    if (value == verticalScrollBar()->maximum())
-        fetchBelow();
-    QTreeView::verticalScrollbarValueChanged(value);
-}
-
-void CallListView::fetchBelow() {
-    // The view itself asks only the top level for more, so an open group's further calls are
-    // read here: those of the first open group that goes on, which ends the list read so far.
-    QAbstractItemModel* m = model();
-    if (!m)
-        return;
-    for (int row = 0; row < m->rowCount(); ++row) {
-        const QModelIndex group = m->index(row, 0);
-        if (isExpanded(group) && m->canFetchMore(group)) {
-            m->fetchMore(group);
-            return;
-        }
-    }
 }
 
 bool CallListView::wasFocusedAtPress(const QModelIndex& index) const {

@@ -24,15 +24,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void verticalScrollbarValueChanged(int value) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
 
 private:
     void applyColumnLayout();
-    // At the end of the scroll range: the rows that follow the last shown row.
-    void fetchBelow();
     void spanGroupRows(const QModelIndex& parent, int first, int last);
     void paintPreview(QPainter* painter, const QStyleOptionViewItem& option,
                       const QModelIndex& index) const;
