@@ -197,8 +197,8 @@ DbConnection* CallListPage::journal() const {
 void CallListPage::setTypingFilter(const QString& text) {
     const CallListFilter filter = CallListFilter::typing(text);
     const DbConnection* db = journal();
-    // a closed journal shows nothing at once
-    if (!db || !db->isOpen() || !db->isSqlite()) {
+    // a closed journal shows nothing at once; a database in memory has no file to read it from
+    if (!db || !db->isOpen() || !db->isSqlite() || db->filePath().startsWith(u"file:")) {
         applyFilter(filter);
         return;
     }
