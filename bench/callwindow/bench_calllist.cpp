@@ -1,6 +1,8 @@
 // The call list's first screen after a keystroke in the dial field, on a large journal: the
-// windowed model (and the page with its grid) next to the bare engine running the same
-// filter, once for the first screen's rows and once for the whole filtered journal.
+// windowed model next to the bare engine running the same filter, once for the first screen's
+// rows and once for the whole filtered journal; then the real page typed into key by key, with
+// the time from each keystroke to the painted first screen and the longest the event loop was
+// blocked meanwhile, next to the bare engine's first screen for the same text.
 #include "BenchRun.h"
 #include "JournalBenchData.h"
 #include "ScriptedPrompter.h"
@@ -13,10 +15,15 @@
 #include "data/TDMDbIsam.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -114,38 +121,139 @@ void ModelFirstScreen(benchmark::State& state, QString text) {
     }
 }
 
-// The whole page: the keystroke through setTypingFilter with the newest group open, then the
-// grid lays out its rows (painting left out).
-void PageFirstScreen(benchmark::State& state, QString text) {
-    CallListPage page(env().dm);
-    page.resize(700, ScreenRows * 22 + 40);
-    page.show();
-    page.expandFirstGroup();
-    for (auto _ : state) {
-        page.setTypingFilter(text);
-        page.expandFirstGroup();
-        page.view()->doItemsLayout();
-        state.counters["rows"] = page.model()->rowCount(page.model()->index(0, 0));
+const char* const Keystrokes[] = {"5", "0221", "name12", "99123", "zzz"};
+
+// The texts typed into the dial field, key by key.
+const char* const TypedTexts[] = {"zzz", "q", "Müller", "Schmidt", "0221", "5"};
+
+// The bare engine's first screen for a text, in ms.
+double bareFirstScreenMs(const QString& text) {
+    QElapsedTimer t;
+    t.start();
+    bareFiltered(text, "LIMIT 30");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The page as the call window holds it: the dial field above the list, its text the filter.
+// Each keystroke is posted as the window system would deliver it; a timer that fires on every
+// pass of the event loop measures the longest pass, and the grid's first paint after the list
+// took the keystroke's text ends the keystroke.
+class TypingRig : public QObject {
+public:
+    TypingRig() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(&field);
+        page = new CallListPage(env().dm);
+        layout->addWidget(page);
+        QObject::connect(&field, &QLineEdit::textChanged, page, &CallListPage::setTypingFilter);
+        window.resize(700, ScreenRows * 22 + 80);
+        window.show();
+        page->view()->viewport()->installEventFilter(this);
+        page->expandFirstGroup();
+        settle();
+    }
+
+    struct Keystroke {
+        QString text;
+        double firstScreenMs = 0;
+        double longestStallMs = 0;
+        int rows = 0;
+    };
+
+    Keystroke type(QChar key) {
+        Keystroke k;
+        k.text = field.text() + key;
+        expected = k.text;
+        painted = false;
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::postEvent(
+            &field, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(key)));
+        qint64 lastPass = clock.nsecsElapsed();
+        qint64 longest = 0;
+        QTimer pass;
+        QObject::connect(&pass, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - lastPass);
+            lastPass = now;
+        });
+        pass.start(0);
+        const auto shown = [&] {
+            return painted;
+        };
+        while (!shown() && clock.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        k.firstScreenMs = double(clock.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, clock.nsecsElapsed() - lastPass);
+        k.longestStallMs = double(longest) / 1e6;
+        const QModelIndex first = page->model()->index(0, 0);
+        k.rows = first.isValid() ? page->model()->rowCount(first) : 0;
+        return k;
+    }
+
+    void clear() {
+        field.clear();
+        settle();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // a paint of the list that shows the keystroke's text
+        if (event->type() == QEvent::Paint && !page->searching() &&
+            page->model()->filter().text() == expected)
+            painted = true;
+        return false;
+    }
+
+private:
+    void settle() {
+        QElapsedTimer clock;
+        clock.start();
+        while ((page->searching() || clock.elapsed() < 100) && clock.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        page->expandFirstGroup();
+    }
+
+    QWidget window;
+    QLineEdit field;
+    CallListPage* page = nullptr;
+    QString expected;
+    bool painted = false;
+};
+
+void printTyping() {
+    std::printf("\ntyping into the dial field: keystroke to painted first screen (goal <= 50 ms), "
+                "longest event-loop stall (goal <= 50 ms), bare engine's first screen\n");
+    std::printf("%-10s %14s %10s %9s %6s %14s\n", "typed", "first screen", "stall ms", "bare ms",
+                "rows", "screen/bare");
+    TypingRig rig;
+    for (const char* text : TypedTexts) {
+        rig.clear();
+        for (const QChar key : QString::fromUtf8(text)) {
+            const TypingRig::Keystroke k = rig.type(key);
+            const double bare = bareFirstScreenMs(k.text);
+            std::printf("%-10s %14.2f %10.2f %9.2f %6d %14.3f\n", qPrintable(k.text),
+                        k.firstScreenMs, k.longestStallMs, bare, k.rows, k.firstScreenMs / bare);
+        }
     }
 }
 
-const char* const Keystrokes[] = {"5", "0221", "name12", "99123", "zzz"};
-
 void printRatios(const bench::FigureReporter& figures) {
-    std::printf("\nfirst screen after a keystroke (goal <= 50 ms)\n");
-    std::printf("%-8s %10s %10s %10s %11s %9s %9s %10s\n", "typed", "page ms", "model ms",
-                "bare30 ms", "bareall ms", "page/30", "model/30", "model/all");
+    std::printf("\nfirst screen of the model read on the GUI thread\n");
+    std::printf("%-8s %10s %10s %11s %9s %10s\n", "typed", "model ms", "bare30 ms", "bareall ms",
+                "model/30", "model/all");
     const auto ms = [&](const std::string& name) {
         return figures.figure(name) / 1000.0;
     };
     for (const char* k : Keystrokes) {
         const std::string key = k;
-        const double page = ms("Page/" + key), model = ms("Model/" + key);
+        const double model = ms("Model/" + key);
         const double first = ms("BareFirstScreen/" + key),
                      all = ms("BareWhole/" + key + "/iterations:3");
-        std::printf("%-8s %10.2f %10.2f %10.2f %11.2f %9.2f %9.2f %10.4f\n", k, page, model, first,
-                    all, page / first, model / first, model / all);
+        std::printf("%-8s %10.2f %10.2f %11.2f %9.2f %10.4f\n", k, model, first, all, model / first,
+                    model / all);
     }
+    printTyping();
 }
 
 } // namespace
@@ -161,7 +269,6 @@ int main(int argc, char** argv) {
     for (const char* k : Keystrokes) {
         const std::string key = k;
         const QString text = QString::fromUtf8(k);
-        benchmark::RegisterBenchmark(("Page/" + key).c_str(), PageFirstScreen, text)->Unit(unit);
         benchmark::RegisterBenchmark(("Model/" + key).c_str(), ModelFirstScreen, text)->Unit(unit);
         benchmark::RegisterBenchmark(("BareFirstScreen/" + key).c_str(), BareFirstScreen, text)
             ->Unit(unit);

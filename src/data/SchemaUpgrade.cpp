@@ -1,5 +1,6 @@
 #include "data/SchemaUpgrade.h"
 
+#include "data/JournalSearchIndex.h"
 #include "data/JournalSql.h"
 #include "data/Schema.h"
 #include "data/TableStructure.h"
@@ -128,6 +129,7 @@ void prepareCallLog(DbConnection& db) {
         up.addIfMissing(QStringLiteral("Sitzung"));
     }
     addSupportIndexes(db, def.name);
+    journalsearch::ensure(db);
 }
 
 bool prepareKontakte(DbConnection& db) {

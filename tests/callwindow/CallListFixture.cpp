@@ -4,6 +4,8 @@
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
 
+#include <QTest>
+
 namespace qvn::test {
 
 int addJournalRow(DataModuleFixture& data, const JournalRow& row) {
@@ -28,6 +30,11 @@ int addJournalRow(DataModuleFixture& data, const JournalRow& row) {
          {"Notiz", row.notiz},
          {"Sitzung", data.dm.sessionMark()}}); // a row of this run, as the links write it
     return callId;
+}
+
+bool typeFilter(CallListPage& page, const QString& text) {
+    page.setTypingFilter(text);
+    return QTest::qWaitFor([&] { return !page.searching(); });
 }
 
 int columnOf(const CallListModel& model, const QString& objectName) {

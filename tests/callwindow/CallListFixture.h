@@ -40,6 +40,9 @@ struct JournalRow {
 // Writes a row straight into the journal; returns its CallID.
 int addJournalRow(DataModuleFixture& data, const JournalRow& row);
 
+// Types `text` into the list's filter and waits until the list shows what it found.
+bool typeFilter(CallListPage& page, const QString& text);
+
 // The column with this object name in the call list's model.
 int columnOf(const CallListModel& model, const QString& objectName);
 // Every group read to its end, groups expanded.

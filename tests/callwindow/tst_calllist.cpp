@@ -65,6 +65,8 @@ private Q_SLOTS:
     void typingFilter_data();
     void typingFilter();
     void directionFiltersReplaceEachOtherAndTheTypingFilter();
+    void typedNumbersMatchAsTypedWhateverReadsThem();
+    void onlyTheNewestFilterIsShown();
     void directionIcon_data();
     void directionIcon();
     void journalChangeRefreshesAndKeepsTheFocusedRow();
@@ -108,6 +110,7 @@ void TstCallList::typingFilter_data() {
     QTest::newRow("name lower case with umlaut") << "mül" << QStringList{"0221123"};
     QTest::newRow("name upper case with umlaut") << "MÜLLER" << QStringList{"0221123"};
     QTest::newRow("sharp s") << "straße" << QStringList{"0800"};
+    QTest::newRow("sharp s typed as it is upper case") << "STRASSE" << QStringList{"0800"};
     QTest::newRow("quote in the text") << "o'b" << QStringList{"0171999"};
     QTest::newRow("quote that would end a literal") << "' OR '1'='1" << QStringList{};
     QTest::newRow("nothing") << "xyz" << QStringList{};
@@ -128,7 +131,7 @@ void TstCallList::typingFilter() {
              {daysAgo(2), "geh", "10", "0800", "Straße Büro"},
              {daysAgo(3), "kom", "0900", "10", "Zentrale 12"},
              {daysAgo(4), "kom", "0700", "10", "Rabatt 5%_Plus"}});
-    page->setTypingFilter(text);
+    QVERIFY(typeFilter(*page, text));
     QCOMPARE(numbers(), expected);
 }
 
@@ -142,16 +145,16 @@ void TstCallList::directionFiltersReplaceEachOtherAndTheTypingFilter() {
     QCOMPARE(numbers(), (QStringList{"111", "222"}));
     action("PUALKommend")->trigger();
     QCOMPARE(numbers(), (QStringList{"333", "444"}));
-    page->setTypingFilter("1");
+    QVERIFY(typeFilter(*page, "1"));
     QCOMPARE(numbers(), (QStringList{"111"}));
     action("PUALUnbeantwortet")->trigger();
     QCOMPARE(numbers(), (QStringList{"444"}));
     // typing replaces the direction filter; the menu keeps its check
-    page->setTypingFilter("22");
+    QVERIFY(typeFilter(*page, "22"));
     QCOMPARE(numbers(), (QStringList{"222"}));
     QVERIFY(action("PUALUnbeantwortet")->isChecked());
     QVERIFY(!action("PUALAlle")->isChecked());
-    page->setTypingFilter("");
+    QVERIFY(typeFilter(*page, ""));
     QCOMPARE(numbers(), all);
     action("PUALGehend")->trigger();
     // a click on the button itself chooses "alle"
@@ -160,6 +163,52 @@ void TstCallList::directionFiltersReplaceEachOtherAndTheTypingFilter() {
     button->click();
     QVERIFY(action("PUALAlle")->isChecked());
     QCOMPARE(numbers(), all);
+}
+
+// A text few rows hold is found through the search index, a text many rows hold along the
+// journal's order: either way numbers match as typed and names in any letter case.
+void TstCallList::typedNumbersMatchAsTypedWhateverReadsThem() {
+    // more rows holding "0221" than the search index serves
+    data->dm.Database().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 5000) "
+        "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Richtung) "
+        "SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', '-2 days', '+' || i || "
+        "' seconds'), i, i, '0221' || i, '10', 'kom' FROM n");
+    addRows({{daysAgo(0, QTime(0, 2)), "kom", "sip:ABC", "10"},
+             {daysAgo(0, QTime(0, 1)), "kom", "0301", "10", "Abc GmbH"}});
+    const struct {
+        const char* typed;
+        int rows;
+        QStringList newest;
+    } cases[] = {
+        {"abc", 1, {"0301"}},
+        {"ABC", 2, {"sip:ABC", "0301"}},
+        {"0221", 5000, {"02214999", "02214998"}},
+        {"022149", 111, {"02214999", "02214998"}},
+    };
+    for (const auto& c : cases) {
+        QVERIFY(typeFilter(*page, c.typed));
+        const QStringList shown = numbers();
+        QCOMPARE(shown.size(), c.rows);
+        QCOMPARE(shown.mid(0, c.newest.size()), c.newest);
+    }
+}
+
+void TstCallList::onlyTheNewestFilterIsShown() {
+    addRows({{daysAgo(0, QTime(12, 0)), "geh", "10", "0301"},
+             {daysAgo(0, QTime(11, 0)), "kom", "0302", "10"},
+             {daysAgo(1), "kom", "0399", "10"}});
+    // keys typed faster than the journal is read
+    page->setTypingFilter("03");
+    page->setTypingFilter("030");
+    QVERIFY(typeFilter(*page, "0302"));
+    QCOMPARE(numbers(), QStringList{"0302"});
+    // a direction chosen while a typed text is read is the filter in force
+    page->setTypingFilter("0399");
+    action("PUALGehend")->trigger();
+    QVERIFY(!page->searching());
+    QTest::qWait(200);
+    QCOMPARE(numbers(), QStringList{"0301"});
 }
 
 void TstCallList::directionIcon_data() {
@@ -184,9 +233,10 @@ void TstCallList::directionIcon() {
 }
 
 void TstCallList::journalChangeRefreshesAndKeepsTheFocusedRow() {
-    // the first moments of today: the call the link writes now is newer at any time of day
-    const int missed = addJournalRow(*data, {daysAgo(0, QTime(0, 0)), "kom", "0301", "10"});
-    addRows({{daysAgo(0, QTime(0, 0, 1)), "kom", "0302", "10"}});
+    // just before the new call, whatever the time of day
+    const QDateTime now = QDateTime::currentDateTime();
+    const int missed = addJournalRow(*data, {now.addMSecs(-20), "kom", "0301", "10"});
+    addRows({{now.addMSecs(-10), "kom", "0302", "10"}});
     page->expandFirstGroup();
     const QModelIndex second = page->model()->index(1, 0, page->model()->index(0, 0));
     grid()->setCurrentIndex(second);
@@ -426,7 +476,7 @@ void TstCallList::contactRefreshSkippedWhileTheJournalIsClosed() {
 void TstCallList::failedReadIsShownOnceAndAClosedJournalShowsNothing() {
     addRows({{daysAgo(0), "kom", "0301", "10"}, {daysAgo(1), "kom", "0302", "10"}});
     data->dm.Database().exec("ALTER TABLE CallLog RENAME TO CallLogWeg");
-    page->setTypingFilter("03");
+    QVERIFY(typeFilter(*page, "03"));
     page->expandAll();
     page->expandFirstGroup();
     QTRY_COMPARE(prompter.exceptions().size(), 1);

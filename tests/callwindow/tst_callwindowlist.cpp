@@ -172,10 +172,11 @@ void TstCallWindowList::openGroupStaysOpenThroughFilteringAndCalls() {
     list.expandFirstGroup();
     QVERIFY(firstGroupOpen());
 
+    // the list follows the dial field once the journal was read
     rig.window->EdiNumberToDial->setText(QStringLiteral("0999"));
-    QCOMPARE(model.rowCount(), 0);
+    QTRY_COMPARE(model.rowCount(), 0);
     rig.window->EdiNumberToDial->clear();
-    QCOMPARE(callsInFirstGroup(), before);
+    QTRY_COMPARE(callsInFirstGroup(), before);
     QVERIFY(firstGroupOpen());
 
     const quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 4712"), QStringLiteral("?"));
@@ -186,6 +187,7 @@ void TstCallWindowList::openGroupStaysOpenThroughFilteringAndCalls() {
     list.view()->collapse(model.index(0, 0));
     rig.window->EdiNumberToDial->setText(QStringLiteral("0999"));
     rig.window->EdiNumberToDial->clear();
+    QTRY_VERIFY(!list.searching());
     QVERIFY(!firstGroupOpen());
 }
 

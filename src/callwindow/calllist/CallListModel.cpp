@@ -38,12 +38,35 @@ CallListModel::CallListModel(QObject* parent)
 
 void CallListModel::setDatabase(DbConnection* database) {
     db = database;
+    select(current.filter);
     reload();
 }
 
 void CallListModel::setFilter(const CallListFilter& filter) {
-    currentFilter = filter;
+    select(filter);
     reload();
+}
+
+void CallListModel::select(const CallListFilter& filter) {
+    current = {filter, false};
+    readJournal([&](DbConnection& journal) { current = calllistsql::plan(journal, filter); });
+}
+
+void CallListModel::showFirstScreen(const CallListFirstScreen& screen) {
+    beginResetModel();
+    current = screen.selection;
+    defs = screen.defs;
+    groups.clear();
+    loadedWindows = 0;
+    allGroupsRead = true;
+    for (const int def : screen.groups) {
+        Group group;
+        group.def = def;
+        groups.push_back(std::move(group));
+    }
+    if (!groups.empty())
+        takeRows(groups.front(), screen.firstRows);
+    endResetModel();
 }
 
 void CallListModel::reload() {
@@ -56,7 +79,7 @@ void CallListModel::reload() {
 }
 
 calllistsql::Range CallListModel::range(const Group& group) const {
-    return {defs[group.def].from, group.def == 0 ? QString() : defs[group.def - 1].from};
+    return calllistsql::rangeOf(defs, group.def);
 }
 
 bool CallListModel::readJournal(const std::function<void(DbConnection&)>& read) const {
@@ -79,7 +102,7 @@ bool CallListModel::fetchGroup() {
     std::optional<QString> newest;
     if (groups.empty() || !before.isEmpty())
         readJournal([&](DbConnection& journal) {
-            newest = calllistsql::newestBefore(journal, currentFilter, before);
+            newest = calllistsql::newestBefore(journal, current, before);
         });
     if (!newest) {
         allGroupsRead = true;
@@ -100,36 +123,39 @@ void CallListModel::fetchRows(int groupRow) {
         return;
     QList<CallRecord> rows;
     if (!readJournal([&](DbConnection& journal) {
-            rows =
-                calllistsql::window(journal, currentFilter, range(g), g.nextAfter, WindowRows + 1);
+            rows = calllistsql::window(journal, current, range(g), g.nextAfter, WindowRows + 1);
         })) {
         g.failed = true;
         return;
     }
-    // one row more than a window tells whether the group goes on
-    const bool complete = rows.size() <= WindowRows;
-    if (!complete)
-        rows.removeLast();
-    const int first = g.rowsRead;
-    const int inserted = int(rows.size()) + (complete ? 1 : 0);
-    beginInsertRows(index(groupRow, 0), first, first + inserted - 1);
-    for (const CallRecord& r : rows)
-        g.dauerSekSum += r.dauerSek;
-    if (!rows.isEmpty()) {
-        g.windows.push_back({g.nextAfter, rows, true, ++useClock});
-        ++loadedWindows;
-        g.nextAfter = rows.last().key;
-    }
-    g.rowsRead += int(rows.size());
-    g.complete = complete;
+    // the calls that fit a window, and the footer once the group ends
+    const int calls = std::min(int(rows.size()), WindowRows);
+    const int inserted = calls + (rows.size() <= WindowRows ? 1 : 0);
+    beginInsertRows(index(groupRow, 0), g.rowsRead, g.rowsRead + inserted - 1);
+    takeRows(g, std::move(rows));
     endInsertRows();
     evictWindows();
 }
 
+void CallListModel::takeRows(Group& g, QList<CallRecord> rows) {
+    const bool complete = rows.size() <= WindowRows;
+    if (!complete)
+        rows.removeLast();
+    g.rowsRead += int(rows.size());
+    g.complete = complete;
+    if (rows.isEmpty())
+        return;
+    for (const CallRecord& r : rows)
+        g.dauerSekSum += r.dauerSek;
+    const RowKey after = g.nextAfter;
+    g.nextAfter = rows.last().key;
+    g.windows.push_back({after, std::move(rows), true, ++useClock});
+    ++loadedWindows;
+}
+
 void CallListModel::loadWindow(const Group& group, Window& window) const {
     readJournal([&](DbConnection& journal) {
-        window.rows =
-            calllistsql::window(journal, currentFilter, range(group), window.after, WindowRows);
+        window.rows = calllistsql::window(journal, current, range(group), window.after, WindowRows);
     });
     window.loaded = true;
     ++loadedWindows;
@@ -195,9 +221,8 @@ QModelIndex CallListModel::locate(const RowKey& key) {
         return {};
     // a row the filter leaves out is not looked for among the groups
     bool passes = false;
-    if (!readJournal([&](DbConnection& journal) {
-            passes = calllistsql::passes(journal, currentFilter, key);
-        }) ||
+    if (!readJournal(
+            [&](DbConnection& journal) { passes = calllistsql::passes(journal, current, key); }) ||
         !passes)
         return {};
     const int row = groupRow(groupLabel(key));
@@ -206,7 +231,7 @@ QModelIndex CallListModel::locate(const RowKey& key) {
     Group& g = groups[std::size_t(row)];
     int position = 0;
     if (!readJournal([&](DbConnection& journal) {
-            position = calllistsql::rowsBefore(journal, currentFilter, range(g), key);
+            position = calllistsql::rowsBefore(journal, current, range(g), key);
         }))
         return {};
     while (g.rowsRead <= position && !g.complete && !g.failed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "callwindow/calllist/CallListFilter.h"
+#include "callwindow/calllist/CallListFirstScreen.h"
 #include "callwindow/calllist/CallListQueries.h"
 #include "callwindow/calllist/CallRecord.h"
 #include "callwindow/calllist/DateGroups.h"
@@ -37,7 +38,9 @@ public:
     // The journal's database; null while the journal is not open. Reloads.
     void setDatabase(DbConnection* db);
     void setFilter(const CallListFilter& filter);
-    const CallListFilter& filter() const { return currentFilter; }
+    const CallListFilter& filter() const { return current.filter; }
+    // Shows a first screen read elsewhere (its filter in force); further rows are read here.
+    void showFirstScreen(const CallListFirstScreen& screen);
     // Reads the journal again from its newest row (groups relative to today).
     void reload();
 
@@ -87,8 +90,11 @@ private:
     };
 
     calllistsql::Range range(const Group& group) const;
+    void select(const CallListFilter& filter);
     bool fetchGroup();
     void fetchRows(int groupRow);
+    // Adds rows read after the group's last one (one more than a window: the group goes on).
+    void takeRows(Group& group, QList<CallRecord> rows);
     const CallRecord* callAt(int groupRow, int row) const;
     void loadWindow(const Group& group, Window& window) const;
     void evictWindows() const;
@@ -99,7 +105,7 @@ private:
     bool readJournal(const std::function<void(DbConnection&)>& read) const;
 
     DbConnection* db = nullptr;
-    CallListFilter currentFilter;
+    calllistsql::Selection current;
     QList<DateGroup> defs;
     mutable std::vector<Group> groups;
     bool allGroupsRead = true;

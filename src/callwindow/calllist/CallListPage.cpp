@@ -6,6 +6,7 @@
 #include "callwindow/calllist/CallListDelegate.h"
 #include "callwindow/calllist/CallListIcons.h"
 #include "callwindow/calllist/CallListModel.h"
+#include "callwindow/calllist/CallListSearch.h"
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/calllist/StoredDateTime.h"
 #include "data/TDMDbIsam.h"
@@ -50,6 +51,7 @@ CallListPage::CallListPage(TDMDbIsam& dm, QWidget* parent)
     , dm(dm)
     , calls(new CallListModel(this))
     , grid(new CallListView(this))
+    , search(new CallListSearch(this))
     , refreshTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("CallListPage"));
     auto* layout = new QVBoxLayout(this);
@@ -71,6 +73,8 @@ CallListPage::CallListPage(TDMDbIsam& dm, QWidget* parent)
             Qt::QueuedConnection);
     connect(calls, &CallListModel::readFailed, this, &CallListPage::showReadFailure,
             Qt::QueuedConnection);
+    connect(search, &CallListSearch::found, this, &CallListPage::showFirstScreen);
+    connect(search, &CallListSearch::failed, this, &CallListPage::showSearchFailure);
     connect(grid, &QAbstractItemView::doubleClicked, this, &CallListPage::gridDoubleClicked);
     connect(grid, &QWidget::customContextMenuRequested, this, &CallListPage::gridContextMenu);
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -191,13 +195,41 @@ DbConnection* CallListPage::journal() const {
 }
 
 void CallListPage::setTypingFilter(const QString& text) {
-    applyFilter(CallListFilter::typing(text));
+    const CallListFilter filter = CallListFilter::typing(text);
+    const DbConnection* db = journal();
+    // a closed journal shows nothing at once; a database in memory has no file to read it from
+    if (!db || !db->isOpen() || !db->isSqlite() || db->filePath().startsWith(u"file:")) {
+        applyFilter(filter);
+        return;
+    }
+    search->start(db->filePath(), filter, CallListModel::WindowRows);
+}
+
+bool CallListPage::searching() const {
+    return search->busy();
 }
 
 void CallListPage::applyFilter(const CallListFilter& filter) {
+    // the filter set last is in force, not a typed text read after it
+    search->cancel();
     const ViewState state = captureState();
     calls->setFilter(filter);
     restoreState(state);
+}
+
+void CallListPage::showFirstScreen(const CallListFirstScreen& screen) {
+    const ViewState state = captureState();
+    calls->showFirstScreen(screen);
+    restoreState(state);
+}
+
+void CallListPage::showSearchFailure(const CallListFilter& filter, const QString& message) {
+    CallListFirstScreen nothing;
+    nothing.selection.filter = filter;
+    nothing.defs = dateGroups(QDate::currentDate());
+    calls->showFirstScreen(nothing);
+    // not again when the list's last reading of the same journal failed already
+    showReadFailure(message);
 }
 
 void CallListPage::refresh() {

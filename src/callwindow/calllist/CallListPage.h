@@ -13,7 +13,9 @@ class QToolButton;
 namespace qvn {
 
 class CallListModel;
+class CallListSearch;
 class CallListView;
+struct CallListFirstScreen;
 class DbConnection;
 class TDMDbIsam;
 
@@ -26,7 +28,11 @@ public:
     explicit CallListPage(TDMDbIsam& dm, QWidget* parent = nullptr);
 
     // The dial field's text as filter (empty: filter off). The direction menu keeps its check.
+    // The journal is read on a thread of its own: the list follows when it has its first
+    // screen, a newer text replaces one still being read.
     void setTypingFilter(const QString& text);
+    // A typed text is still being read.
+    bool searching() const;
     void expandFirstGroup();
     void expandAll();
     void collapseAll();
@@ -58,6 +64,8 @@ private:
                         void (CallListPage::*handler)());
     DbConnection* journal() const;
     void applyFilter(const CallListFilter& filter);
+    void showFirstScreen(const CallListFirstScreen& screen);
+    void showSearchFailure(const CallListFilter& filter, const QString& message);
     ViewState captureState() const;
     void restoreState(const ViewState& state);
     void showReadFailure(const QString& message);
@@ -76,6 +84,7 @@ private:
     TDMDbIsam& dm;
     CallListModel* calls;
     CallListView* grid;
+    CallListSearch* search;
     QToolButton* filterButton = nullptr;
     QMenu* filterMenu = nullptr;
     QMenu* popup = nullptr;

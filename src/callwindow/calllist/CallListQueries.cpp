@@ -1,7 +1,7 @@
 #include "callwindow/calllist/CallListQueries.h"
 
-#include "callwindow/calllist/CallListFilter.h"
 #include "data/DbConnection.h"
+#include "data/JournalSearchIndex.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -19,12 +19,18 @@ struct Where {
     QVariantMap params;
 };
 
-Where where(const CallListFilter& filter, const Range& range, const RowKey& key = {},
+Where where(const Selection& selection, const Range& range, const RowKey& key = {},
             const char* keyOperator = "<") {
+    const CallListFilter& filter = selection.filter;
     QStringList conditions{QStringLiteral("CalledID IS NOT NULL")};
     QVariantMap params = filter.params();
     if (!filter.condition().isEmpty())
         conditions << filter.condition();
+    if (selection.indexed) {
+        conditions << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH :Suche)")
+                          .arg(journalsearch::tableName());
+        params.insert(QStringLiteral("Suche"), journalsearch::matchExpression(filter.text()));
+    }
     if (!range.from.isEmpty()) {
         conditions << QStringLiteral("Zeitpunkt >= :Von");
         params.insert(QStringLiteral("Von"), range.from);
@@ -62,9 +68,31 @@ CallRecord record(const QSqlQuery& q) {
 
 } // namespace
 
-std::optional<QString> newestBefore(DbConnection& db, const CallListFilter& filter,
+Range rangeOf(const QList<DateGroup>& defs, int def) {
+    return {defs[def].from, def == 0 ? QString() : defs[def - 1].from};
+}
+
+Selection plan(DbConnection& db, const CallListFilter& filter) {
+    // A read along Zeitpunkt passes about (journal rows / hits) rows per row it shows; with
+    // fewer candidates than this, the index's few rows are read and sorted instead.
+    constexpr int IndexedCandidates = 4096;
+    const QString match = filter.kind() == CallListFilter::Kind::Typing
+                              ? journalsearch::matchExpression(filter.text())
+                              : QString();
+    if (match.isEmpty())
+        return {filter, false};
+    const int candidates =
+        db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH "
+                                 ":Suche LIMIT :Grenze)")
+                      .arg(journalsearch::tableName()),
+                  {{QStringLiteral("Suche"), match}, {QStringLiteral("Grenze"), IndexedCandidates}})
+            .toInt();
+    return {filter, candidates < IndexedCandidates};
+}
+
+std::optional<QString> newestBefore(DbConnection& db, const Selection& selection,
                                     const QString& before) {
-    const Where w = where(filter, {QString(), before});
+    const Where w = where(selection, {QString(), before});
     const QVariant z = db.scalar(
         QStringLiteral("SELECT Zeitpunkt FROM CallLog %1 %2 LIMIT 1").arg(w.text, Order), w.params);
     if (!z.isValid() || z.isNull())
@@ -72,9 +100,9 @@ std::optional<QString> newestBefore(DbConnection& db, const CallListFilter& filt
     return z.toString();
 }
 
-QList<CallRecord> window(DbConnection& db, const CallListFilter& filter, const Range& range,
+QList<CallRecord> window(DbConnection& db, const Selection& selection, const Range& range,
                          const RowKey& after, int limit) {
-    Where w = where(filter, range, after, "<");
+    Where w = where(selection, range, after, "<");
     w.params.insert(QStringLiteral("Anzahl"), limit);
     QSqlQuery q = db.select(
         QStringLiteral("SELECT Zeitpunkt, rowid, Richtung, CallerID, CalledID, Name, Connect, "
@@ -89,15 +117,15 @@ QList<CallRecord> window(DbConnection& db, const CallListFilter& filter, const R
     return rows;
 }
 
-bool passes(DbConnection& db, const CallListFilter& filter, const RowKey& key) {
-    const Where w = where(filter, {}, key, "=");
+bool passes(DbConnection& db, const Selection& selection, const RowKey& key) {
+    const Where w = where(selection, {}, key, "=");
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CallLog %1").arg(w.text), w.params)
                .toInt() > 0;
 }
 
-int rowsBefore(DbConnection& db, const CallListFilter& filter, const Range& range,
+int rowsBefore(DbConnection& db, const Selection& selection, const Range& range,
                const RowKey& key) {
-    const Where w = where(filter, range, key, ">");
+    const Where w = where(selection, range, key, ">");
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CallLog %1").arg(w.text), w.params)
         .toInt();
 }
