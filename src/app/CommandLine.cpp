@@ -9,6 +9,18 @@
 namespace qvn {
 
 namespace {
+const QString Usage = QStringLiteral(
+    "Aufruf: quorvin [RUFNUMMER | tel:URI]\n"
+    "       quorvin --translate RUFNUMMER\n"
+    "       quorvin --version | --help\n"
+    "\n"
+    "Ohne Argument startet Quorvin (oder bringt die laufende Kopie nach vorn). Mit einer\n"
+    "Rufnummer oder einem tel:-, callto:- oder sip:-URI wählt die laufende Kopie die Nummer.\n"
+    "\n"
+    "  --translate RUFNUMMER  Wähl- und Speicherform der Nummer nach den gespeicherten Regeln\n"
+    "  --version              die Version\n"
+    "  --help                 diese Hilfe\n");
+
 int translate(const QString& text) {
     QTextStream out(stdout);
     try {
@@ -28,6 +40,13 @@ std::optional<int> runCommandLineTool(const QStringList& arguments) {
     if (arguments.isEmpty())
         return std::nullopt;
     const QString& command = arguments.first();
+    // A lone "-" or a number is no option; "+49 ..." never starts with a dash.
+    if (command.size() < 2 || !command.startsWith(QLatin1Char('-')) || command.at(1).isDigit())
+        return std::nullopt;
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        QTextStream(stdout) << Usage;
+        return 0;
+    }
     if (command == QLatin1String("--version")) {
         const VersionInfo v = versionInfo();
         QTextStream(stdout) << v.fileDescription << ' ' << v.fileVersion << '\n';
@@ -40,7 +59,9 @@ std::optional<int> runCommandLineTool(const QStringList& arguments) {
         }
         return translate(arguments.mid(1).join(QLatin1Char(' ')));
     }
-    return std::nullopt;
+    QTextStream(stderr) << "quorvin: unbekannte Option " << command << '\n'
+                        << "Mehr mit: quorvin --help\n";
+    return 2;
 }
 
 } // namespace qvn

@@ -5,9 +5,10 @@
 
 namespace qvn {
 
-// The administrator's commands that run without the window: `--version` and
-// `--translate TEXT`. Returns the exit code when `arguments` (without the program name) are
-// such a command, nothing when the program is to start normally.
+// The commands that run without the window: `--help`, `--version` and `--translate TEXT`; any
+// other option is an error (exit code 2). Returns the exit code when `arguments` (without the
+// program name) start with an option, nothing when the program is to start normally (no
+// arguments, or a number to dial).
 std::optional<int> runCommandLineTool(const QStringList& arguments);
 
 } // namespace qvn

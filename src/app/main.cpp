@@ -48,7 +48,7 @@ QStringList argumentsOf(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     const QStringList arguments = argumentsOf(argc, argv);
-    if (arguments.value(0).startsWith(QLatin1String("--"))) {
+    if (arguments.value(0).startsWith(QLatin1Char('-'))) {
         QCoreApplication tool(argc, argv);
         setIdentity();
         if (const auto exitCode = runCommandLineTool(arguments))

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void runningProgramKeepsTheLockAndEndsOrderlyOnSigterm();
     void lockOfKilledCopyDoesNotBlockNextStart();
     void translateUsesStoredSettings();
+    void optionsAnswerWithoutStartingTheWindow_data();
+    void optionsAnswerWithoutStartingTheWindow();
     void sigtermWhileABoxIsOpenEndsOrderly_data();
     void sigtermWhileABoxIsOpenEndsOrderly();
     void thousandHandOversWithoutDigitsKeepTheProgramSmall();
@@ -203,6 +205,33 @@ void TstSingleInstance::translateUsesStoredSettings() {
 
     QCOMPARE(runQuorvin({"--version"}, &out), 0);
     QVERIFY(out.startsWith("Quorvin "));
+}
+
+void TstSingleInstance::optionsAnswerWithoutStartingTheWindow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Aufruf: quorvin")
+                            << QByteArray();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << QByteArray("--translate RUFNUMMER")
+                        << QByteArray();
+    QTest::newRow("unknown long option") << QStringList{"--bogus", "0221"} << 2 << QByteArray()
+                                         << QByteArray("unbekannte Option --bogus");
+    QTest::newRow("unknown short option")
+        << QStringList{"-x"} << 2 << QByteArray() << QByteArray("quorvin --help");
+}
+
+// The window never starts for an option: a started window would not end by itself.
+void TstSingleInstance::optionsAnswerWithoutStartingTheWindow() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QByteArray printed, complaint;
+    QCOMPARE(runQuorvin(arguments, &printed, &complaint), exitCode);
+    QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.contains(out), printed.constData());
+    QVERIFY2(err.isEmpty() ? complaint.isEmpty() : complaint.contains(err), complaint.constData());
 }
 
 void TstSingleInstance::sigtermWhileABoxIsOpenEndsOrderly_data() {
