@@ -5,23 +5,11 @@
 #include "data/DbConnection.h"
 
 #include <QDir>
+#include <sqlite3.h>
 
 namespace qvn {
 
 namespace {
-// SQLite's primary result codes
-enum : int {
-    Busy = 5,
-    Locked = 6,
-    ReadOnly = 8,
-    IoErr = 10,
-    Corrupt = 11,
-    Full = 13,
-    CantOpen = 14,
-    Auth = 23,
-    NotADb = 26,
-};
-
 QString advice(JournalErrorNotice::Cause cause) {
     using Cause = JournalErrorNotice::Cause;
     switch (cause) {
@@ -70,19 +58,19 @@ QString messageOf(const std::exception& e) {
 
 JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode) {
     switch (engineCode) {
-    case Busy:
-    case Locked:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         return Cause::Locked;
-    case Full:
+    case SQLITE_FULL:
         return Cause::Full;
-    case ReadOnly:
-    case Auth:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
         return Cause::ReadOnly;
-    case Corrupt:
-    case NotADb:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
         return Cause::Corrupt;
-    case IoErr:
-    case CantOpen:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
         return Cause::Unreachable;
     default:
         return Cause::Other;
