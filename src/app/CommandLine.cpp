@@ -2,6 +2,7 @@
 
 #include "app/SettingsStores.h"
 #include "app/VersionInfo.h"
+#include "base/DialUri.h"
 #include "base/Error.h"
 
 #include <QTextStream>
@@ -26,8 +27,9 @@ int translate(const QString& text) {
     try {
         SettingsStores stores;
         const DialingRules rules = stores.storedDialingRules();
-        const QString dial = TNumbr_translator(text, rules).dial;
-        out << "dial: " << dial << '\n' << "storage: " << normalizeNumber(text, rules) << '\n';
+        const QString number = dialUriNumber(text);
+        const QString dial = TNumbr_translator(number, rules).dial;
+        out << "dial: " << dial << '\n' << "storage: " << normalizeNumber(number, rules) << '\n';
         return 0;
     } catch (const Error& e) {
         QTextStream(stderr) << "quorvin: " << e.message() << '\n';

@@ -188,6 +188,8 @@ void TstSingleInstance::translateUsesStoredSettings() {
     QByteArray out, err;
     QCOMPARE(runQuorvin({"--translate", "+49 (0) 2234 567-89"}, &out), 0);
     QCOMPARE(out, QByteArray("dial: 056789\nstorage: 56789\n"));
+    QCOMPARE(runQuorvin({"--translate", "tel:+49-2234-567%2089;ext=1"}, &out), 0);
+    QVERIFY2(out.startsWith("dial: 056789\n"), out.constData());
 
     {
         QSettings stored(QStringLiteral("Holmbrek"), QStringLiteral("Quorvin"));
