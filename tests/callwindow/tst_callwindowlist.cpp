@@ -48,6 +48,9 @@ struct Rig {
         settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
         settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(0);
         form->findChild<DevicePageBinding*>()->deviceChosen();
+        // the lines are listed: the user picks the first, which opens it
+        settingsPage<PageDevice>(form)->CBTapiLine->setCurrentIndex(0);
+        form->deviceLinks().changeTapiLine();
         window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), &data.dm);
         form->setCallWindow(window.get());
     }
