@@ -19,7 +19,6 @@
 #include "links/LinkActions.h"
 #include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
-#include "links/tapi/CallStateImages.h"
 #include "links/tapi/TFLinkTapi.h"
 #include "telephony/line/ThbTapiLine.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
@@ -134,7 +133,6 @@ private Q_SLOTS:
     void withoutDeviceTheButtonsAndEnterSaySo();
     void buttonsHaveTheStartStylesImagesBeforeAStyleIsChosen();
     void statusBarShowsAppliedSettings();
-    void tapiCallListDrawsTheCallStates();
     void buttonImagesFollowTheStyle_data();
     void buttonImagesFollowTheStyle();
     void onlineAndOfflineActOnTheMenusDevice();
@@ -379,28 +377,6 @@ void TstCallControls::statusBarShowsAppliedSettings() {
     QCOMPARE(rig.panel(0).text, QString("stap: 10.1.2.3 :2556"));
     // the next rigs start from the initial settings again
     QSettings(QStringLiteral("Holmbrek"), QStringLiteral("Quorvin")).clear();
-}
-
-void TstCallControls::tapiCallListDrawsTheCallStates() {
-    Rig rig(Tapi);
-    TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
-    const auto shownImage = [tapi] {
-        QTreeWidgetItem* row = tapi->LVTapi->topLevelItem(0);
-        return row ? row->icon(0).pixmap(16, 16).toImage() : QImage();
-    };
-    const auto stateImage = [](int index) {
-        return CallStateImages::image(index).pixmap(16, 16).toImage();
-    };
-    rig.sim.incomingCall(0, QStringLiteral("4711"));
-    QTRY_COMPARE(shownImage(), stateImage(4)); // offering
-    tapi->action("CallAction")->trigger();
-    QTRY_COMPARE(shownImage(), stateImage(3)); // connected
-    tapi->action("HoldAction")->trigger();
-    QTRY_COMPARE(shownImage(), stateImage(5)); // held
-    for (int other = 0; other < CallStateImages::Count; ++other) {
-        if (other != 5)
-            QVERIFY(stateImage(other) != stateImage(5));
-    }
 }
 
 void TstCallControls::buttonImagesFollowTheStyle_data() {

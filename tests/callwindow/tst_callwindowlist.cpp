@@ -17,6 +17,7 @@
 #include "callwindow/contact/ContactPanel.h"
 #include "links/DeviceLinks.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
+#include "widgets/Features.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,7 +94,7 @@ void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
     QVERIFY(!search->isEnabled());
 
     QTest::keyClicks(rig.window->EdiNumberToDial, QStringLiteral("jÖ"));
-    QVERIFY(search->isEnabled());
+    QCOMPARE(search->isEnabled(), isBuilt(Feature::PhonebookSearch));
     QTRY_COMPARE(rig.shownCalls(), 1);
 
     rig.window->hide();
