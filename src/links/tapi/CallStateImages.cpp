@@ -1,7 +1,8 @@
 #include "links/tapi/CallStateImages.h"
 
+#include "widgets/StateDisc.h"
+
 #include <QPainter>
-#include <QPixmap>
 
 namespace qvn::CallStateImages {
 
@@ -68,17 +69,8 @@ void drawSign(QPainter& p, int index) {
 } // namespace
 
 QIcon image(int index) {
-    QPixmap picture(Size, Size);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor color = stateColor(index);
-    p.setPen(color.darker(140));
-    p.setBrush(color);
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    drawSign(p, index);
-    p.end();
-    return QIcon(picture);
+    return QIcon(stateDisc(Size, QRectF(1.5, 1.5, 13, 13), stateColor(index),
+                           [index](QPainter& p) { drawSign(p, index); }));
 }
 
 } // namespace qvn::CallStateImages
