@@ -12,6 +12,14 @@
 
 namespace qvn {
 
+namespace {
+// ActivateDevice of the softphone without a SIP server.
+constexpr int NoSipServer = -2;
+const QString SoftphoneOff = QStringLiteral(
+    "Das Softphone ist nicht aktiv.\nBitte wählen Sie die Steuerungsart \"SIP [VOIP]\" oder "
+    "\"als weiteres Device aktivieren\".");
+} // namespace
+
 DevicePageBinding::DevicePageBinding(PageDevice& devicePage, DeviceLinks& deviceLinks,
                                      QWidget* settingsWindow)
     : QObject(settingsWindow)
@@ -26,12 +34,17 @@ DevicePageBinding::DevicePageBinding(PageDevice& devicePage, DeviceLinks& device
     // Clicked, not toggled: restoring or unchecking the box in code does not run it.
     connect(m_page.CBSip, &QCheckBox::clicked, &m_links, &DeviceLinks::setSoftphoneAsSecondDevice);
     connect(m_page.ButSipRegister, &QPushButton::clicked, &m_links, [this] {
-        if (TFLinkSip* sip = m_links.sip())
-            sip->ActivateDevice();
+        TFLinkSip* sip = m_links.sip();
+        if (!sip)
+            prompter().message(caption::Info, SoftphoneOff);
+        else if (sip->ActivateDevice() == NoSipServer)
+            prompter().message(caption::Info, QStringLiteral("Bitte 'SIP-Server' angeben!"));
     });
     connect(m_page.ButSipUnregister, &QPushButton::clicked, &m_links, [this] {
         if (TFLinkSip* sip = m_links.sip())
             sip->DeactivateDevice();
+        else
+            prompter().message(caption::Info, SoftphoneOff);
     });
     connect(&m_links, &DeviceLinks::deviceTabDue, this, &DevicePageBinding::selectDeviceTab);
     connect(&m_links, &DeviceLinks::softphoneTabDue, this,

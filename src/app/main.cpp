@@ -10,6 +10,7 @@
 #include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
 #include "widgets/GuiWaitCursor.h"
+#include "widgets/QtGermanTexts.h"
 #include "widgets/QtPrompter.h"
 #include "widgets/Styles.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char* argv[]) {
     setIdentity();
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
     QApplication::setQuitOnLastWindowClosed(false);
+    installQtGermanTexts(app);
     QtPrompter dialogs;
     setPrompter(&dialogs);
     GuiWaitCursor waitCursor;

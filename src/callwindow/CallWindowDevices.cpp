@@ -8,6 +8,7 @@
 #include "callwindow/TCallWindowForm.h"
 #include "links/DeviceLink.h"
 #include "links/DeviceLinks.h"
+#include "links/LinkActions.h"
 #include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
@@ -28,6 +29,9 @@ namespace {
 const QString InfoCaption = QStringLiteral("Information");
 const QString AlreadyOnline = QStringLiteral("Device ist aktiv.");
 const QString AlreadyOffline = QStringLiteral("Device ist bereits deaktiviert.");
+const QString NoDeviceChosen =
+    QStringLiteral("Kein Device selektiert.\nBitte wählen Sie in den Einstellungen auf der Seite "
+                   "\"Device\" die Steuerungsart.");
 
 // Styles known by name to need the grey button images; every other dark style needs them too.
 const QStringList GreyImageStyles = {QStringLiteral("Onyx Blue"),
@@ -60,6 +64,19 @@ void TCallWindowForm::connectDeviceSignals() {
         repaintStatusBar();
     });
     connect(StatusBar, &CallStatusBar::clicked, this, &TCallWindowForm::statusBarClicked);
+    connectUnboundButtons();
+}
+
+void TCallWindowForm::connectUnboundButtons() {
+    for (QToolButton* button : {ButAnrufen, ButAuflegen})
+        connect(button, &QToolButton::clicked, this, [this, button] {
+            if (!button->defaultAction())
+                tellNoDevice();
+        });
+}
+
+void TCallWindowForm::tellNoDevice() {
+    prompter().message(caption::Info, NoDeviceChosen);
 }
 
 DeviceLink* TCallWindowForm::linkNamed(const QString& device) const {
@@ -119,15 +136,21 @@ void TCallWindowForm::SwitchDeviceControls(const QString& device) {
     showConnectionTab(connectionTab(link));
 }
 
+QList<std::pair<QToolButton*, QString>> TCallWindowForm::callButtonActions() const {
+    return {{ButAnrufen, QStringLiteral("CallAction")},
+            {ButAuflegen, QStringLiteral("HangUpAction")},
+            {ButVerbinden, QStringLiteral("TransferAction")},
+            {ButRufumleitung, QStringLiteral("CallForwardAction")},
+            {ButHalten, QStringLiteral("HoldAction")},
+            {ButKonferenz, QStringLiteral("ConferenceAction")},
+            {ButRecord, QStringLiteral("RecordAction")},
+            {ButKeypad, QStringLiteral("KeypadAction")},
+            {ButHolen, QStringLiteral("PickupAction")}};
+}
+
 void TCallWindowForm::bindButtons(DeviceLink* link) {
-    const std::pair<QToolButton*, const char*> pairs[] = {
-        {ButAnrufen, "CallAction"},       {ButAuflegen, "HangUpAction"},
-        {ButVerbinden, "TransferAction"}, {ButRufumleitung, "CallForwardAction"},
-        {ButHalten, "HoldAction"},        {ButKonferenz, "ConferenceAction"},
-        {ButRecord, "RecordAction"},      {ButKeypad, "KeypadAction"},
-        {ButHolen, "PickupAction"}};
-    for (const auto& [button, name] : pairs)
-        button->setDefaultAction(link->action(QLatin1String(name)));
+    for (const auto& [button, name] : callButtonActions())
+        button->setDefaultAction(link->action(name));
 }
 
 void TCallWindowForm::showConnectionTab(QWidget* tab) {
@@ -179,14 +202,17 @@ void TCallWindowForm::SetEnterAction(int action) {
 }
 
 void TCallWindowForm::ApplyButtonImages() {
-    const QString style = m_settings.styleName();
-    if (style.isEmpty())
-        return;
+    // until a style is chosen the buttons show the set of the style the program starts with
+    const QString chosen = m_settings.styleName();
+    const QString style = chosen.isEmpty() ? DefaultStyleName : chosen;
     const bool grey = GreyImageStyles.contains(style) || isDarkStyle(style);
     for (DeviceLink* link : m_links.existing()) {
         for (QAction* action : link->actions())
             action->setIcon(ImageLists::buttonImage(action->property("ImageIndex").toInt(), grey));
     }
+    // buttons bound to no link yet show their images too
+    for (const auto& [button, name] : callButtonActions())
+        button->setIcon(ImageLists::buttonImage(linkActionImage(name), grey));
     ButSuchen->setIcon(ImageLists::buttonImage(ImageLists::SearchImage, grey));
 }
 

@@ -4,6 +4,7 @@
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "data/TDMDbIsam.h"
+#include "widgets/Features.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -138,6 +139,7 @@ void TCallWindowForm::buildCallControls(QWidget* parent) {
                            QStringLiteral("Suchen über alle Datenquellen ..."), false, dialRow);
     ButSuchen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ButSuchen->setIconSize(QSize(24, 24));
+    entryOf(Feature::PhonebookSearch, ButSuchen);
     row->addWidget(ButSuchen);
 
     ButAnrufen =
@@ -337,6 +339,7 @@ void TCallWindowForm::buildMainMenu() {
     }
     QMenu* direct = MainMenu->addMenu(QStringLiteral("&Direktwahl"));
     direct->setObjectName(QStringLiteral("MenuDirektwahl"));
+    entryOf(Feature::SpeedDial, direct->menuAction());
     setMenuBar(MainMenu);
 }
 

@@ -1,6 +1,10 @@
 // Pages, left menu, main menu and keyboard of the call window.
 #include "callwindow/TCallWindowForm.h"
 
+#include "base/Prompter.h"
+#include "links/DeviceLinks.h"
+#include "widgets/Features.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,12 +27,16 @@ void TCallWindowForm::connectPageActions() {
             [this] { activatePageByCaption(QStringLiteral("Präsenz-Status")); });
     connect(ActZieltasten, &QAction::triggered, this,
             [this] { activatePageByCaption(QStringLiteral("Zieltasten")); });
-    // Filled by the colleague network once it runs with alarms and presence.
+    // Shown by the colleague network once it runs with alarms and presence.
     ActTethering->setVisible(false);
     CatMenuAlarme->hide();
-    // The contacts dialog and the alarm log attach themselves to these when they exist.
-    ActKontakte->setEnabled(false);
-    ActionAlarmLog->setEnabled(false);
+    entryOf(Feature::Colleagues, ActTethering);
+    entryOf(Feature::SpeedDial, ActZieltasten);
+    entryOf(Feature::Contacts, ActKontakte);
+    entryOf(Feature::PhonebookSearch, ActTelefonbuch);
+    for (QAction* alarm :
+         {ActionAlarmHilfe, ActionAlarmFeuer, ActionAlarmPolizei, ActionAlarmAmok, ActionAlarmLog})
+        entryOf(Feature::Alarms, alarm);
 }
 
 // Shows one of the three own pages; docked pages keep their tabs.
@@ -64,12 +72,17 @@ void TCallWindowForm::ShowMainMenuItems(bool visible) {
 }
 
 void TCallWindowForm::connectDialField() {
-    connect(EdiNumberToDial, &QLineEdit::textChanged, this,
-            [this](const QString& text) { ButSuchen->setEnabled(!text.isEmpty()); });
+    connect(EdiNumberToDial, &QLineEdit::textChanged, this, [this](const QString& text) {
+        ButSuchen->setEnabled(isBuilt(Feature::PhonebookSearch) && !text.isEmpty());
+    });
 }
 
 // Enter presses the button of the Enter action.
 void TCallWindowForm::pressEnterButton() {
+    if (m_links.existing().isEmpty()) {
+        tellNoDevice();
+        return;
+    }
     switch (m_enterAction) {
     case EnterHangUp:
         ButAuflegen->click();
@@ -78,6 +91,9 @@ void TCallWindowForm::pressEnterButton() {
         ButHalten->click();
         break;
     case EnterSearch:
+        if (!isBuilt(Feature::PhonebookSearch))
+            info(QStringLiteral("Die Suche über alle Datenquellen ist in dieser Version noch "
+                                "nicht verfügbar."));
         ButSuchen->click();
         break;
     default:

@@ -1,5 +1,7 @@
 #include "callwindow/ImageLists.h"
 
+#include "widgets/StateDisc.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -121,20 +123,15 @@ QIcon buttonImage(int index, bool grey) {
 }
 
 QPixmap statusImage(int index) {
-    QPixmap image(StatusSize, StatusSize);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor color = statusColor(index);
-    p.setPen(color.darker(140));
-    p.setBrush(color);
-    p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-    if (index == 6) { // no device: crossed out
-        p.setPen(QPen(Qt::white, 1.6));
-        p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
-        p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
-    }
-    return image;
+    return stateDisc(StatusSize, QRectF(2.5, 2.5, 11, 11), statusColor(index),
+                     [index](QPainter& p) {
+                         if (index != 6)
+                             return;
+                         // no device: crossed out
+                         p.setPen(QPen(Qt::white, 1.6));
+                         p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+                         p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+                     });
 }
 
 } // namespace qvn::ImageLists

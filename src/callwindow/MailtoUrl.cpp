@@ -3,6 +3,7 @@
 #include "base/Error.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace qvn::MailtoUrl {
@@ -10,6 +11,18 @@ namespace qvn::MailtoUrl {
 namespace {
 
 const QString Crlf = QStringLiteral("\r\n");
+constexpr int MailProgramQueryMs = 3000;
+
+// The desktop's opener reports success for a mailto: address even when no program takes it, and
+// then nothing happens: ask the desktop's defaults first. Unknown (no xdg-mime) counts as yes.
+bool mailProgramSetUp() {
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/mailto")});
+    if (!query.waitForFinished(MailProgramQueryMs) || query.exitStatus() != QProcess::NormalExit)
+        return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
 
 // Single pass, so a value that itself looks like a placeholder is left as it is.
 QString fillPlaceholders(const QString& text, const CallBackRow& row) {
@@ -76,6 +89,10 @@ QUrl callBack(const CallBackRow& row, const QStringList& templateLines) {
 }
 
 void open(const QUrl& mailto) {
+    if (!mailProgramSetUp())
+        throw Error(QStringLiteral("Es ist kein E-Mail-Programm eingerichtet.\nBitte legen Sie in "
+                                   "den Einstellungen Ihres Desktops ein Standardprogramm für "
+                                   "E-Mail fest."));
     if (!QDesktopServices::openUrl(mailto))
         throw Error(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden."));
 }

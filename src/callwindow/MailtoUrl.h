@@ -33,7 +33,8 @@ QString callBackBody(const CallBackRow& row, const QStringList& templateLines);
 QUrl compose(const QString& subject, const QString& body);
 // compose() of the two above.
 QUrl callBack(const CallBackRow& row, const QStringList& templateLines);
-// Hands the address to the user's mail program; throws Error when none could be started.
+// Hands the address to the user's mail program; throws Error when none is set up or none
+// could be started.
 void open(const QUrl& mailto);
 
 } // namespace MailtoUrl

@@ -161,6 +161,8 @@ private:
 
     // Device controls
     DeviceLink* linkNamed(const QString& device) const;
+    // The nine call-control buttons and the names of the link actions bound to them.
+    QList<std::pair<QToolButton*, QString>> callButtonActions() const;
     void bindButtons(DeviceLink* link);
     void showConnectionTab(QWidget* tab);
     void adoptConnectionViews();
@@ -174,6 +176,9 @@ private:
     void presentIncomingCall(const DeviceLink* link, const QString& name, const QString& number);
     void presentCallEnd(const DeviceLink* link, bool incoming);
     void pressEnterButton();
+    // Without a device the call buttons are bound to nothing; pressing them says so.
+    void connectUnboundButtons();
+    void tellNoDevice();
     void connectLineButtons(const QWidget* view);
     void lineButtonClicked(QAbstractButton* button);
     void statusBarClicked(const QPoint& globalPos);

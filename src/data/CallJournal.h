@@ -25,6 +25,11 @@ public:
                                      const QString& calledName, const QString& calledNumber) = 0;
     virtual int UpdRecordLogCallerID(int callId, int handle, bool incoming, bool outgoing,
                                      const QString& callerName, const QString& callerNumber) = 0;
+    // As UpdRecordLogCallerID, for call information that arrives after the call ended at
+    // `endTime`: it updates the call's ended row and never an open row of a later call.
+    virtual int UpdRecordLogCallerIDAfterEnd(int callId, int handle, bool incoming, bool outgoing,
+                                             const QString& callerName, const QString& callerNumber,
+                                             const QDateTime& endTime) = 0;
     virtual int UpdRecordLogConnectedID(int callId, int handle, bool incoming, bool outgoing,
                                         const QString& connectedName,
                                         const QString& connectedNumber, const QString& calledNumber,

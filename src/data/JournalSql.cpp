@@ -39,18 +39,24 @@ QString createRecordLog() {
 // call's updates must only reach its own row, the one of this session not yet ended.
 const char* const OpenRowOfCall =
     "CallID = :CallID AND Handle = :Handle AND Sitzung = :Sitzung AND Disconnect IS NULL";
+// News of a call that has ended (call information after its end) belongs to the row the end
+// was written to, or to the row begun before that end when the end is not written yet; never
+// to the row of a later call that reuses the identifiers.
+const char* const RowOfEndedCall =
+    "CallID = :CallID AND Handle = :Handle AND Sitzung = :Sitzung AND "
+    "(Disconnect = :Disconnect OR (Disconnect IS NULL AND Zeitpunkt <= :Disconnect))";
 
 QString updRecordLog() {
     return lines({"UPDATE CallLog", "SET", "Connect = :Connect,", "CallerID = :CallerID,",
                   "CalledID = :CalledID", "WHERE", OpenRowOfCall});
 }
 
-QString updRecordLogNumber(const QString& numberField, bool withName) {
+QString updRecordLogNumber(const QString& numberField, bool withName, bool callEnded) {
     QStringList l{"UPDATE CallLog", "SET", QStringLiteral("%1 = :%1,").arg(numberField)};
     if (withName)
         l << "Name = :Name,";
     l << "Richtung = :Richtung"
-      << "WHERE" << OpenRowOfCall;
+      << "WHERE" << (callEnded ? RowOfEndedCall : OpenRowOfCall);
     return lines(l);
 }
 
@@ -101,10 +107,9 @@ QString retentionPurge() {
 }
 
 QString contactsByNumberEnd() {
-    return lines({"SELECT * FROM Kontakte", "WHERE",
-                  "(REVERSE_TEXT(ArbeitK) >= :Von AND REVERSE_TEXT(ArbeitK) < :Bis)", "OR",
-                  "(REVERSE_TEXT(MobilK) >= :Von AND REVERSE_TEXT(MobilK) < :Bis)", "OR",
-                  "(REVERSE_TEXT(PrivatK) >= :Von AND REVERSE_TEXT(PrivatK) < :Bis)"});
+    return lines({"SELECT * FROM Kontakte", "WHERE", "(ArbeitKRev >= :Von AND ArbeitKRev < :Bis)",
+                  "OR", "(MobilKRev >= :Von AND MobilKRev < :Bis)", "OR",
+                  "(PrivatKRev >= :Von AND PrivatKRev < :Bis)"});
 }
 
 QString deleteOutlookContacts() {

@@ -16,8 +16,9 @@ QString createRecordLog();
 // :Connect :CallerID :CalledID :Handle :CallID :Sitzung
 QString updRecordLog();
 // One number of the row (CalledID or CallerID) and its direction; the name only `withName`.
-// :CalledID or :CallerID, [:Name], :Richtung, :CallID, :Handle, :Sitzung
-QString updRecordLogNumber(const QString& numberField, bool withName);
+// The row of a running call, or with `callEnded` the row of a call that ended at :Disconnect.
+// :CalledID or :CallerID, [:Name], :Richtung, :CallID, :Handle, :Sitzung, [:Disconnect]
+QString updRecordLogNumber(const QString& numberField, bool withName, bool callEnded = false);
 // :Connect :CallerID :CalledID :Name :CallID :Handle :Sitzung
 QString updRecordLogConnectedID();
 // Two statements: the call's end time, then the duration of every row that has both times

@@ -58,7 +58,9 @@ TableDef kontakte() {
              str("Name", 32), str("Vorname", 32), str("Anrede", 10), str("Titel", 10),
              str("Firma", 32), dateTime("Erstellt"), dateTime("Editiert"), str("Datenursprung", 32),
              typed("Foto", FieldType::Graphic), memo("Bemerkung"), str("ArbeitK", 20),
-             str("MobilK", 20), str("PrivatK", 20)},
+             str("MobilK", 20), str("PrivatK", 20),
+             // the keys reversed, kept by triggers (ReversedContactKeys)
+             str("ArbeitKRev", 20), str("MobilKRev", 20), str("PrivatKRev", 20)},
             {primary({asc("Name"), asc("Vorname"), asc("UID")}),
              secondary("SekIndName", {asc("Arbeit"), asc("Mobil"), asc("Privat")})},
             {}};
@@ -257,13 +259,9 @@ QStringList supportIndexesSql(const QString& table) {
     if (table != u"Kontakte")
         return {};
     QStringList out;
-    for (const char* key : {"ArbeitK", "MobilK", "PrivatK"}) {
+    for (const char* key : {"ArbeitK", "MobilK", "PrivatK"})
         out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_%1" ON "Kontakte" ("%1"))")
                    .arg(QLatin1String(key));
-        out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Rev%1" ON "Kontakte" )"
-                              R"((REVERSE_TEXT("%1")))")
-                   .arg(QLatin1String(key));
-    }
     return out;
 }
 

@@ -24,7 +24,7 @@ QList<TableDef> dataTables();
 QList<TableDef> programDataTables();
 
 // Indexes the journal operations and the contact lookup need to stay fast on large tables
-// (call key, rows waiting for their duration, exact and reversed contact numbers). Idempotent.
+// (call key, rows waiting for their duration, exact contact numbers). Idempotent.
 QStringList supportIndexesSql(const QString& table);
 
 } // namespace qvn::schema

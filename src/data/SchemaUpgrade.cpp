@@ -2,6 +2,7 @@
 
 #include "data/JournalSearchIndex.h"
 #include "data/JournalSql.h"
+#include "data/ReversedContactKeys.h"
 #include "data/Schema.h"
 #include "data/TableStructure.h"
 
@@ -136,6 +137,8 @@ bool prepareKontakte(DbConnection& db) {
     const TableDef def = kontakte();
     bool keysAdded = false;
     if (existsOrCreate(db, def)) {
+        // first: every rebuild below would carry the index over
+        reversedkeys::dropFunctionIndexes(db);
         TableUpgrade up(db, def);
         for (const char* f :
              {"Firma", "Erstellt", "Editiert", "Datenursprung", "Foto", "Bemerkung"})
@@ -150,8 +153,11 @@ bool prepareKontakte(DbConnection& db) {
         };
         up.resizeIf(QStringLiteral("UID"), not255, 255, QStringLiteral(";"));
         up.resizeIf(QStringLiteral("Datenursprung"), not32, 32, QStringLiteral(";"));
+        for (const QString& key : reversedkeys::keyColumns())
+            up.addIfMissing(reversedkeys::columnOf(key));
     }
     addSupportIndexes(db, def.name);
+    reversedkeys::ensure(db);
     return keysAdded;
 }
 

@@ -69,8 +69,7 @@ int registerSqlFunctions(sqlite3* db) {
         void (*impl)(sqlite3_context*, int, sqlite3_value**);
     };
     const Fn functions[] = {{"UPPER", mapCase<upper, asciiUpper>},
-                            {"LOWER", mapCase<lower, asciiLower>},
-                            {"REVERSE_TEXT", mapText<reversed>}};
+                            {"LOWER", mapCase<lower, asciiLower>}};
     for (const Fn& f : functions) {
         const int rc = sqlite3_create_function_v2(db, f.name, 1, flags, nullptr, f.impl, nullptr,
                                                   nullptr, nullptr);

@@ -69,6 +69,9 @@ public:
                      const QDateTime& connectTime) override;
     int UpdRecordLogCalledID(int callId, int handle, bool incoming, bool outgoing,
                              const QString& calledName, const QString& calledNumber) override;
+    int UpdRecordLogCallerIDAfterEnd(int callId, int handle, bool incoming, bool outgoing,
+                                     const QString& callerName, const QString& callerNumber,
+                                     const QDateTime& endTime) override;
     int UpdRecordLogCallerID(int callId, int handle, bool incoming, bool outgoing,
                              const QString& callerName, const QString& callerNumber) override;
     int UpdRecordLogConnectedID(int callId, int handle, bool incoming, bool outgoing,
@@ -107,9 +110,10 @@ private:
     // Runs a journal statement; an engine error is told through `journalErrors` and gives -1.
     int writeJournal(const QString& sql, const QVariantMap& params);
     // Writes one number of the row (CalledID or CallerID) and its direction; the name only in
-    // `nameCase` and when it is not empty.
+    // `nameCase` and when it is not empty. With a valid `callEnd`, the row of the ended call.
     int updateNumber(const QString& field, int callId, int handle, bool incoming, bool outgoing,
-                     bool nameCase, const QString& name, const QString& number);
+                     bool nameCase, const QString& name, const QString& number,
+                     const QDateTime& callEnd = {});
 
     const DataSettings* settings = nullptr;
     std::unique_ptr<DbConnection> database;

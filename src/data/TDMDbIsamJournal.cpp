@@ -83,14 +83,17 @@ int TDMDbIsam::UpdRecordLog(int callId, int handle, bool, bool, const QString& c
 
 int TDMDbIsam::updateNumber(const QString& field, int callId, int handle, bool incoming,
                             bool outgoing, bool nameCase, const QString& rawName,
-                            const QString& number) {
+                            const QString& number, const QDateTime& callEnd) {
     const QString name = journalName(rawName);
     QVariantMap params = callKey(callId, handle);
     params.insert({{field, normalized(number)},
                    {QStringLiteral("Name"), name},
                    {QStringLiteral("Richtung"), direction(incoming, outgoing)}});
+    const bool ended = callEnd.isValid();
+    if (ended)
+        params.insert(QStringLiteral("Disconnect"), callEnd);
     const bool withName = nameCase && !name.isEmpty();
-    return writeJournal(journalsql::updRecordLogNumber(field, withName), params);
+    return writeJournal(journalsql::updRecordLogNumber(field, withName, ended), params);
 }
 
 int TDMDbIsam::UpdRecordLogCalledID(int callId, int handle, bool incoming, bool outgoing,
@@ -103,6 +106,13 @@ int TDMDbIsam::UpdRecordLogCallerID(int callId, int handle, bool incoming, bool 
                                     const QString& callerName, const QString& callerNumber) {
     return updateNumber(QStringLiteral("CallerID"), callId, handle, incoming, outgoing, incoming,
                         callerName, callerNumber);
+}
+
+int TDMDbIsam::UpdRecordLogCallerIDAfterEnd(int callId, int handle, bool incoming, bool outgoing,
+                                            const QString& callerName, const QString& callerNumber,
+                                            const QDateTime& endTime) {
+    return updateNumber(QStringLiteral("CallerID"), callId, handle, incoming, outgoing, incoming,
+                        callerName, callerNumber, endTime);
 }
 
 int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bool,

@@ -205,15 +205,17 @@ void DeviceLinks::switchDevice(DeviceChoice choice) {
     Q_EMIT linksChanged();
 }
 
-// Without a chosen line the user picks one from the list, which opens it (changeTapiLine).
+// A line list not filled before the choice is filled and dropped down: the user picks a line,
+// which opens it (changeTapiLine). The new link fills the list itself, so look first.
 void DeviceLinks::switchToTapi() {
+    QComboBox* lines = m_controls.tapiLine;
+    const bool listWasEmpty = lines->count() == 0;
     createTapi();
     TFLinkTapi* link = tapi();
     link->DeactivateDevice();
-    QComboBox* lines = m_controls.tapiLine;
     if (link->hbTapiLine1->deviceList().isEmpty())
         return;
-    if (lines->count() == 0) {
+    if (listWasEmpty) {
         link->fillLineList();
         link->hbTapiLine1->setDeviceID(0);
         if (lines->isVisible())
@@ -354,13 +356,12 @@ void DeviceLinks::dial(const QString& text, DeviceChoice choice) {
     });
 }
 
+// The extension goes to the line as it is: translating it would put the outside-line digit
+// in front of a long extension.
 void DeviceLinks::pickup(const QString& extension, DeviceChoice choice) {
     guarded([this, &extension, choice] {
-        const auto number = dialable(extension);
-        if (!number)
-            return;
         if (DeviceLink* chosen = link(choice))
-            chosen->PickupNumber(*number);
+            chosen->PickupNumber(extension);
     });
 }
 

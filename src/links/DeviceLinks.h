@@ -63,7 +63,8 @@ public:
     // Frees every link without deactivating it (the program ends).
     void deleteAll();
 
-    // Translate `text` to dial form, then dial (or pick up) with the chosen device's link.
+    // Translate `text` to dial form, then dial with the chosen device's link; an extension to
+    // pick up from is handed on untranslated.
     void dial(const QString& text);
     void pickup(const QString& extension);
     void dial(const QString& text, DeviceChoice choice);

@@ -63,6 +63,14 @@ QString linkKindName(LinkKind kind) {
     return {};
 }
 
+int linkActionImage(const QString& name) {
+    for (const ActionText& text : actionTexts) {
+        if (name == QLatin1String(text.name))
+            return text.image;
+    }
+    return -1;
+}
+
 QList<QAction*> createLinkActions(QObject* owner, LinkKind kind) {
     const int column = static_cast<int>(kind);
     QList<QAction*> actions;

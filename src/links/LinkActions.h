@@ -18,4 +18,7 @@ QString linkKindName(LinkKind kind);
 // image index is the action's "ImageIndex" property (the call window's button image lists).
 QList<QAction*> createLinkActions(QObject* owner, LinkKind kind);
 
+// The image index of the action named `name`, the same for every kind; -1 for another name.
+int linkActionImage(const QString& name);
+
 } // namespace qvn

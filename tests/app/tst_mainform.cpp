@@ -45,6 +45,7 @@ private Q_SLOTS:
     void adminSwitchSurvivesRestart();
     void lateStartUpRunsAfterPreparation();
     void dialWithoutDigitsSaysSo();
+    void retentionDaysAreCheckedAsTyped();
 
 private:
     void becomeUser(const QString& name);
@@ -265,6 +266,24 @@ void TstMainForm::dialWithoutDigitsSaysSo() {
     form.deviceLinks().dial(QStringLiteral("0221 4711"), deviceChoiceFromIndex(0));
     QCOMPARE(prompter.exceptions(),
              QStringList{QStringLiteral("'' ist kein gültiger Integerwert")});
+}
+
+void TstMainForm::retentionDaysAreCheckedAsTyped() {
+    const QString range = QStringLiteral("Hier wird ein Wert zwischen 1 - 1001 erwartet!");
+    TMainForm form(credentials, nullptr, nullptr);
+    QLineEdit* days = settingsPage<PageDatabase>(form)->EdiBestandAnzahlTage;
+    days->clear();
+    QTest::keyClicks(days, QStringLiteral("2000")); // 2, 20, 200 pass; 2000 is refused
+    QCOMPARE(prompter.texts(), QStringList{range});
+    QTest::keyClick(days, Qt::Key_Backspace);
+    QTest::keyClick(days, Qt::Key_Backspace);
+    QTest::keyClick(days, Qt::Key_Backspace);
+    QTest::keyClick(days, Qt::Key_Backspace); // empty: refused without a word
+    QTest::keyClicks(days, QStringLiteral("0"));
+    QCOMPARE(prompter.texts(), (QStringList{range, range}));
+    // a value set by the program (restored settings) is not checked as typing
+    days->setText(QStringLiteral("5000"));
+    QCOMPARE(prompter.texts().size(), 2);
 }
 
 QTEST_MAIN(TstMainForm)

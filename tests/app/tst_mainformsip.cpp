@@ -96,6 +96,24 @@ private Q_SLOTS:
                 !settingsPage<PageDevice>(form)->CBSip->isChecked());
     }
 
+    void registerWithoutServerOrSoftphoneSaysSo() {
+        const QString softphoneOff = QStringLiteral(
+            "Das Softphone ist nicht aktiv.\nBitte wählen Sie die Steuerungsart \"SIP [VOIP]\" "
+            "oder \"als weiteres Device aktivieren\".");
+        PageDevice* page = settingsPage<PageDevice>(form);
+        choose(Stap);
+        page->ButSipRegister->click();
+        page->ButSipUnregister->click();
+        QCOMPARE(prompter.texts(), QStringList(2, softphoneOff));
+
+        prompter.clear();
+        page->EdiSipServer->clear();
+        choose(Sip);
+        page->ButSipRegister->click();
+        QCOMPARE(prompter.texts(), QStringList{"Bitte 'SIP-Server' angeben!"});
+        QVERIFY(!operations().join(' ').contains("Register"));
+    }
+
     void secondDeviceFollowsTheBox() {
         choose(Stap);
         QSignalSpy changed(&form->deviceLinks(), &DeviceLinks::linksChanged);

@@ -16,11 +16,13 @@
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "links/DeviceLinks.h"
+#include "links/LinkActions.h"
 #include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
 #include "telephony/line/ThbTapiLine.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
+#include "widgets/Styles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +31,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -78,9 +82,15 @@ struct Rig {
         form.reset();
         setTelephonyProvider(nullptr);
     }
+    // A first choice of TAPI lists the lines; the user picks the first, which opens it.
     void choose(int device) {
         settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(device);
         form->findChild<DevicePageBinding*>()->deviceChosen();
+        QComboBox* lines = settingsPage<PageDevice>(form)->CBTapiLine;
+        if (device == Tapi && lines->currentIndex() < 0) {
+            lines->setCurrentIndex(0);
+            form->deviceLinks().changeTapiLine();
+        }
     }
     void addSecondSip() {
         settingsPage<PageDevice>(form)->CBSip->setChecked(true);
@@ -120,6 +130,9 @@ private Q_SLOTS:
     void statusBarPanelsFollowTheWidth();
     void lightPanelFollowsTheReports();
     void enterPressesTheChosenButton();
+    void withoutDeviceTheButtonsAndEnterSaySo();
+    void buttonsHaveTheStartStylesImagesBeforeAStyleIsChosen();
+    void statusBarShowsAppliedSettings();
     void buttonImagesFollowTheStyle_data();
     void buttonImagesFollowTheStyle();
     void onlineAndOfflineActOnTheMenusDevice();
@@ -314,6 +327,56 @@ void TstCallControls::enterPressesTheChosenButton() {
     hold->setEnabled(true);
     rig.pressEnter();
     QCOMPARE(held.size(), 2);
+}
+
+void TstCallControls::withoutDeviceTheButtonsAndEnterSaySo() {
+    const QString noDevice = QStringLiteral("Kein Device selektiert.\nBitte wählen Sie in den "
+                                            "Einstellungen auf der Seite \"Device\" die "
+                                            "Steuerungsart.");
+    Rig rig(UaCsta);
+    rig.window->EdiNumberToDial->setText(QStringLiteral("4711"));
+    rig.button("ButAnrufen")->click();
+    rig.button("ButAuflegen")->click();
+    rig.pressEnter();
+    // also when Enter is to press a button that is not enabled
+    rig.window->SetEnterAction(TCallWindowForm::EnterHold);
+    rig.pressEnter();
+    QCOMPARE(prompter.texts(), QStringList(4, noDevice));
+
+    prompter.clear();
+    rig.choose(Stap);
+    rig.button("ButAuflegen")->click();
+    rig.pressEnter();
+    QCOMPARE(prompter.texts(), QStringList());
+    // Enter for the search, which comes later
+    rig.window->SetEnterAction(TCallWindowForm::EnterSearch);
+    rig.pressEnter();
+    QCOMPARE(prompter.texts(), QStringList{"Die Suche über alle Datenquellen ist in dieser "
+                                           "Version noch nicht verfügbar."});
+}
+
+void TstCallControls::buttonsHaveTheStartStylesImagesBeforeAStyleIsChosen() {
+    for (int device : {UaCsta, Tapi}) {
+        Rig rig(device);
+        QCOMPARE(settingsPage<PageUserSettings>(rig.form)->StyleComboBox->currentIndex(), -1);
+        const bool grey = isDarkStyle(DefaultStyleName);
+        for (const auto& [button, action] : ButtonActions) {
+            const QImage image = imageOf(rig.button(button)->icon());
+            QVERIFY2(!image.isNull(), button);
+            QCOMPARE(image, imageOf(ImageLists::buttonImage(linkActionImage(QLatin1String(action)),
+                                                            grey)));
+        }
+    }
+}
+
+void TstCallControls::statusBarShowsAppliedSettings() {
+    Rig rig(Stap);
+    QCOMPARE(rig.panel(0).text, QString("stap: 192.168.10.20 :2556"));
+    settingsPage<PageDevice>(rig.form)->EdiHost->setText(QStringLiteral("10.1.2.3"));
+    rig.form->ButApply->click();
+    QCOMPARE(rig.panel(0).text, QString("stap: 10.1.2.3 :2556"));
+    // the next rigs start from the initial settings again
+    QSettings(QStringLiteral("Holmbrek"), QStringLiteral("Quorvin")).clear();
 }
 
 void TstCallControls::buttonImagesFollowTheStyle_data() {

@@ -17,6 +17,7 @@
 #include "callwindow/contact/ContactPanel.h"
 #include "links/DeviceLinks.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
+#include "widgets/Features.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,6 +49,9 @@ struct Rig {
         settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
         settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(0);
         form->findChild<DevicePageBinding*>()->deviceChosen();
+        // the lines are listed: the user picks the first, which opens it
+        settingsPage<PageDevice>(form)->CBTapiLine->setCurrentIndex(0);
+        form->deviceLinks().changeTapiLine();
         window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), &data.dm);
         form->setCallWindow(window.get());
     }
@@ -90,7 +94,7 @@ void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
     QVERIFY(!search->isEnabled());
 
     QTest::keyClicks(rig.window->EdiNumberToDial, QStringLiteral("jÖ"));
-    QVERIFY(search->isEnabled());
+    QCOMPARE(search->isEnabled(), isBuilt(Feature::PhonebookSearch));
     QTRY_COMPARE(rig.shownCalls(), 1);
 
     rig.window->hide();

@@ -245,6 +245,23 @@ private Q_SLOTS:
         QVERIFY(!panel->PanKontaktUnbekannt->isVisibleTo(panel.get()));
     }
 
+    // An unknown caller has no contact to keep a remark with: the memo says so and takes
+    // no typing it would drop.
+    void bemerkungOfAnUnknownCallerIsReadOnlyWithAHint() {
+        panel->showUnknownCaller("Praxis", "056789");
+        QVERIFY(!panel->SearchAndViewKontakt("056789"));
+        QVERIFY(memo()->isReadOnly());
+        QVERIFY(memo()->placeholderText().contains("nur zu einem Kontakt"));
+        QTest::keyClicks(memo(), "morgen anrufen");
+        QCOMPARE(memo()->toPlainText(), QString());
+        QVERIFY(panel->ResetKontaktView());
+
+        addContact("Gesucht", "056789");
+        QVERIFY(panel->SearchAndViewKontakt("056789"));
+        QVERIFY(!memo()->isReadOnly());
+        QCOMPARE(memo()->placeholderText(), QString());
+    }
+
     void typedBemerkungIsSavedAtReset() {
         const int id = addContact("Gesucht", "0221 998877", {}, {}, "alt");
         QVERIFY(memo()->isReadOnly()); // no contact: nothing to note on

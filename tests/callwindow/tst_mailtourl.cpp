@@ -1,9 +1,11 @@
+#include "base/Error.h"
 #include "callwindow/MailtoUrl.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMultiMap>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void callBackMail_data();
     void callBackMail();
     void mailProgramReceivesExactlySubjectAndBody();
+    void withoutMailProgramTheUserIsTold();
 };
 
 void TstMailtoUrl::callBackMail_data() {
@@ -180,6 +183,28 @@ void TstMailtoUrl::mailProgramReceivesExactlySubjectAndBody() {
     QCOMPARE(mail.fields.value("body"), MailtoUrl::callBackBody(row, InitialTemplate));
     QVERIFY(mail.fields.value("body").contains(QStringLiteral(
         "Rufnummer: +49 221 123456\r\nName: Ölmann & Söhne'; rm -rf ~ \"$(id)\"&cc=")));
+}
+
+// No program takes mailto: addresses: the opener would report success and do nothing.
+void TstMailtoUrl::withoutMailProgramTheUserIsTold() {
+    if (qEnvironmentVariable("QVN_TEST_SANDBOX").isEmpty())
+        QSKIP("changes the desktop's defaults: only inside the test sandbox");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+        QSKIP("xdg-mime (xdg-utils) is not installed");
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list");
+    QFile::remove(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/qvn-fakemail.desktop");
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", "x-scheme-handler/mailto"});
+    QVERIFY(query.waitForFinished(10000));
+    if (!query.readAllStandardOutput().trimmed().isEmpty())
+        QSKIP("this machine has a mail program for every user");
+    const CallBackRow row{Zeitpunkt, QStringLiteral("4711"), QString(), QStringLiteral("201")};
+    try {
+        MailtoUrl::open(MailtoUrl::callBack(row, InitialTemplate));
+        QFAIL("no mail program, and nothing said");
+    } catch (const Error& e) {
+        QVERIFY(e.message().startsWith("Es ist kein E-Mail-Programm eingerichtet."));
+    }
 }
 
 QTEST_MAIN(TstMailtoUrl)

@@ -178,6 +178,24 @@ private Q_SLOTS:
                  (QStringList{"geh|201|0221999|0", "kom|4711|201|1"}));
     }
 
+    // Call information that arrives after its call ended reaches the ended row, also when a
+    // later call took the identifiers; before the end is written it reaches the open row.
+    void callInformationAfterTheEndReachesTheEndedRow() {
+        dm().CreateRecordLog(1, 7, true, false, "", "201", "", "4711");
+        dm().Database().exec("UPDATE CallLog SET Zeitpunkt = '2026-12-13 09:00:00.000'");
+        QCOMPARE(dm().UpdRecordLogCallEnd(1, 7, true, false, "201", "4711", T10), 1);
+        dm().CreateRecordLog(1, 7, true, false, "", "201", "", "0815");
+        dm().Database().exec("UPDATE CallLog SET Zeitpunkt = '2026-12-13 10:30:00.000' "
+                             "WHERE CallerID = '0815'");
+        const QString shown = "SELECT CallerID || '|' || ifnull(Name, '') || '|' || "
+                              "(Disconnect IS NULL) FROM CallLog ORDER BY Zeitpunkt";
+
+        QCOMPARE(dm().UpdRecordLogCallerIDAfterEnd(1, 7, true, false, "Anna", "4711", T10), 1);
+        QCOMPARE(rows(shown), (QStringList{"4711|Anna|0", "0815||1"}));
+        QCOMPARE(dm().UpdRecordLogCallerIDAfterEnd(1, 7, true, false, "Bert", "0815", T11), 1);
+        QCOMPARE(rows(shown), (QStringList{"4711|Anna|0", "0815|Bert|1"}));
+    }
+
     // A run that ended during calls (quit or crash): the next run closes those rows at its
     // start, with the last time known and the mark, and its own calls with the same
     // identifiers get rows of their own.

@@ -5,9 +5,13 @@
 #include "data/SchemaUpgrade.h"
 #include "data/TableStructure.h"
 
+#include <QProcess>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <sqlite3.h>
 
 using namespace qvn;
 using qvn::test::firstColumn;
@@ -32,6 +36,23 @@ QStringList snapshot(DbConnection& db) {
     for (const QString& t : firstColumn(db, "SELECT name FROM sqlite_master WHERE type = 'table'"))
         out << t + ": " + db.scalar("SELECT count(*) FROM \"" + t + "\"").toString();
     return out;
+}
+
+// The stock sqlite3 tool run on the database file as a user would; its output and errors.
+QString stockSqlite(const QString& file, const QString& sql) {
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {file, sql});
+    if (!tool.waitForFinished(30000))
+        return QStringLiteral("(sqlite3 did not finish)");
+    return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError()).trimmed();
+}
+
+// REVERSE_TEXT as earlier versions registered it for their index on the contact keys.
+void reverseText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    std::reverse(text.begin(), text.end());
+    const QByteArray reversed = text.toUtf8();
+    sqlite3_result_text(ctx, reversed.constData(), int(reversed.size()), SQLITE_TRANSIENT);
 }
 
 FieldDef str(const char* name, int size, const char* dflt = "") {
@@ -80,7 +101,8 @@ private Q_SLOTS:
         QTest::newRow("Kontakte") << true << "Kontakte"
                                   << split("ID UID Arbeit Mobil Privat Name Vorname Anrede Titel "
                                            "Firma Erstellt Editiert Datenursprung Foto Bemerkung "
-                                           "ArbeitK MobilK PrivatK");
+                                           "ArbeitK MobilK PrivatK ArbeitKRev MobilKRev "
+                                           "PrivatKRev");
         QTest::newRow("QVNTether") << true << "QVNTether"
                                    << split("ManagerText Name Vorname Nebenstelle Identifier UID "
                                             "Hilfe Feuer Polizei Amok CallState CallPopup Chat");
@@ -210,6 +232,56 @@ private Q_SLOTS:
                              "SELECT ID || UID || Arbeit || Name || Vorname || Datenursprung || "
                              "ifnull(ArbeitK, '-') FROM Kontakte"),
                  QStringList{"1u-10221 555MeierHansManuell-"});
+    }
+
+    void stockSqliteToolChecksCompactsAndWrites_data() {
+        QTest::addColumn<bool>("upgraded");
+        QTest::newRow("database made here") << false;
+        QTest::newRow("database of the version with an index on its own function") << true;
+    }
+    void stockSqliteToolChecksCompactsAndWrites() {
+        QFETCH(bool, upgraded);
+        QVERIFY2(!QStandardPaths::findExecutable("sqlite3").isEmpty(),
+                 "the sqlite3 tool is missing (scripts/install-deps installs it)");
+        const QString file = dir->filePath("DbQVN.sqlite");
+        if (upgraded) {
+            TableDef old = schema::kontakte();
+            old.fields.removeIf([](const FieldDef& f) { return f.name.endsWith("KRev"); });
+            structure::createTable(*data, old);
+            QCOMPARE(sqlite3_create_function_v2(data->sqliteHandle(), "REVERSE_TEXT", 1,
+                                                SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                reverseText, nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            for (const char* key : {"ArbeitK", "MobilK", "PrivatK"})
+                data->exec(QString("CREATE INDEX \"Kontakte_Rev%1\" ON \"Kontakte\" "
+                                   "(REVERSE_TEXT(\"%1\"))")
+                               .arg(key));
+            data->exec("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK) "
+                       "VALUES ('Alt', 'A', '0221 555', '0221555')");
+            // what the stock tool said to such a database
+            QVERIFY(stockSqlite(file, "PRAGMA integrity_check")
+                        .contains("unknown function: REVERSE_TEXT"));
+        }
+        prepare();
+        QCOMPARE(stockSqlite(file, "PRAGMA integrity_check"), QString("ok"));
+        QCOMPARE(stockSqlite(file, "INSERT INTO Kontakte (Name, Vorname, Mobil, MobilK) "
+                                   "VALUES ('Neu', 'N', '0171 42', '017142')"),
+                 QString());
+        QCOMPARE(stockSqlite(file, "UPDATE Kontakte SET PrivatK = '0221777' WHERE Name = 'Neu'"),
+                 QString());
+        QCOMPARE(stockSqlite(file, "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CalledID) "
+                                   "VALUES ('2026-12-13 10:00:00.000', 1, 1, '4711')"),
+                 QString());
+        QCOMPARE(stockSqlite(file, "VACUUM"), QString());
+        QCOMPARE(stockSqlite(file, "PRAGMA integrity_check"), QString("ok"));
+        // rows the tool wrote carry their reversed keys as well
+        QStringList expected{"Neu:-:241710:7771220"};
+        if (upgraded)
+            expected.prepend("Alt:5551220:-:-");
+        QCOMPARE(firstColumn(*data, "SELECT Name || ':' || ifnull(ArbeitKRev, '-') || ':' || "
+                                    "ifnull(MobilKRev, '-') || ':' || ifnull(PrivatKRev, '-') "
+                                    "FROM Kontakte ORDER BY Name"),
+                 expected);
     }
 
     void oldTetheringTableIsRenamedAndUpgraded() {

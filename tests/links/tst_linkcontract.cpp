@@ -7,6 +7,7 @@
 #include "app/DevicePageBinding.h"
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PageDevice.h"
+#include "app/settings/PageLocalSettings.h"
 #include "app/settings/PageUserSettings.h"
 #include "callwindow/TCallWindowForm.h"
 #include "links/DeviceLink.h"
@@ -17,6 +18,7 @@
 #include "telephony/line/ThbTapiLine.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,6 +52,11 @@ struct Controller {
     void choose(int device) {
         settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(device);
         form.findChild<DevicePageBinding*>()->deviceChosen();
+    }
+    // The user picks a line from the list, which opens it.
+    void pickLine(int index) {
+        settingsPage<PageDevice>(form)->CBTapiLine->setCurrentIndex(index);
+        form.deviceLinks().changeTapiLine();
     }
     // Runs one tick of the activation timer.
     void tick() {
@@ -90,6 +97,8 @@ private Q_SLOTS:
     void stapButtonsOpenAndCloseThePort();
     void debugBoxesShowTheLinkWindowBesideTheSettings();
     void tapiCallsReachTheJournal();
+    void pickupHandsTheExtensionToTheLineUntranslated();
+    void autoForwardIsOffWhileTheProgramRuns();
 };
 
 void TstLinkContract::actionsCarryTheLinksTexts_data() {
@@ -192,14 +201,19 @@ void TstLinkContract::deviceChangeSwitchesLinksAndTabs() {
     ProviderScope provider(SimulatedTelephonyService::defaultLineNames());
     Controller c;
     QTabWidget* tabs = settingsPage<PageDevice>(c.form)->PCDevice;
+    QComboBox* lines = settingsPage<PageDevice>(c.form)->CBTapiLine;
+    c.form.show();
+    c.form.PCSettings->setCurrentWidget(settingsPage<PageDevice>(c.form));
     c.choose(Tapi);
-    // The new link lists the lines; no line chosen yet opens the first.
-    QCOMPARE(settingsPage<PageDevice>(c.form)->CBTapiLine->count(), 2);
-    QVERIFY(c.tapi()->isDeviceActive());
-    QCOMPARE(c.tapi()->deviceName(), QString("Nebenstelle 201"));
-    settingsPage<PageDevice>(c.form)->CBTapiLine->setCurrentIndex(1);
+    // The new link lists the lines and drops the list down; no line opens before one is picked.
+    QCOMPARE(lines->count(), 2);
+    QCOMPARE(lines->currentIndex(), -1);
+    QVERIFY(!c.tapi()->isDeviceActive());
+    QTRY_VERIFY(lines->view()->isVisible());
+    lines->hidePopup();
+    lines->setCurrentIndex(1);
     QSignalSpy online(c.tapi(), &DeviceLink::onlineChanged);
-    c.form.deviceLinks().changeTapiLine();
+    Q_EMIT lines->activated(1);
     QVERIFY(c.tapi()->isDeviceActive());
     QCOMPARE(c.tapi()->deviceName(), QString("Nebenstelle 202"));
     QCOMPARE(online.last().first().toBool(), true);
@@ -321,6 +335,48 @@ void TstLinkContract::tapiCallsReachTheJournal() {
     QTRY_COMPARE(provider.sim.calls().size(), 1);
     QCOMPARE(provider.sim.calls().first().called.address, QStringLiteral("002211234567"));
     QTRY_COMPARE(journal("CalledID"), (QStringList{"02211234567", "201", "202"}));
+    QCOMPARE(prompter.exceptions(), QStringList());
+}
+
+// An extension is a number of the own telephone system: with three digits to the outside line,
+// the translation would make 0202 of the extension 202.
+void TstLinkContract::pickupHandsTheExtensionToTheLineUntranslated() {
+    ProviderScope provider(SimulatedTelephonyService::defaultLineNames());
+    Controller c;
+    c.choose(Tapi);
+    c.pickLine(0);
+    settingsPage<PageLocalSettings>(c.form)->EdiAnzahlZiffern->setText(QStringLiteral("3"));
+    const quint32 ringing = provider.sim.incomingCall(1, QStringLiteral("0221 4711"));
+    const LineId own = provider.sim.lines().first().id;
+    c.form.deviceLinks().pickup(QStringLiteral("202"), deviceChoiceFromIndex(Tapi));
+    QCOMPARE(prompter.exceptions(), QStringList());
+    const std::optional<CallSnapshot> picked = provider.sim.callById(ringing);
+    QVERIFY(picked);
+    QCOMPARE(picked->line, own);
+}
+
+// "Mit starten / beenden der Applikation automatisch aktivieren / deaktivieren": the line opens
+// only after the late start-up here, and still gets its forwarding switched off; at the end
+// the forwarding goes to the settings' destination.
+void TstLinkContract::autoForwardIsOffWhileTheProgramRuns() {
+    ProviderScope provider(SimulatedTelephonyService::defaultLineNames());
+    const LineId line = provider.sim.lines().first().id;
+    provider.sim.forwardTo(line, 0, QStringLiteral("0221555"));
+    Controller c;
+    settingsPage<PageUserSettings>(c.form)->CBAutoForward->setChecked(true);
+    settingsPage<PageUserSettings>(c.form)->EdiForward->setText(QStringLiteral("0221999"));
+    c.choose(Tapi);
+    QSignalSpy lateStartUp(&c.form, &TMainForm::lateStartUpDone);
+    c.form.TimAfterInitApp->start(0);
+    QVERIFY(lateStartUp.wait(5000));
+    QCOMPARE(provider.sim.forwardList(line, 0).size(), 1);
+    c.pickLine(0);
+    QTRY_VERIFY(provider.sim.forwardList(line, 0).isEmpty());
+
+    c.form.shutdown();
+    const QList<ForwardEntry> atEnd = provider.sim.forwardList(line, 0);
+    QCOMPARE(atEnd.size(), 1);
+    QCOMPARE(atEnd.first().destAddress, QString("0221999"));
     QCOMPARE(prompter.exceptions(), QStringList());
 }
 

@@ -2,10 +2,11 @@
 
 namespace qvn::test {
 
-FakeCallJournal::Row* FakeCallJournal::row(const QString& operation, int callId, int handle) {
+FakeCallJournal::Row* FakeCallJournal::row(const QString& operation, int callId, int handle,
+                                           bool evenEnded) {
     operations << operation;
     auto found = rows.find({callId, handle});
-    return found == rows.end() ? nullptr : &*found;
+    return found == rows.end() || (found->ended && !evenEnded) ? nullptr : &*found;
 }
 
 int FakeCallJournal::CreateRecordLog(int callId, int handle, bool incoming, bool outgoing,
@@ -46,9 +47,8 @@ int FakeCallJournal::UpdRecordLogCalledID(int callId, int handle, bool, bool out
     return 1;
 }
 
-int FakeCallJournal::UpdRecordLogCallerID(int callId, int handle, bool incoming, bool,
-                                          const QString& callerName, const QString& callerNumber) {
-    Row* r = row(QStringLiteral("UpdRecordLogCallerID"), callId, handle);
+int FakeCallJournal::setCaller(Row* r, bool incoming, const QString& callerName,
+                               const QString& callerNumber) const {
     if (!open)
         return -2;
     if (!r)
@@ -57,6 +57,19 @@ int FakeCallJournal::UpdRecordLogCallerID(int callId, int handle, bool incoming,
     if (incoming && !callerName.isEmpty())
         r->name = callerName;
     return 1;
+}
+
+int FakeCallJournal::UpdRecordLogCallerID(int callId, int handle, bool incoming, bool,
+                                          const QString& callerName, const QString& callerNumber) {
+    return setCaller(row(QStringLiteral("UpdRecordLogCallerID"), callId, handle), incoming,
+                     callerName, callerNumber);
+}
+
+int FakeCallJournal::UpdRecordLogCallerIDAfterEnd(int callId, int handle, bool incoming, bool,
+                                                  const QString& callerName,
+                                                  const QString& callerNumber, const QDateTime&) {
+    return setCaller(row(QStringLiteral("UpdRecordLogCallerIDAfterEnd"), callId, handle, true),
+                     incoming, callerName, callerNumber);
 }
 
 int FakeCallJournal::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bool,

@@ -38,6 +38,9 @@ public:
                              const QString& calledName, const QString& calledNumber) override;
     int UpdRecordLogCallerID(int callId, int handle, bool incoming, bool outgoing,
                              const QString& callerName, const QString& callerNumber) override;
+    int UpdRecordLogCallerIDAfterEnd(int callId, int handle, bool incoming, bool outgoing,
+                                     const QString& callerName, const QString& callerNumber,
+                                     const QDateTime& endTime) override;
     int UpdRecordLogConnectedID(int callId, int handle, bool incoming, bool outgoing,
                                 const QString& connectedName, const QString& connectedNumber,
                                 const QString& calledNumber, const QString& callerNumber,
@@ -48,8 +51,12 @@ public:
     int UpdCallLogName(bool allRows, int callId) override;
 
 private:
-    // Notes the operation; the row of the key, or nullptr when there is none or it is closed.
-    Row* row(const QString& operation, int callId, int handle);
+    // Notes the operation; the row of the key, or nullptr when there is none or it is closed
+    // (ended) and `evenEnded` is not set.
+    Row* row(const QString& operation, int callId, int handle, bool evenEnded = false);
+    // The caller's number, and the name of an incoming call, into the row found.
+    int setCaller(Row* r, bool incoming, const QString& callerName,
+                  const QString& callerNumber) const;
 };
 
 } // namespace qvn::test

@@ -12,6 +12,7 @@
 #include "base/AppPaths.h"
 #include "base/Error.h"
 #include "base/Prompter.h"
+#include "data/RetentionSetting.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/Styles.h"
 
@@ -57,6 +58,12 @@ void TMainForm::connectControls() {
     connect(pages.database->ActOpenDatabase, &QAction::triggered, this, [this] {
         if (dataStore)
             guarded([this] { dataStore->startLogIn(); });
+    });
+    // checked as the user types; a restored value is not
+    QLineEdit* retention = pages.database->EdiBestandAnzahlTage;
+    connect(retention, &QLineEdit::textEdited, this, [retention](const QString& text) {
+        if (!validateRetentionDaysField(text))
+            retention->setFocus();
     });
     connect(pages.database->RGDirectoryDB, &TRadioGroup::itemIndexChanged, this,
             [this] { guarded([this] { updateDataDir(); }); });

@@ -1,6 +1,7 @@
 // "&Beenden" and the orderly shutdown.
 #include "app/mainform/TMainForm.h"
 
+#include "app/AutoForward.h"
 #include "app/DataStoreControl.h"
 #include "app/SingleInstance.h"
 #include "app/TrayMenu.h"
@@ -49,6 +50,7 @@ void TMainForm::shutdown() {
     guarded([this] {
         if (instance)
             instance->stopListening();
+        autoForward->shutDown();
         links->deleteAll();
         if (callWindow) {
             callWindow->Tag = 1;

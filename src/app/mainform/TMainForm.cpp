@@ -1,6 +1,7 @@
 #include "app/mainform/TMainForm.h"
 
 #include "app/AdminMarker.h"
+#include "app/AutoForward.h"
 #include "app/DataStoreControl.h"
 #include "app/DevicePageBinding.h"
 #include "app/HotkeyBinding.h"
@@ -21,6 +22,7 @@
 #include "links/DeviceLinks.h"
 #include "widgets/AppIcon.h"
 #include "widgets/Controls.h"
+#include "widgets/Features.h"
 #include "widgets/Styles.h"
 
 #include <QCheckBox>
@@ -56,6 +58,7 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     TimAfterInitApp->setSingleShot(true);
     connect(TimAfterInitApp, &QTimer::timeout, this, [this] {
         TimAfterInitApp->stop();
+        autoForward->startUp();
         Q_EMIT lateStartUpDone();
     });
 
@@ -66,6 +69,7 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     links->createForStoredDevice();
     connectControls();
     devicePage = new DevicePageBinding(*pages.device, *links, this);
+    autoForward = new AutoForward(*pages.userSettings, *links, this);
     setHotkeyLayer(GlobalHotkeys::create(), SelectionReader::create());
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(800, 560)));
@@ -81,6 +85,7 @@ void TMainForm::setCallWindow(TCallWindowForm* window) {
     if (!window)
         return;
     connect(this, &TMainForm::styleApplied, window, &TCallWindowForm::ApplyButtonImages);
+    connect(this, &TMainForm::settingsApplied, window, &TCallWindowForm::repaintStatusBar);
     connect(pages.userSettings->CBShortkey, &QComboBox::activated, window,
             [window] { window->SetEnterAction(-1); });
     connect(window, &TCallWindowForm::quitRequested, this, &TMainForm::quit);
@@ -135,6 +140,11 @@ void TMainForm::buildWindow() {
     ButCancel = controls::button(this, "ButCancel", QStringLiteral("Abbrechen"));
     ButApply = controls::button(this, "ButApply", QStringLiteral("Übernehmen"));
     ButEigenschaften->hide();
+    // the colleague network, the signal light and the adapter window come later
+    entryOf(Feature::Colleagues, pages.tethering);
+    entryOf(Feature::PresenceLight, pages.busylight);
+    entryOf(Feature::PresenceLight, ButEigenschaften);
+    entryOf(Feature::NetworkInfo, pages.info->ButIpInfo);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButEigenschaften);

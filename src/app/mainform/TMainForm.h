@@ -15,6 +15,7 @@ class QTimer;
 
 namespace qvn {
 
+class AutoForward;
 class CallJournal;
 class CredentialStore;
 class DataStoreControl;
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<ControllerSettings> controllerSettings;
     DeviceLinks* links = nullptr;
     DevicePageBinding* devicePage = nullptr;
+    AutoForward* autoForward = nullptr;
     TrayMenu* tray = nullptr;
     HotkeyBinding* hotkeys = nullptr;
     QPointer<TCallWindowForm> callWindow;

@@ -3,6 +3,7 @@
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListView.h"
+#include "widgets/Features.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -31,6 +32,12 @@ bool CallListDelegate::isFocusedRow(const QModelIndex& index) const {
     return current.isValid() && current.row() == index.row() && current.parent() == index.parent();
 }
 
+// The name cell's button edits the row's contact, once there is a contact dialog.
+bool CallListDelegate::hasContactButton(const QModelIndex& index) const {
+    return isBuilt(Feature::Contacts) && index.column() == col::Name && isCall(index) &&
+           isFocusedRow(index);
+}
+
 int CallListDelegate::cellHeight(const QStyleOptionViewItem& option) const {
     return std::max(20, option.fontMetrics.height() + 6);
 }
@@ -50,7 +57,7 @@ void CallListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return paintImage(painter, cell, index, 3);
     if (call && index.column() == col::Images)
         return paintImage(painter, cell, index, 2);
-    const bool ellipsis = call && index.column() == col::Name && isFocusedRow(index);
+    const bool ellipsis = hasContactButton(index);
     if (ellipsis)
         cell.rect.setRight(cell.rect.right() - EllipsisWidth);
     QStyledItemDelegate::paint(painter, cell, index);
@@ -101,8 +108,8 @@ QSize CallListDelegate::sizeHint(const QStyleOptionViewItem& option,
 bool CallListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
     // the button is drawn on the focused row only: a click that focuses a row does not press it
-    if (event->type() == QEvent::MouseButtonRelease && index.column() == col::Name &&
-        isCall(index) && isFocusedRow(index) && view->wasFocusedAtPress(index)) {
+    if (event->type() == QEvent::MouseButtonRelease && hasContactButton(index) &&
+        view->wasFocusedAtPress(index)) {
         QRect cell = option.rect;
         cell.setHeight(cellHeight(option));
         if (ellipsisRect(cell).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {

@@ -31,6 +31,7 @@ Q_SIGNALS:
 private:
     bool isCall(const QModelIndex& index) const;
     bool isFocusedRow(const QModelIndex& index) const;
+    bool hasContactButton(const QModelIndex& index) const;
     void paintImage(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                     int margin) const;
     void paintEllipsis(QPainter* painter, const QStyleOptionViewItem& option) const;

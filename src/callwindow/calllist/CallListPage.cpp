@@ -10,6 +10,7 @@
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/calllist/StoredDateTime.h"
 #include "data/TDMDbIsam.h"
+#include "widgets/Features.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -181,10 +182,12 @@ void CallListPage::buildContextMenu() {
     addCommand(popup, "PUMail", QStringLiteral("per E-Mail &senden"), &CallListPage::mail)
         ->setToolTip(QStringLiteral("Eintrag mit Rückrufbitte per E-Mail versenden"));
     addCommand(popup, "PUKopieren", QStringLiteral("&kopieren"), &CallListPage::copyNumber);
-    addCommand(popup, "PUKontakt", QStringLiteral("in <Kontakte> &bearbeiten"),
-               &CallListPage::editContact);
-    addCommand(popup, "PUZieltaste", QStringLiteral("auf Zieltaste &legen"),
-               &CallListPage::putOnSpeedDial);
+    entryOf(Feature::Contacts,
+            addCommand(popup, "PUKontakt", QStringLiteral("in <Kontakte> &bearbeiten"),
+                       &CallListPage::editContact));
+    entryOf(Feature::SpeedDial,
+            addCommand(popup, "PUZieltaste", QStringLiteral("auf Zieltaste &legen"),
+                       &CallListPage::putOnSpeedDial));
     noteAction = addCommand(popup, "PUNotiz", QStringLiteral("eine Gesprächs&notiz hinterlegen"),
                             &CallListPage::note);
     connect(popup, &QMenu::aboutToShow, this, &CallListPage::updateNoteCaption);

@@ -11,6 +11,13 @@ namespace qvn {
 
 namespace {
 
+// Without a stored contact there is nothing to keep a remark with: the memo says so instead of
+// taking typing it would drop.
+const QString NoContactHint =
+    QStringLiteral("Kein gespeicherter Kontakt: Eine Bemerkung lässt sich nur zu einem Kontakt "
+                   "hinterlegen. Eine Notiz zum Anruf nimmt die Anrufliste auf "
+                   "(\"Gesprächsnotiz hinterlegen\").");
+
 // Navigator buttons never take the focus: a click must not hide the navigator it is on.
 QToolButton* navButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
                        const QString& hint) {
@@ -59,12 +66,14 @@ void BemerkungPage::load(const QString& bemerkung) {
     loaded = bemerkung;
     DBMemoKontakt->setPlainText(bemerkung);
     DBMemoKontakt->setReadOnly(false);
+    DBMemoKontakt->setPlaceholderText(QString());
     updateNavigator();
 }
 
 void BemerkungPage::clear() {
     load(QString());
     DBMemoKontakt->setReadOnly(true);
+    DBMemoKontakt->setPlaceholderText(NoContactHint);
 }
 
 bool BemerkungPage::isModified() const {

@@ -16,8 +16,8 @@ class BemerkungPage : public QWidget {
 public:
     explicit BemerkungPage(QWidget* parent = nullptr);
 
-    // Shows a contact's remark, editable; `clear` leaves the memo empty and read-only (no
-    // contact shown).
+    // Shows a contact's remark, editable; `clear` leaves the memo empty and read-only with a
+    // hint that a remark needs a stored contact (none shown, or an unknown caller).
     void load(const QString& bemerkung);
     void clear();
     // The remark was changed since it was loaded or last posted.

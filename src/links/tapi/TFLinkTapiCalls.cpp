@@ -4,6 +4,7 @@
 #include "base/NumberTranslator.h"
 #include "base/Prompter.h"
 #include "links/TDFKeypad.h"
+#include "links/tapi/CallStateImages.h"
 #include "links/tapi/TDFTapiKonferenz.h"
 #include "links/tapi/TDFTapiTransfer.h"
 #include "telephony/line/ThbTapiCall.h"
@@ -22,9 +23,8 @@ namespace {
 using namespace linecallstate;
 
 constexpr int CallRole = Qt::UserRole;
-constexpr int ImageRole = Qt::UserRole + 1;
 
-// The row image of a call state (the call window's state image list).
+// The row image of a call state (CallStateImages).
 int stateImage(quint32 state) {
     switch (state) {
     case Idle:
@@ -65,7 +65,7 @@ ThbTapiCall* callOf(const QTreeWidgetItem* row) {
 void fillRow(QTreeWidgetItem* row, ThbTapiCall* call) {
     row->setText(0, QString::number(call->callInfoDWORD(ThbTapiCall::CallIdInfoIndex)));
     row->setData(0, CallRole, QVariant::fromValue(call));
-    row->setData(0, ImageRole, stateImage(call->state()));
+    row->setIcon(0, CallStateImages::image(stateImage(call->state())));
     row->setText(1, remoteParty(*call).address);
     row->setText(2, remoteParty(*call).name);
     row->setText(3, call->stateText());

@@ -25,6 +25,7 @@ JournalCall journalCall(const ThbTapiCall* call) {
         call->isOutgoing() ? JournalNumber(called, dialingSettings().dialingRules()) : called;
     c.callerName = call->callerID().name;
     c.callerNumber = call->callerID().address;
+    c.endTime = call->endTime();
     return c;
 }
 

@@ -31,6 +31,11 @@ JournalUpsert JournalRecorder::partyKnown(const JournalCall& c) {
 JournalUpsert JournalRecorder::callerKnown(const JournalCall& c) {
     if (!m_journal)
         return {};
+    // a row made now would never end
+    if (c.endTime.isValid())
+        return {m_journal->UpdRecordLogCallerIDAfterEnd(c.callId, c.handle, c.incoming, c.outgoing,
+                                                        c.callerName, c.callerNumber, c.endTime),
+                false};
     return createUnlessUpdated(c, m_journal->UpdRecordLogCallerID(c.callId, c.handle, c.incoming,
                                                                   c.outgoing, c.callerName,
                                                                   c.callerNumber));
@@ -39,8 +44,8 @@ JournalUpsert JournalRecorder::callerKnown(const JournalCall& c) {
 int JournalRecorder::calledKnown(const JournalCall& c) {
     if (!m_journal)
         return 0;
-    return m_journal->UpdRecordLogCalledID(c.callId, c.handle, c.incoming, c.outgoing,
-                                           c.calledName, c.calledNumber);
+    return m_journal->UpdRecordLogCalledID(c.callId, c.handle, c.incoming, c.outgoing, c.calledName,
+                                           c.calledNumber);
 }
 
 int JournalRecorder::connectedPartyKnown(const JournalCall& c, const QString& connectedName,

@@ -19,6 +19,8 @@ struct JournalCall {
     QString calledNumber;
     QString callerName;
     QString callerNumber;
+    // When the device reported the call's end; invalid while it runs.
+    QDateTime endTime;
 };
 
 // What a step that updates a call's row or makes it did: the rows the update changed, and
@@ -51,6 +53,7 @@ public:
     // when there is none yet.
     JournalUpsert partyKnown(const JournalCall& call);
     // The caller is known from the call information; the row is made when there is none yet.
+    // Information about a call that has ended updates its row and makes none.
     JournalUpsert callerKnown(const JournalCall& call);
     // The called party changed (a call forwarded or picked up elsewhere).
     int calledKnown(const JournalCall& call);

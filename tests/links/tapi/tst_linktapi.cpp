@@ -3,6 +3,7 @@
 #include "ScriptedPrompter.h"
 
 #include "links/TDFKeypad.h"
+#include "links/tapi/CallStateImages.h"
 #include "links/tapi/TDFTapiForward.h"
 #include "links/tapi/TDFTapiKonferenz.h"
 #include "links/tapi/TDFTapiTransfer.h"
@@ -196,8 +197,14 @@ void TstLinkTapi::actionsFollowTheSelectedIncomingCall() {
     const auto row = [&link](int column) {
         return firstRow(*link, column);
     };
+    // the state image the row shows, as its index among the call-state images
     const auto image = [&link] {
-        return link->LVTapi->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt();
+        const QImage shown = link->LVTapi->topLevelItem(0)->icon(0).pixmap(16, 16).toImage();
+        for (int i = 0; i < CallStateImages::Count; ++i) {
+            if (CallStateImages::image(i).pixmap(16, 16).toImage() == shown)
+                return i;
+        }
+        return -1;
     };
 
     const quint32 id = sim->incomingCall(0, "4711", "Anna");

@@ -122,11 +122,25 @@ void TstJournalRecorder::sequencesWriteOneRowPerCall_data() {
         << QStringList{create, connect, end, name} << 1 << "Müller" << true;
     QTest::newRow("transferred incoming call: the connected party's name")
         << QList<Step>{{Event::PartyKnown, incoming(4)}, {Event::ConnectedParty, incoming(4)}}
-        << QStringList{caller, create, QStringLiteral("UpdRecordLogConnectedID")} << 1
-        << "Zentrale" << false;
+        << QStringList{caller, create, QStringLiteral("UpdRecordLogConnectedID")} << 1 << "Zentrale"
+        << false;
     QTest::newRow("same call identifier, other handle: two rows")
         << QList<Step>{{Event::PartyKnown, incoming(5, 1)}, {Event::PartyKnown, incoming(5, 2)}}
         << QStringList{caller, create, caller, create} << 2 << "Müller" << false;
+    JournalCall afterEnd = incoming(7);
+    afterEnd.callerName = QStringLiteral("Müller-Lüdenscheidt");
+    afterEnd.endTime = QDateTime::currentDateTime();
+    QTest::newRow("call information after the end updates the ended row")
+        << QList<Step>{{Event::PartyKnown, incoming(7)},
+                       {Event::Ended, incoming(7)},
+                       {Event::CallerKnown, afterEnd}}
+        << QStringList{caller, create, end, name, QStringLiteral("UpdRecordLogCallerIDAfterEnd")}
+        << 1 << "Müller-Lüdenscheidt" << true;
+    QTest::newRow("a call reusing an ended call's identifiers gets a row of its own")
+        << QList<Step>{{Event::PartyKnown, incoming(7)},
+                       {Event::Ended, incoming(7)},
+                       {Event::CallerKnown, incoming(7)}}
+        << QStringList{caller, create, end, name, caller, create} << 1 << "Müller" << false;
     QTest::newRow("an end without a row makes none")
         << QList<Step>{{Event::Ended, outgoing(9)}} << QStringList{end, name} << 0 << "" << false;
 }
