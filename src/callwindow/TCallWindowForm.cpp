@@ -2,6 +2,8 @@
 
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/CallWindowSettings.h"
+#include "callwindow/calllist/CallListPage.h"
+#include "callwindow/calllist/CallListView.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "data/TDMDbIsam.h"
 #include "widgets/AppIcon.h"
@@ -71,6 +73,7 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     connectDialField();
     connectPageActions();
     connectDeviceSignals();
+    connectCallProgress();
 
     // The creation steps.
     restoreGeometrySetting();
@@ -126,6 +129,8 @@ void TCallWindowForm::restoreGeometrySetting() {
                        store->value(QStringLiteral("Height")).toInt());
     if (stored.width() > 0 && stored.height() > 0)
         setGeometry(stored);
+    if (CallList)
+        CallList->view()->setColumnWidths(store->value(QStringLiteral("Columns")).toMap());
 }
 
 void TCallWindowForm::storeGeometrySetting() const {
@@ -135,6 +140,9 @@ void TCallWindowForm::storeGeometrySetting() const {
     store->setValue(QStringLiteral("Top"), frame.top());
     store->setValue(QStringLiteral("Width"), frame.width());
     store->setValue(QStringLiteral("Height"), frame.height());
+    // the widths the user dragged in the call list, kept for the next start
+    if (CallList)
+        store->setValue(QStringLiteral("Columns"), CallList->view()->columnWidths());
 }
 
 } // namespace qvn
