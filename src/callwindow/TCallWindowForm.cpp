@@ -20,6 +20,8 @@ namespace qvn {
 
 namespace {
 constexpr int FirstGroupDelayMs = 3000;
+// The call list's column widths, one key per column, beside the window's geometry.
+const QString ColumnsGroup = QStringLiteral("Columns");
 
 std::unique_ptr<QSettings> geometryStore() {
     auto store =
@@ -129,8 +131,13 @@ void TCallWindowForm::restoreGeometrySetting() {
                        store->value(QStringLiteral("Height")).toInt());
     if (stored.width() > 0 && stored.height() > 0)
         setGeometry(stored);
-    if (CallList)
-        CallList->view()->setColumnWidths(store->value(QStringLiteral("Columns")).toMap());
+    if (CallList) {
+        store->beginGroup(ColumnsGroup);
+        QVariantMap widths;
+        for (const QString& column : store->childKeys())
+            widths.insert(column, store->value(column));
+        CallList->view()->setColumnWidths(widths);
+    }
 }
 
 void TCallWindowForm::storeGeometrySetting() const {
@@ -141,8 +148,12 @@ void TCallWindowForm::storeGeometrySetting() const {
     store->setValue(QStringLiteral("Width"), frame.width());
     store->setValue(QStringLiteral("Height"), frame.height());
     // the widths the user dragged in the call list, kept for the next start
-    if (CallList)
-        store->setValue(QStringLiteral("Columns"), CallList->view()->columnWidths());
+    if (!CallList)
+        return;
+    store->beginGroup(ColumnsGroup);
+    const QVariantMap widths = CallList->view()->columnWidths();
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        store->setValue(it.key(), it.value());
 }
 
 } // namespace qvn

@@ -71,7 +71,7 @@ bool CallListView::userSizedColumn(int c) const {
 QVariantMap CallListView::columnWidths() const {
     QVariantMap widths;
     for (int c = 0; c < col::Count; ++c) {
-        if (userSizedColumn(c))
+        if (userSizedColumn(c) && !isColumnHidden(c))
             widths.insert(col::column(c).objectName, columnWidth(c));
     }
     return widths;

@@ -22,8 +22,8 @@ public:
     QMenu* columnMenu() const { return columns; }
     // Whether the row of `index` had the focus when the mouse button went down.
     bool wasFocusedAtPress(const QModelIndex& index) const;
-    // The widths the user can drag, by column object name; the name column takes the rest of
-    // the width and is not among them.
+    // The widths the user can drag of the shown columns, by column object name; the name
+    // column takes the rest of the width and is not among them.
     QVariantMap columnWidths() const;
     void setColumnWidths(const QVariantMap& widths);
     // Room for the shown columns at their design widths and for five rows.
