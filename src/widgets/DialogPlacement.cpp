@@ -27,10 +27,13 @@ QSize frameSize(QWidget* dialog) {
 }
 } // namespace
 
+// A window that was just closed may still count as active until the focus moves on; a
+// dialog given to it would go with it.
 QWidget* dialogOwnerWindow() {
-    if (QWidget* modal = QApplication::activeModalWidget())
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
         return modal;
-    if (QWidget* active = QApplication::activeWindow(); active && isDialogOwner(active))
+    if (QWidget* active = QApplication::activeWindow();
+        active && active->isVisible() && isDialogOwner(active))
         return active;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (isDialogOwner(window) && staysOnTop(window))
