@@ -16,6 +16,8 @@ CallStatusBar::CallStatusBar(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("StatusBar"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // the window never squeezes the status bar away
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void CallStatusBar::setPanels(const std::array<StatusPanel, PanelCount>& panels) {
@@ -49,8 +51,10 @@ void CallStatusBar::paintEvent(QPaintEvent*) {
         if (content.image >= 0)
             p.drawPixmap(cell.topLeft(), ImageLists::statusImage(content.image));
         p.setPen(colors.color(QPalette::WindowText));
-        p.drawText(cell.adjusted(TextIndent, TextTop, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                   content.text);
+        // a text longer than its panel ends in "…" rather than run into the next one
+        const QRect textCell = cell.adjusted(TextIndent, TextTop, -2, 0);
+        p.drawText(textCell, Qt::AlignLeft | Qt::AlignTop,
+                   fontMetrics().elidedText(content.text, Qt::ElideRight, textCell.width()));
         if (i + 1 < PanelCount) {
             p.setPen(colors.color(QPalette::Mid));
             p.drawLine(cell.topRight(), cell.bottomRight());

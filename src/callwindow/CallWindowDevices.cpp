@@ -47,13 +47,12 @@ const QStringList GreyImageStyles = {QStringLiteral("Onyx Blue"),
                                      QStringLiteral("TabletDark"),
                                      QStringLiteral("Amakrits")};
 
+// The displays keep the style's own text and base colours (and follow a change of style): a
+// fixed grey behind a dark style's light text could not be read.
 void styleDisplay(QWidget* display) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     display->setFont(font);
-    QPalette colors = display->palette();
-    colors.setColor(QPalette::Base, QColor(0xb4, 0xb4, 0xb4)); // active window border
-    display->setPalette(colors);
 }
 } // namespace
 
@@ -174,7 +173,6 @@ void TCallWindowForm::adoptConnectionViews() {
         view->show();
         connectLineButtons(view);
     }
-    layoutLineButtons();
 }
 
 // Connects a link's signals once; a freed link takes its connections along.

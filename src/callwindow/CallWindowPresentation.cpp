@@ -4,6 +4,7 @@
 #include "links/DeviceLink.h"
 
 #include <QAction>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace qvn {
@@ -55,8 +56,15 @@ void TCallWindowForm::presentCallEnd(const DeviceLink* link, bool incoming) {
     ResetKontaktView();
 }
 
+// Back to the call list once the call's page is no longer needed: after a shown contact, and
+// from the "Softphone" page also when no contact was looked up, unless another call still
+// runs there.
 void TCallWindowForm::ResetKontaktView() {
-    if (PanKontaktView->ResetKontaktView() && PanKontaktView->settings().backToCallLog)
+    const bool contactShown = PanKontaktView->ResetKontaktView();
+    if (!PanKontaktView->settings().backToCallLog)
+        return;
+    const bool onCallPage = PCClient->currentWidget() == TSSoftphone;
+    if (contactShown || (onCallPage && !anyCallInProgress()))
         ActHome->trigger();
 }
 

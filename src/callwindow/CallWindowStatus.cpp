@@ -42,6 +42,9 @@ void TCallWindowForm::repaintStatusBar() {
                                                          QLatin1Char('@') + sip->server()}
                         : StatusPanel{SipOffline, QStringLiteral("Offline")};
     }
+    panels[0] = withCallProgress(panels[0], tapi ? static_cast<const DeviceLink*>(tapi) : stap);
+    if (sip)
+        panels[1] = withCallProgress(panels[1], sip);
     if (m_settings.busylightEnabled()) {
         const int light = m_settings.lightStatus();
         panels[2] = light < 0

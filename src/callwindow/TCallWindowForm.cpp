@@ -2,6 +2,8 @@
 
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/CallWindowSettings.h"
+#include "callwindow/calllist/CallListPage.h"
+#include "callwindow/calllist/CallListView.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "data/TDMDbIsam.h"
 #include "widgets/AppIcon.h"
@@ -18,6 +20,8 @@ namespace qvn {
 
 namespace {
 constexpr int FirstGroupDelayMs = 3000;
+// The call list's column widths, one key per column, beside the window's geometry.
+const QString ColumnsGroup = QStringLiteral("Columns");
 
 std::unique_ptr<QSettings> geometryStore() {
     auto store =
@@ -71,6 +75,7 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     connectDialField();
     connectPageActions();
     connectDeviceSignals();
+    connectCallProgress();
 
     // The creation steps.
     restoreGeometrySetting();
@@ -126,6 +131,13 @@ void TCallWindowForm::restoreGeometrySetting() {
                        store->value(QStringLiteral("Height")).toInt());
     if (stored.width() > 0 && stored.height() > 0)
         setGeometry(stored);
+    if (CallList) {
+        store->beginGroup(ColumnsGroup);
+        QVariantMap widths;
+        for (const QString& column : store->childKeys())
+            widths.insert(column, store->value(column));
+        CallList->view()->setColumnWidths(widths);
+    }
 }
 
 void TCallWindowForm::storeGeometrySetting() const {
@@ -135,6 +147,13 @@ void TCallWindowForm::storeGeometrySetting() const {
     store->setValue(QStringLiteral("Top"), frame.top());
     store->setValue(QStringLiteral("Width"), frame.width());
     store->setValue(QStringLiteral("Height"), frame.height());
+    // the widths the user dragged in the call list, kept for the next start
+    if (!CallList)
+        return;
+    store->beginGroup(ColumnsGroup);
+    const QVariantMap widths = CallList->view()->columnWidths();
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        store->setValue(it.key(), it.value());
 }
 
 } // namespace qvn

@@ -23,6 +23,7 @@ class ContactPanel;
 class CallWindowSettings;
 class DeviceLink;
 class DeviceLinks;
+struct StatusPanel;
 class TDMDbIsam;
 
 // The window the user works in: dial field, call-control buttons bound to the device links,
@@ -120,6 +121,8 @@ public:
     QMenu* MenuSteuerung;
     CallStatusBar* StatusBar;
     QTimer* TimFirstGroup;
+    // Refreshes the state and duration of a running call in the status bar.
+    QTimer* TimCallProgress;
 
     bool isSplitViewOpen() const { return m_splitViewOpen; }
     void setSplitViewOpen(bool open);
@@ -153,7 +156,6 @@ private:
     void connectPageActions();
     void connectDeviceSignals();
     void layoutCallControls();
-    void layoutLineButtons();
 
     // Page navigation
     void showOnlyPage(QWidget* page);
@@ -183,6 +185,11 @@ private:
     void lineButtonClicked(QAbstractButton* button);
     void statusBarClicked(const QPoint& globalPos);
 
+    // Call progress in the status bar.
+    void connectCallProgress();
+    bool anyCallInProgress() const;
+    static StatusPanel withCallProgress(StatusPanel panel, const DeviceLink* link);
+
     void restoreGeometrySetting();
     void storeGeometrySetting() const;
 
@@ -196,6 +203,7 @@ private:
     QString m_popupDevice;
     int m_enterAction = EnterDial;
     bool m_splitViewOpen = false;
+    bool m_progressShown = false;
 };
 
 } // namespace qvn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/CallProgress.h"
 #include "links/LinkActions.h"
 #include "telephony/journal/JournalRecorder.h"
 
@@ -38,6 +39,10 @@ public:
     virtual int PickupNumber(const QString& extension);
     // TAPI line open, STAP port open, SIP account registered.
     virtual bool isDeviceActive() const = 0;
+    // The state and duration of the call the controls act on; empty without one.
+    virtual CallProgress callProgress() const { return {}; }
+    // Some call is on the device, on any line.
+    virtual bool hasCalls() const { return false; }
 
     // One of the nine call-control actions by name ("CallAction", ...).
     QAction* action(const QString& name) const;

@@ -11,6 +11,7 @@
 #include "links/tapi/TFLinkTapi.h"
 #include "telephony/line/ThbTapiLine.h"
 #include "telephony/sip/LinphoneSipClient.h"
+#include "widgets/DialogPlacement.h"
 #include "widgets/RadioGroup.h"
 
 #include <QCheckBox>
@@ -332,6 +333,8 @@ void DeviceLinks::tapiActivationFailed(int result) {
             QStringLiteral("Hinweis"),
             QStringLiteral("Ihr TAPI-Device ist derzeit nicht verfügbar[%1]").arg(result),
             QStringLiteral("AutoConnect erfolgt in 5 Sekunden ..."));
+        // over the window the user works in, even while the call window stays on top
+        attachDialog(DFMsgTim, dialogOwnerWindow());
         DFMsgTim->show();
     }
     TimActivateDevice->setInterval(RetryMs);

@@ -81,6 +81,8 @@ QList<QAction*> createLinkActions(QObject* owner, LinkKind kind) {
         action->setStatusTip(action->toolTip());
         action->setProperty("ImageIndex", text.image);
         action->setEnabled(false);
+        // the hold button stays pressed while the call is held
+        action->setCheckable(qstrcmp(text.name, "HoldAction") == 0);
         actions << action;
     }
     return actions;

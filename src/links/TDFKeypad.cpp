@@ -1,5 +1,9 @@
 #include "links/TDFKeypad.h"
 
+#include "links/DeviceLink.h"
+#include "links/LinkDialogs.h"
+#include "widgets/DialogPlacement.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -51,11 +55,18 @@ TDFKeypad::TDFKeypad(QWidget* parent)
     }
 }
 
+TDFKeypad* TDFKeypad::open(DeviceLink& link) {
+    auto* keypad = new TDFKeypad(&link);
+    adoptLinkDialog(keypad, link);
+    keypad->show();
+    // placed once shown, when its frame has its final size
+    keypad->placeBeside(callWindowOf(link));
+    return keypad;
+}
+
 void TDFKeypad::placeBeside(const QWidget* window) {
-    if (!window)
-        return;
-    const QRect frame = window->frameGeometry();
-    move(frame.left() - 1 - frameGeometry().width(), frame.top());
+    if (window)
+        placeBesideWindow(this, window);
 }
 
 } // namespace qvn

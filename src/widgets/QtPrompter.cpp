@@ -1,5 +1,7 @@
 #include "widgets/QtPrompter.h"
 
+#include "widgets/DialogPlacement.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -10,8 +12,17 @@
 namespace qvn {
 
 namespace {
-QWidget* dialogParent() {
-    return QApplication::activeWindow();
+// Every box is a window of the one the user works in and shows above it, also when that window
+// stays on top and is not active.
+int runOverOwner(QDialog& dialog) {
+    keepAboveStayOnTop(&dialog);
+    return dialog.exec();
+}
+
+std::optional<QString> chosenFile(QFileDialog& dialog) {
+    if (runOverOwner(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 QMessageBox::Icon iconFor(const QString& caption) {
@@ -59,7 +70,7 @@ Answer QtPrompter::message(const QString& caption, const QString& text, Buttons 
 }
 
 Answer QtPrompter::ask(const QString& caption, const QString& text, Buttons buttons) {
-    QMessageBox box(iconFor(caption), caption, text, standardButtons(buttons), dialogParent());
+    QMessageBox box(iconFor(caption), caption, text, standardButtons(buttons), dialogOwnerWindow());
     const auto relabel = [&box](QMessageBox::StandardButton which, const QString& text) {
         if (QAbstractButton* button = box.button(which))
             button->setText(text);
@@ -67,7 +78,7 @@ Answer QtPrompter::ask(const QString& caption, const QString& text, Buttons butt
     relabel(QMessageBox::Yes, QStringLiteral("&Ja"));
     relabel(QMessageBox::No, QStringLiteral("&Nein"));
     relabel(QMessageBox::Cancel, QStringLiteral("Abbrechen"));
-    switch (box.exec()) {
+    switch (runOverOwner(box)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -83,51 +94,57 @@ Answer QtPrompter::ask(const QString& caption, const QString& text, Buttons butt
 
 std::optional<QString> QtPrompter::inputText(const QString& caption, const QString& label,
                                              const QString& initial, bool password) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(dialogParent(), caption, label,
-                              password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(dialogOwnerWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    if (runOverOwner(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 std::optional<int> QtPrompter::pickItem(const QString& caption, const QString& label,
                                         const QStringList& items, int current) {
-    bool ok = false;
-    const QString item =
-        QInputDialog::getItem(dialogParent(), caption, label, items, current, false, &ok);
-    if (!ok)
+    QInputDialog dialog(dialogOwnerWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size())
+        dialog.setTextValue(items.at(current));
+    if (runOverOwner(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return items.indexOf(item);
+    return items.indexOf(dialog.textValue());
 }
 
 std::optional<QString> QtPrompter::pickFolder(const QString& caption, const QString& startDir) {
-    const QString dir = QFileDialog::getExistingDirectory(dialogParent(), caption, startDir);
-    if (dir.isEmpty())
-        return std::nullopt;
-    return dir;
+    QFileDialog dialog(dialogOwnerWindow(), caption, startDir);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosenFile(dialog);
 }
 
 std::optional<QString> QtPrompter::pickOpenFile(const QString& caption, const QString& startDir,
                                                 const QString& filter) {
-    const QString file = QFileDialog::getOpenFileName(dialogParent(), caption, startDir, filter);
-    if (file.isEmpty())
-        return std::nullopt;
-    return file;
+    QFileDialog dialog(dialogOwnerWindow(), caption, startDir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
 }
 
 std::optional<QString> QtPrompter::pickSaveFile(const QString& caption, const QString& startDir,
                                                 const QString& filter) {
-    const QString file = QFileDialog::getSaveFileName(dialogParent(), caption, startDir, filter);
-    if (file.isEmpty())
-        return std::nullopt;
-    return file;
+    QFileDialog dialog(dialogOwnerWindow(), caption, startDir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return chosenFile(dialog);
 }
 
 void QtPrompter::showException(const QString& text) {
     const QString title = QApplication::applicationDisplayName();
-    showOnce(title, text, [&] { QMessageBox::critical(dialogParent(), title, text); });
+    showOnce(title, text, [&] {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, dialogOwnerWindow());
+        runOverOwner(box);
+    });
 }
 
 } // namespace qvn

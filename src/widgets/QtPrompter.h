@@ -6,10 +6,10 @@
 
 namespace qvn {
 
-// The prompter of the running program: real Qt dialogs, modal to the active window. A message
-// (OK only) or error whose caption and text equal those of a box still open is not shown again:
-// each box runs a nested event loop, and repeats (second starts, key presses) would otherwise
-// stack boxes without end.
+// The prompter of the running program: real Qt dialogs, modal, over the window the user works
+// in (dialogOwnerWindow). A message (OK only) or error whose caption and text equal those of a
+// box still open is not shown again: each box runs a nested event loop, and repeats (second
+// starts, key presses) would otherwise stack boxes without end.
 class QtPrompter : public Prompter {
 public:
     Answer message(const QString& caption, const QString& text, Buttons buttons) override;

@@ -1,5 +1,6 @@
 // The call window's side of the device links: button binding, device switch, Enter action,
 // button images, status bar, online/offline and the incoming-call presentation.
+#include "CallWindowRig.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -43,8 +44,6 @@ using namespace qvn;
 using namespace qvn::test;
 
 namespace {
-enum { Tapi = 0, Stap = 1, UaCsta = 2, Sip = 3 };
-
 const char* const ButtonActions[][2] = {{"ButAnrufen", "CallAction"},
                                         {"ButAuflegen", "HangUpAction"},
                                         {"ButVerbinden", "TransferAction"},
@@ -54,62 +53,6 @@ const char* const ButtonActions[][2] = {{"ButAnrufen", "CallAction"},
                                         {"ButKonferenz", "ConferenceAction"},
                                         {"ButRecord", "RecordAction"},
                                         {"ButKeypad", "KeypadAction"}};
-
-// The controller over a simulated telephone system, a fake SIP client and the call window.
-struct Rig {
-    SimulatedTelephonyService sim{SimulatedTelephonyService::defaultLineNames()};
-    MemoryCredentialStore credentials;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TCallWindowForm> window;
-
-    explicit Rig(int device) {
-        setTelephonyProvider(&sim);
-        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
-        form->deviceLinks().makeSipClient = [] {
-            return std::make_unique<FakeSipClient>();
-        };
-        form->deviceLinks().tapiLineListWaitMs = 0;
-        form->deviceLinks().tapiLineChangeWaitMs = 0;
-        settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
-        settingsPage<PageDevice>(form)->EdiSipServer->setText(QStringLiteral("pbx.example"));
-        settingsPage<PageDevice>(form)->EdiSipUser->setText(QStringLiteral("2001"));
-        choose(device);
-        window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings());
-        form->setCallWindow(window.get());
-    }
-    ~Rig() {
-        window.reset();
-        form.reset();
-        setTelephonyProvider(nullptr);
-    }
-    // A first choice of TAPI lists the lines; the user picks the first, which opens it.
-    void choose(int device) {
-        settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(device);
-        form->findChild<DevicePageBinding*>()->deviceChosen();
-        QComboBox* lines = settingsPage<PageDevice>(form)->CBTapiLine;
-        if (device == Tapi && lines->currentIndex() < 0) {
-            lines->setCurrentIndex(0);
-            form->deviceLinks().changeTapiLine();
-        }
-    }
-    void addSecondSip() {
-        settingsPage<PageDevice>(form)->CBSip->setChecked(true);
-        settingsPage<PageDevice>(form)->CBSip->clicked(true);
-    }
-    template <class T = QWidget> T* get(const char* name) const {
-        T* widget = window->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no %s", name);
-        return widget;
-    }
-    QToolButton* button(const char* name) const { return get<QToolButton>(name); }
-    const StatusPanel& panel(int index) const { return window->StatusBar->panel(index); }
-    bool tabShown(QWidget* tab) const {
-        QTabWidget* tabs = window->PCStatusLines;
-        return tabs->isTabVisible(tabs->indexOf(tab));
-    }
-    void pressEnter() { QTest::keyClick(window->EdiNumberToDial, Qt::Key_Return); }
-};
 
 QImage imageOf(const QIcon& icon) {
     return icon.pixmap(32, 32).toImage();

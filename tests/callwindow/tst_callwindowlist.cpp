@@ -11,6 +11,7 @@
 #include "app/settings/PageDevice.h"
 #include "app/settings/PageUserSettings.h"
 #include "callwindow/TCallWindowForm.h"
+#include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/calllist/CallListView.h"
@@ -21,8 +22,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -78,6 +81,8 @@ private Q_SLOTS:
     void journalIsShownOnceTheDataStoreIsOpen();
     void knownCallerShowsTheContactUntilTheCallEnds();
     void openGroupStaysOpenThroughFilteringAndCalls();
+    void smallestWindowKeepsStatusBarAndFiveRows();
+    void columnsFillTheWidthAndDraggedWidthsStay();
 };
 
 void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
@@ -193,6 +198,62 @@ void TstCallWindowList::openGroupStaysOpenThroughFilteringAndCalls() {
     rig.window->EdiNumberToDial->clear();
     QTRY_VERIFY(!list.searching());
     QVERIFY(!firstGroupOpen());
+}
+
+void TstCallWindowList::smallestWindowKeepsStatusBarAndFiveRows() {
+    Rig rig;
+    for (int call = 1; call <= 6; ++call)
+        rig.data.dm.CreateRecordLog(call, call, true, false, {}, QStringLiteral("201"), {},
+                                    QStringLiteral("0221 47%1").arg(call));
+    TCallWindowForm& window = *rig.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(rig.shownCalls(), 6);
+    window.resize(1, 1); // as small as the user can drag it
+    QCoreApplication::processEvents();
+    QVERIFY(window.width() > 1 && window.height() > 1);
+    QWidget* bar = window.findChild<QWidget*>(QStringLiteral("StatusBar"));
+    QCOMPARE(bar->height(), bar->sizeHint().height());
+    QVERIFY(window.rect().contains(QRect(bar->mapTo(&window, QPoint()), bar->size())));
+    CallListView& view = *window.CallList->view();
+    QVERIFY(view.isVisible());
+    // the group row and four calls under it are wholly in view
+    const QModelIndex group = view.model()->index(0, 0);
+    const QRect fifthRow = view.visualRect(view.model()->index(3, 0, group));
+    QVERIFY(fifthRow.isValid());
+    QVERIFY2(fifthRow.bottom() < view.viewport()->height(),
+             qPrintable(
+                 QStringLiteral("%1 / %2").arg(fifthRow.bottom()).arg(view.viewport()->height())));
+}
+
+// The name column takes what the window's width leaves; a width the user dragged is there
+// again at the next start.
+void TstCallWindowList::columnsFillTheWidthAndDraggedWidthsStay() {
+    const int number = calllistcolumns::Rufnummer;
+    const int name = calllistcolumns::Name;
+    {
+        Rig rig;
+        TCallWindowForm& window = *rig.window;
+        window.resize(780, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CallListView& view = *window.CallList->view();
+        const auto filled = [&view] {
+            return view.header()->length() == view.viewport()->width();
+        };
+        QTRY_VERIFY(filled());
+        const int narrowName = view.columnWidth(name);
+        window.resize(1500, 600);
+        QTRY_VERIFY(filled());
+        QVERIFY(view.columnWidth(name) > narrowName + 600);
+        view.header()->resizeSection(number, 170);
+        window.Tag = 1; // the program ends
+        window.close();
+    }
+    Rig again;
+    QCOMPARE(again.window->CallList->view()->columnWidth(number), 170);
+    QSettings(QStringLiteral("Holmbrek"), QStringLiteral("Quorvane"))
+        .remove(QStringLiteral("CallWindow"));
 }
 
 QTEST_MAIN(TstCallWindowList)

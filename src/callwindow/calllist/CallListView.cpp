@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 
 namespace qvn {
 
@@ -50,6 +51,8 @@ void CallListView::applyColumnLayout() {
         setColumnHidden(c, !def.shown);
         if (def.fixedWidth)
             header()->setSectionResizeMode(c, QHeaderView::Fixed);
+        else if (c == col::Name)
+            header()->setSectionResizeMode(c, QHeaderView::Stretch);
         // the note is shown by the preview line, not as a column
         if (c == col::Notiz)
             continue;
@@ -59,6 +62,45 @@ void CallListView::applyColumnLayout() {
         toggle->setChecked(def.shown);
         connect(toggle, &QAction::toggled, this, [this, c](bool on) { setColumnHidden(c, !on); });
     }
+}
+
+bool CallListView::userSizedColumn(int c) const {
+    return !col::column(c).fixedWidth && header()->sectionResizeMode(c) == QHeaderView::Interactive;
+}
+
+QVariantMap CallListView::columnWidths() const {
+    QVariantMap widths;
+    for (int c = 0; c < col::Count; ++c) {
+        if (userSizedColumn(c) && !isColumnHidden(c))
+            widths.insert(col::column(c).objectName, columnWidth(c));
+    }
+    return widths;
+}
+
+void CallListView::setColumnWidths(const QVariantMap& widths) {
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        const int c = col::columnByName(it.key());
+        const int width = it.value().toInt();
+        // a stored layout of another version may name columns no longer there
+        if (c >= 0 && userSizedColumn(c) && width > 0)
+            setColumnWidth(c, qMax(width, header()->minimumSectionSize()));
+    }
+}
+
+QSize CallListView::minimumSizeHint() const {
+    constexpr int Rows = 5;
+    int width = 2 * indentation();
+    for (int c = 0; c < col::Count; ++c) {
+        if (col::column(c).shown)
+            width += col::column(c).width;
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int frame = 2 * frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {width + frame + scrollBar, header()->sizeHint().height() +
+                                           Rows * cellDelegate->cellHeight(option) + frame +
+                                           scrollBar};
 }
 
 void CallListView::spanGroupRows(const QModelIndex& parent, int first, int last) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeView>
+#include <QVariantMap>
 
 namespace qvn {
 
@@ -21,6 +22,12 @@ public:
     QMenu* columnMenu() const { return columns; }
     // Whether the row of `index` had the focus when the mouse button went down.
     bool wasFocusedAtPress(const QModelIndex& index) const;
+    // The widths the user can drag of the shown columns, by column object name; the name
+    // column takes the rest of the width and is not among them.
+    QVariantMap columnWidths() const;
+    void setColumnWidths(const QVariantMap& widths);
+    // Room for the shown columns at their design widths and for five rows.
+    QSize minimumSizeHint() const override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -29,6 +36,8 @@ protected:
 
 private:
     void applyColumnLayout();
+    // A column whose width the user drags (not fixed, not the stretching name column).
+    bool userSizedColumn(int c) const;
     void spanGroupRows(const QModelIndex& parent, int first, int last);
     void paintPreview(QPainter* painter, const QStyleOptionViewItem& option,
                       const QModelIndex& index) const;

@@ -89,11 +89,15 @@ void TFLinkSip::buildConnectionView() {
         button->setText(QString::number(line + 1));
         button->setProperty("Tag", line + 1);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The row's three buttons share the page's width: the grid alone sizes them, so a
+        // long caller name never widens the page (and with it the call window).
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         m_lineButtons[line] = button;
         grid->addWidget(button, line / 3, line % 3);
         PaintLineLamp(line);
     }
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, 1);
     MemoDisplaySip->setObjectName(QStringLiteral("MemoDisplaySip"));
     MemoDisplaySip->setReadOnly(true);
     grid->addWidget(MemoDisplaySip, 2, 0, 1, 3);
@@ -212,6 +216,36 @@ int TFLinkSip::freeLine() const {
 
 CallPtr TFLinkSip::currentCall() const {
     return m_lines[m_currentLine];
+}
+
+CallProgress TFLinkSip::callProgress() const {
+    const CallPtr call = currentCall();
+    if (!call)
+        return {};
+    switch (call->State()) {
+    case csConnecting:
+    case csAutConnecting:
+        return {QStringLiteral("Verbindungsaufbau")};
+    case csRinging:
+        return {QStringLiteral("Klingelt")};
+    case csActive:
+        return {QStringLiteral("Verbunden"), call->Duration()};
+    case csHold:
+        return {QStringLiteral("Gehalten"), call->Duration()};
+    case csTransferring:
+    case csAutTransferring:
+        return {QStringLiteral("Wird weiterverbunden"), call->Duration()};
+    case csDisconnecting:
+    case csAutDisconnecting:
+    case csInactive:
+        break;
+    }
+    return {QStringLiteral("Beendet")};
+}
+
+bool TFLinkSip::hasCalls() const {
+    return std::any_of(m_lines.begin(), m_lines.end(),
+                       [](const CallPtr& call) { return bool(call); });
 }
 
 } // namespace qvn

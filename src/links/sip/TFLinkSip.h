@@ -49,6 +49,8 @@ public:
     // the current line is busy); -2 while not registered.
     int DialNumber(const QString& number) override;
     bool isDeviceActive() const override { return registered(); }
+    CallProgress callProgress() const override;
+    bool hasCalls() const override;
 
     // What the call window's status bar shows.
     bool clientActive() const;

@@ -64,6 +64,7 @@ void TFLinkSip::updateActions() {
         ->setEnabled(isOneOf(c, {csActive, csRinging, csHold, csConnecting, csAutConnecting}));
     QAction* hold = action(QStringLiteral("HoldAction"));
     hold->setEnabled(connected(c));
+    hold->setChecked(isOneOf(c, {csHold}));
     if (connected(c))
         hold->setToolTip(c->State() == csActive ? QStringLiteral("Halten")
                                                 : QStringLiteral("Halten deaktivieren"));
@@ -192,11 +193,8 @@ void TFLinkSip::RecordActionExecute() {
 void TFLinkSip::KeypadActionExecute() {
     if (DFKeypad)
         return;
-    DFKeypad = new TDFKeypad(this);
+    DFKeypad = TDFKeypad::open(*this);
     connect(DFKeypad, &TDFKeypad::keyClicked, this, &TFLinkSip::SBtnWahlClick);
-    if (dialField())
-        DFKeypad->placeBeside(dialField()->window());
-    DFKeypad->show();
 }
 
 void TFLinkSip::SBtnLineClick(QAbstractButton* button) {

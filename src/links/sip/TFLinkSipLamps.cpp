@@ -96,6 +96,9 @@ void TFLinkSip::ShowSipDisplay() {
                                                    : QStringLiteral(" abgehend")) +
                    QLatin1Char('\n') + remote;
     m_lineButtons[m_currentLine]->setText(remote);
+    // a connected or held call shows how long it runs
+    if (const CallProgress progress = callProgress(); progress.seconds >= 0)
+        text += QLatin1Char('\n') + progress.text();
     if (!m_dtmf[m_currentLine].isEmpty())
         text += QStringLiteral("\nDTMF detected: ") + m_dtmf[m_currentLine];
     if (call->State() == csRinging)

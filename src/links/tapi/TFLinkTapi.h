@@ -44,6 +44,8 @@ public:
     // Picks up at address 0 with the destination extension and group "0".
     int PickupNumber(const QString& extension) override;
     bool isDeviceActive() const override;
+    CallProgress callProgress() const override;
+    bool hasCalls() const override;
 
     // The settings' "Konferenz-Modus" (RGTapiKonferenz); without one, "Transfer".
     void setConferenceMode(TRadioGroup* mode);

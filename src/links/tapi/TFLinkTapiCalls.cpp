@@ -3,6 +3,7 @@
 
 #include "base/NumberTranslator.h"
 #include "base/Prompter.h"
+#include "links/LinkDialogs.h"
 #include "links/TDFKeypad.h"
 #include "links/tapi/CallStateImages.h"
 #include "links/tapi/TDFTapiKonferenz.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -77,8 +79,11 @@ void fillRow(QTreeWidgetItem* row, ThbTapiCall* call) {
 
 void TFLinkTapi::connectActions() {
     const auto handle = [this](const char* name, auto execute) {
-        connect(action(QLatin1String(name)), &QAction::triggered, this,
-                [this, execute] { guarded([&] { execute(); }); });
+        connect(action(QLatin1String(name)), &QAction::triggered, this, [this, execute] {
+            guarded([&] { execute(); });
+            // a refused command leaves the hold button as the call is
+            updateActions();
+        });
     };
     handle("CallAction", [this] { CallActionExecute(); });
     handle("HangUpAction", [this] {
@@ -96,16 +101,13 @@ void TFLinkTapi::connectActions() {
     handle("ConferenceAction", [this] { ConferenceActionExecute(); });
     handle("TransferAction", [this] {
         if (ThbTapiCall* c = SelectedCall())
-            (new TDFTapiTransfer(*this, c))->show();
+            showCentred(new TDFTapiTransfer(*this, c), *this);
     });
     handle("KeypadAction", [this] {
         if (!SelectedCall() || DFKeypad)
             return;
-        DFKeypad = new TDFKeypad(this);
+        DFKeypad = TDFKeypad::open(*this);
         connect(DFKeypad, &TDFKeypad::keyClicked, this, &TFLinkTapi::SBtnWahlClick);
-        if (dialField())
-            DFKeypad->placeBeside(dialField()->window());
-        DFKeypad->show();
     });
     connect(LVTapi, &QTreeWidget::itemSelectionChanged, this, &TFLinkTapi::updateActions);
 }
@@ -149,6 +151,28 @@ ThbTapiCall* TFLinkTapi::SelectedCall() const {
     return hbTapiLine1->hasCall(call) ? call : nullptr;
 }
 
+// The selected call's state as the line names it, with the time since it was connected.
+CallProgress TFLinkTapi::callProgress() const {
+    const ThbTapiCall* c = SelectedCall();
+    if (!c || c->state() == Idle)
+        return {};
+    const QDateTime connected = c->connectTime();
+    if (!connected.isValid())
+        return {c->stateText()};
+    const QDateTime until = c->endTime().isValid() ? c->endTime() : QDateTime::currentDateTime();
+    return {c->stateText(), int(qMax<qint64>(0, connected.secsTo(until)))};
+}
+
+// Ended calls stay on the line until they are freed; they no longer count.
+bool TFLinkTapi::hasCalls() const {
+    for (int i = 0; i < hbTapiLine1->callCount(); ++i) {
+        const quint32 state = hbTapiLine1->call(i)->state();
+        if (state != Idle && state != Disconnected)
+            return true;
+    }
+    return false;
+}
+
 ThbTapiCall* TFLinkTapi::SelectNewestCall() {
     if (hbTapiLine1->callCount() < 2)
         return nullptr;
@@ -174,6 +198,7 @@ void TFLinkTapi::updateActions() {
     // In any other state hang-up keeps its last enabling (it stays on while ringing back).
     QAction* hold = action(QStringLiteral("HoldAction"));
     hold->setEnabled(c && (c->active() || c->isHeld()));
+    hold->setChecked(c && c->isHeld());
     if (c && c->active())
         hold->setToolTip(QStringLiteral("Halten"));
     else if (c && c->isHeld())
@@ -255,7 +280,7 @@ void TFLinkTapi::ConferenceActionExecute() {
             error(refusal.message());
         }
     } else if (LVTapi->topLevelItemCount() < 2) {
-        (new TDFTapiKonferenz(*this, conferenceMode(), c))->show();
+        showCentred(new TDFTapiKonferenz(*this, conferenceMode(), c), *this);
     } else {
         try {
             c->completeTransfer(true);

@@ -3,9 +3,11 @@
 
 #include "base/Prompter.h"
 #include "links/DeviceLink.h"
+#include "links/LinkDialogs.h"
 #include "links/tapi/TDFTapiForward.h"
 #include "telephony/line/ThbTapiAddress.h"
 #include "telephony/line/ThbTapiLine.h"
+#include "widgets/DialogPlacement.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -45,14 +47,16 @@ QString TFLinkTapi::forwardCaption() const {
 }
 
 void TFLinkTapi::ShowForwardDialog() {
-    if (!DFTapiForward) {
+    const bool created = !DFTapiForward;
+    if (created) {
         DFTapiForward = new TDFTapiForward(*this);
-        if (dialField()) {
-            const QPoint at = dialField()->window()->pos();
-            DFTapiForward->move(at + QPoint(250, 150));
-        }
+        adoptLinkDialog(DFTapiForward, *this);
     }
     DFTapiForward->show();
+    // placed once shown, when its frame has its final size
+    const QWidget* window = callWindowOf(*this);
+    if (created && window)
+        moveOnScreen(DFTapiForward, window->pos() + QPoint(250, 150));
 }
 
 TDFTapiForward& TFLinkTapi::forwardDialogCleared() {

@@ -297,7 +297,7 @@ void TstLinkSip::dtmfIsShownPerLineAndClearedAtTheEnd() {
     QCOMPARE(link->dtmfText(0), QString("12#"));
     QCOMPARE(link->dtmfText(1), QString());
     QCOMPARE(link->MemoDisplaySip->toPlainText(),
-             QString("Leitung 1 ankommend\n02214700\nDTMF detected: 12#"));
+             QString("Leitung 1 ankommend\n02214700\nVerbunden 00:00:00\nDTMF detected: 12#"));
     client->remoteHangsUp(call);
     settle();
     QCOMPARE(link->dtmfText(0), QString());

@@ -230,12 +230,14 @@ void TstLinkTapi::actionsFollowTheSelectedIncomingCall() {
     hold->trigger();
     QTRY_COMPARE(image(), 5);
     QCOMPARE(hold->toolTip(), QString("Halten deaktivieren"));
+    QVERIFY(hold->isChecked()); // the hold button stays pressed
     QTRY_VERIFY(!link->DFKeypad);
     QVERIFY(!keypad->isEnabled());
     QPushButton key7("7");
     link->SBtnWahlClick(&key7);
     hold->trigger();
     QTRY_COMPARE(image(), 3);
+    QVERIFY(!hold->isChecked());
     QCOMPARE(sim->callById(id)->digitsSent, QString("5"));
 
     hangUp->trigger();

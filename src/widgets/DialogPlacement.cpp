@@ -1,0 +1,105 @@
+#include "widgets/DialogPlacement.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace qvn {
+
+namespace {
+bool staysOnTop(const QWidget* window) {
+    return window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+bool isDialogOwner(const QWidget* window) {
+    const Qt::WindowType type = window->windowType();
+    return window->isWindow() && type != Qt::Popup && type != Qt::ToolTip &&
+           type != Qt::SplashScreen;
+}
+
+// A window that is not yet shown has no size of its own: its layout decides it first.
+QSize frameSize(QWidget* dialog) {
+    if (!dialog->isVisible() && !dialog->testAttribute(Qt::WA_Resized))
+        dialog->adjustSize();
+    return dialog->frameGeometry().size();
+}
+} // namespace
+
+// A window that was just closed may still count as active until the focus moves on; a
+// dialog given to it would go with it.
+QWidget* dialogOwnerWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow();
+        active && active->isVisible() && isDialogOwner(active))
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (isDialogOwner(window) && staysOnTop(window))
+            return window;
+    }
+    return nullptr;
+}
+
+void attachDialog(QWidget* dialog, QWidget* owner) {
+    QWidget* window = owner ? owner->window() : nullptr;
+    if (window && window != dialog && dialog->parentWidget() != window)
+        dialog->setParent(window, dialog->windowFlags() | Qt::Window);
+    keepAboveStayOnTop(dialog);
+}
+
+void keepAboveStayOnTop(QWidget* dialog) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool above = std::any_of(windows.begin(), windows.end(), [dialog](QWidget* window) {
+        return window != dialog && isDialogOwner(window) && staysOnTop(window);
+    });
+    if (above && !dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+QRect fittedInto(const QRect& frame, const QRect& area) {
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    if (fitted.right() > area.right())
+        fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom())
+        fitted.moveBottom(area.bottom());
+    if (fitted.left() < area.left())
+        fitted.moveLeft(area.left());
+    if (fitted.top() < area.top())
+        fitted.moveTop(area.top());
+    return fitted;
+}
+
+QRect availableScreenArea(const QWidget* window) {
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void centreOnScreen(QWidget* dialog, const QWidget* window) {
+    const QRect area = availableScreenArea(window ? window : dialog);
+    QRect frame(QPoint(), frameSize(dialog));
+    frame.moveCenter(area.center());
+    moveOnScreen(dialog, frame.topLeft());
+}
+
+void moveOnScreen(QWidget* dialog, const QPoint& topLeft) {
+    const QRect area =
+        availableScreenArea(dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
+    const QRect frame = fittedInto(QRect(topLeft, frameSize(dialog)), area);
+    dialog->move(frame.topLeft());
+}
+
+void placeBesideWindow(QWidget* dialog, const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect area = availableScreenArea(window);
+    const int width = frameSize(dialog).width();
+    QPoint at(outer.left() - 1 - width, outer.top());
+    if (at.x() < area.left() && outer.right() + 1 + width <= area.right())
+        at.setX(outer.right() + 2);
+    moveOnScreen(dialog, at);
+}
+
+} // namespace qvn

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace qvn {
+
+// Where the program's dialogs open: over the window the user works in, never behind a window
+// of the program that stays on top (the call window does after an incoming call), and fully
+// on the screen.
+
+// The window a new dialog belongs to: an open modal dialog, else the active window, else a
+// visible window that stays on top; none while the program shows no window.
+QWidget* dialogOwnerWindow();
+
+// Makes the dialog a window of `owner`'s window (transient for it), keeping its own window
+// flags, and lets it stay on top while a window of the program does.
+void attachDialog(QWidget* dialog, QWidget* owner);
+
+// Gives the dialog the stay-on-top hint while a visible window of the program stays on top.
+void keepAboveStayOnTop(QWidget* dialog);
+
+// `frame` moved (not resized, unless it is larger) into `area`.
+QRect fittedInto(const QRect& frame, const QRect& area);
+
+// The available area of the screen that shows `window` (the primary screen without one).
+QRect availableScreenArea(const QWidget* window);
+
+// Centres the dialog on the available area of the screen of `window` (its own screen when
+// `window` is null).
+void centreOnScreen(QWidget* dialog, const QWidget* window = nullptr);
+
+// Puts the dialog's frame at `topLeft`, moved as far as needed to be fully on the screen.
+void moveOnScreen(QWidget* dialog, const QPoint& topLeft);
+
+// Puts the dialog beside `window`: its top at the window's top and its right edge 1 pixel left
+// of the window; where the screen has no room on that side, right of the window instead.
+void placeBesideWindow(QWidget* dialog, const QWidget* window);
+
+} // namespace qvn

@@ -1,0 +1,315 @@
+// Windows stay where the user can use them: the softphone page keeps the window's width,
+// dialogs open over a call window that stays on top and fully on the screen, the call list
+// comes back after a call, and a running call shows its state and duration.
+#include "CallWindowRig.h"
+#include "FakeSipClient.h"
+#include "ScriptedPrompter.h"
+#include "SettingsPage.h"
+
+#include "app/settings/PageUserSettings.h"
+#include "callwindow/contact/ContactPanel.h"
+#include "links/DeviceLinks.h"
+#include "links/TDFKeypad.h"
+#include "links/sip/TFLinkSip.h"
+#include "links/tapi/TFLinkTapi.h"
+#include "widgets/DialogPlacement.h"
+#include "widgets/QtPrompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
+
+using namespace qvn;
+using namespace qvn::test;
+
+namespace {
+// How a dialog stood when it opened.
+struct DialogSeen {
+    QString title;
+    QWidget* ownerWindow = nullptr;
+    QWindow* transientParent = nullptr;
+    bool staysOnTop = false;
+};
+
+// Answers the next dialog that opens (a box runs its own event loop) and notes how it stood.
+class DialogWatch : public QObject {
+public:
+    DialogWatch() {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            seen = {dialog->windowTitle(),
+                    dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr,
+                    dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr,
+                    dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
+            dialog->reject();
+        });
+        m_timer.start();
+    }
+    DialogSeen seen;
+
+private:
+    QTimer m_timer;
+};
+
+QRect screenArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+} // namespace
+
+class TstWindowRules : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompter;
+
+private Q_SLOTS:
+    void init() { prompter.clear(); }
+    void softphonePageKeepsTheWindowWidth_data();
+    void softphonePageKeepsTheWindowWidth();
+    void boxesOpenOverTheCallWindowThatStaysOnTop();
+    void linkDialogsBelongToTheCallWindow();
+    void keypadSitsBesideTheWindowOnTheScreen_data();
+    void keypadSitsBesideTheWindowOnTheScreen();
+    void callEndReturnsToTheCallList_data();
+    void callEndReturnsToTheCallList();
+    void heldCallShowsItsStateAndDuration();
+
+private:
+    // The TAPI call window visible and staying on top after an incoming call, the call answered.
+    static void answerCallOnTopWindow(Rig& rig);
+};
+
+void TstWindowRules::answerCallOnTopWindow(Rig& rig) {
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.sim.incomingCall(0, QStringLiteral("4711"));
+    QTRY_VERIFY(rig.window->windowFlags() & Qt::WindowStaysOnTopHint);
+    QTRY_VERIFY(rig.button("ButAnrufen")->isEnabled());
+    rig.button("ButAnrufen")->click();
+    QTRY_VERIFY(rig.button("ButKeypad")->isEnabled());
+}
+
+void TstWindowRules::softphonePageKeepsTheWindowWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("design width") << 780;
+    QTest::newRow("wide") << 1500;
+}
+
+// Every layout pass of the line buttons used to widen the page, and with it the window.
+void TstWindowRules::softphonePageKeepsTheWindowWidth() {
+    QFETCH(int, width);
+    Rig rig(Tapi);
+    rig.addSecondSip();
+    TCallWindowForm& window = *rig.window;
+    window.resize(width, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    rig.button("SBSecondDevice")->click();
+    window.ActSoftphone->trigger();
+    TFLinkSip* sip = rig.form->deviceLinks().sip();
+    // a caller name longer than a third of the page
+    sip->lineButton(0)->setText(QString(120, QLatin1Char('7')));
+    for (int pass = 0; pass < 25; ++pass) {
+        QCoreApplication::processEvents();
+        QTest::qWait(1);
+    }
+    QCOMPARE(window.width(), width);
+    QVERIFY(window.PanSoftphone->width() < width);
+    const int each = sip->lineButton(0)->width();
+    for (int line = 0; line < TFLinkSip::LineCount; ++line) {
+        QVERIFY2(qAbs(sip->lineButton(line)->width() - each) <= 1,
+                 qPrintable(QString::number(line)));
+        QVERIFY(sip->lineButton(line)->geometry().right() < sip->PanSipLines->width());
+    }
+    QVERIFY(3 * each > sip->PanSipLines->width() - 30);
+}
+
+void TstWindowRules::boxesOpenOverTheCallWindowThatStaysOnTop() {
+    Rig rig(Tapi);
+    answerCallOnTopWindow(rig);
+    if (QTest::currentTestFailed())
+        return;
+    QtPrompter boxes;
+    Prompter* previous = setPrompter(&boxes);
+    TCallWindowForm& window = *rig.window;
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    {
+        DialogWatch watch;
+        info(QStringLiteral("Hinweis für den Test"));
+        QCOMPARE(watch.seen.title, QString("Info"));
+        QCOMPARE(watch.seen.ownerWindow, &window);
+        QCOMPARE(watch.seen.transientParent, window.windowHandle());
+        QVERIFY(watch.seen.staysOnTop);
+    }
+    {
+        DialogWatch watch;
+        QCOMPARE(qvn::prompter().inputText(QStringLiteral("Verbinden mit ..."),
+                                           QStringLiteral("Rufnummer:"), {}),
+                 std::nullopt);
+        QCOMPARE(watch.seen.ownerWindow, &window);
+        QVERIFY(watch.seen.staysOnTop);
+    }
+    // Another window of the program is active: the box is its own, yet never behind the call
+    // window.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    {
+        DialogWatch watch;
+        showException(std::runtime_error("kaputt"));
+        QCOMPARE(watch.seen.ownerWindow, &other);
+        QVERIFY(watch.seen.staysOnTop);
+    }
+    setPrompter(previous);
+}
+
+// The transfer and conference dialogs are centred on the screen, the forwarding dialog sits
+// by the window, all of them over the call window and freed with their link.
+void TstWindowRules::linkDialogsBelongToTheCallWindow() {
+    Rig rig(Tapi);
+    answerCallOnTopWindow(rig);
+    if (QTest::currentTestFailed())
+        return;
+    TCallWindowForm& window = *rig.window;
+    TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
+    tapi->action("TransferAction")->trigger();
+    auto* transfer = window.findChild<QDialog*>(QStringLiteral("DFTapiTransfer"));
+    QVERIFY(transfer);
+    QTRY_VERIFY(transfer->isVisible());
+    QCOMPARE(transfer->windowHandle()->transientParent(), window.windowHandle());
+    QVERIFY(transfer->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(qAbs(transfer->frameGeometry().center().x() - screenArea().center().x()) <= 1);
+    QVERIFY(screenArea().contains(transfer->frameGeometry()));
+    transfer->close();
+
+    window.move(screenArea().right() - 100, screenArea().top() + 10);
+    tapi->ShowForwardDialog();
+    QWidget* forward = window.findChild<QWidget*>(QStringLiteral("DFTapiForward"));
+    QVERIFY(forward && forward->isWindow());
+    QVERIFY(screenArea().contains(forward->frameGeometry()));
+    QPointer<QWidget> alive(forward);
+    rig.choose(UaCsta); // frees the TAPI link
+    QVERIFY(!alive);
+}
+
+void TstWindowRules::keypadSitsBesideTheWindowOnTheScreen_data() {
+    QTest::addColumn<int>("windowLeft");
+    QTest::addColumn<bool>("onTheLeft");
+    QTest::newRow("room on the left") << 400 << true;
+    QTest::newRow("window at the screen's edge") << 0 << false;
+}
+
+void TstWindowRules::keypadSitsBesideTheWindowOnTheScreen() {
+    QFETCH(int, windowLeft);
+    QFETCH(bool, onTheLeft);
+    Rig rig(Tapi);
+    TCallWindowForm& window = *rig.window;
+    window.resize(360, 500);
+    window.move(screenArea().left() + windowLeft, screenArea().top() + 20);
+    answerCallOnTopWindow(rig);
+    if (QTest::currentTestFailed())
+        return;
+    rig.button("ButKeypad")->click();
+    TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
+    QVERIFY(tapi->DFKeypad);
+    TDFKeypad& keypad = *tapi->DFKeypad;
+    QCOMPARE(keypad.windowHandle()->transientParent(), window.windowHandle());
+    QVERIFY(keypad.windowFlags() & Qt::WindowStaysOnTopHint);
+    const QRect pad = keypad.frameGeometry();
+    const QRect outer = window.frameGeometry();
+    QVERIFY2(screenArea().contains(pad), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(pad.x())
+                                                        .arg(pad.y())
+                                                        .arg(pad.width())
+                                                        .arg(pad.height())));
+    QCOMPARE(pad.top(), outer.top());
+    if (onTheLeft)
+        QCOMPARE(pad.right() + 1, outer.left() - 1);
+    else
+        QCOMPARE(pad.left(), outer.right() + 2);
+    // Freed with its link: it then counts as closed.
+    QPointer<TDFKeypad> alive(&keypad);
+    rig.choose(UaCsta);
+    QVERIFY(!alive);
+}
+
+void TstWindowRules::callEndReturnsToTheCallList_data() {
+    QTest::addColumn<bool>("backToCallLog");
+    QTest::addColumn<bool>("secondCall");
+    QTest::addColumn<bool>("callListShown");
+    QTest::newRow("back to the call list") << true << false << true;
+    QTest::newRow("setting off") << false << false << false;
+    QTest::newRow("another call still runs") << true << true << false;
+}
+
+// No contact is looked up (CBKontaktSuchen off), yet the window returns as the setting says.
+void TstWindowRules::callEndReturnsToTheCallList() {
+    QFETCH(bool, backToCallLog);
+    QFETCH(bool, secondCall);
+    QFETCH(bool, callListShown);
+    Rig rig(Tapi);
+    auto* settings = settingsPage<PageUserSettings>(rig.form);
+    settings->CBKontaktSuchen->setChecked(false);
+    settings->CBBackToCallLog->setChecked(backToCallLog);
+    TCallWindowForm& window = *rig.window;
+    const quint32 call = rig.sim.incomingCall(0, QStringLiteral("4711"));
+    QTRY_COMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    if (secondCall) {
+        rig.sim.incomingCall(0, QStringLiteral("4712"));
+        QTRY_COMPARE(rig.form->deviceLinks().tapi()->LVTapi->topLevelItemCount(), 2);
+    }
+    rig.sim.farEndHangup(call);
+    QTRY_VERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
+    QCOMPARE(window.PCClient->currentWidget(),
+             callListShown ? window.TSAnrufliste : window.TSSoftphone);
+}
+
+void TstWindowRules::heldCallShowsItsStateAndDuration() {
+    Rig rig(Sip);
+    TFLinkSip* sip = rig.form->deviceLinks().sip();
+    QTRY_VERIFY(sip->registered());
+    auto& client = static_cast<FakeSipClient&>(sip->client());
+    rig.window->EdiNumberToDial->setText(QStringLiteral("0221 5555"));
+    rig.button("ButAnrufen")->click();
+    auto call = std::static_pointer_cast<FakeCall>(sip->lineCall(0));
+    QVERIFY(call);
+    client.remoteAnswers(call);
+    QTRY_COMPARE(call->State(), csActive);
+    call->duration = 83;
+    sip->UpdateLineLamps();
+    QVERIFY(sip->MemoDisplaySip->toPlainText().contains("Verbunden 00:01:23"));
+    QVERIFY(!rig.button("ButHalten")->isChecked());
+
+    QTRY_VERIFY(rig.button("ButHalten")->isEnabled());
+    rig.button("ButHalten")->click();
+    QTRY_COMPARE(call->State(), csHold);
+    QTRY_VERIFY(rig.button("ButHalten")->isChecked());
+    call->duration = 95;
+    QTRY_COMPARE(rig.panel(1).text, QString("Gehalten 00:01:35 – sip: 2001@pbx.example"));
+    QTRY_COMPARE(sip->MemoDisplaySip->toPlainText(),
+                 QString("Leitung 1 abgehend\n002215555\nGehalten 00:01:35"));
+
+    rig.button("ButHalten")->click();
+    QTRY_COMPARE(call->State(), csActive);
+    QTRY_VERIFY(!rig.button("ButHalten")->isChecked());
+    rig.button("ButAuflegen")->click();
+    QTRY_COMPARE(rig.panel(1).text, QString("sip: 2001@pbx.example"));
+    QVERIFY(!rig.button("ButHalten")->isChecked());
+}
+
+QTEST_MAIN(TstWindowRules)
+#include "tst_windowrules.moc"
