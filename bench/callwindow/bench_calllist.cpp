@@ -208,6 +208,21 @@ public:
         return k;
     }
 
+    // Each group opened by itself, as a click on it does, until it is counted and its first
+    // rows are shown; the slowest of them.
+    Wait openEachGroup() {
+        Wait slowest;
+        const CallListModel& model = *page->model();
+        for (int g = 0; g < model.rowCount(); ++g) {
+            page->collapseAll();
+            const Wait w = measure([&] { page->view()->expand(model.index(g, 0)); },
+                                   [&] { return !page->reading(); });
+            slowest.shownMs = std::max(slowest.shownMs, w.shownMs);
+            slowest.longestStallMs = std::max(slowest.longestStallMs, w.longestStallMs);
+        }
+        return slowest;
+    }
+
     // "Gruppen öffnen": every group opened, until all are counted and their first rows shown.
     Wait openAllGroups() {
         return measure([&] { clickGroupButton("TBALGruppenOeffnen"); },
@@ -217,6 +232,7 @@ public:
     // The scroll bar dragged to its end, until the rows there are painted.
     Wait scrollToEnd() {
         QScrollBar* bar = page->view()->verticalScrollBar();
+        expected = page->model()->filter().text();
         return measure(
             [&] {
                 painted = false;
@@ -292,6 +308,9 @@ void printTyping() {
         for (const QChar key : QString::fromUtf8(text))
             rig.type(key);
         const QString filter = *text ? QStringLiteral(" (\"%1\")").arg(text) : QString();
+        const Wait each = rig.openEachGroup();
+        std::printf("%-34s %10.2f %10.2f %8s\n", qPrintable("open one group, slowest" + filter),
+                    each.shownMs, each.longestStallMs, "");
         const Wait open = rig.openAllGroups();
         std::printf("%-34s %10.2f %10.2f %8d\n", qPrintable("open all groups" + filter),
                     open.shownMs, open.longestStallMs, rig.shownRows());
