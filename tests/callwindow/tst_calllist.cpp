@@ -48,6 +48,25 @@ class TstCallList : public QObject {
     }
     QStringList numbers() { return callColumn(*page, RufnummerColumn); }
     // The first call row of the first group, focused.
+    // `rows` calls of today from its start on, `perSecond` with the same Zeitpunkt, the caller
+    // `prefix` followed by the call's number (0 the oldest).
+    void addCallsToday(int rows, int perSecond, const QString& prefix) {
+        data->dm.Database().exec(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < :Zeilen) "
+            "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Richtung, "
+            "DauerSek) SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', 'start of day', "
+            "'+' || (i / :ProSekunde) || ' seconds'), i, i, :Vorsatz || i, '10', 'kom', 1 FROM n",
+            {{"Zeilen", rows}, {"ProSekunde", perSecond}, {"Vorsatz", prefix}});
+    }
+    // A group's footer row with its count and total duration.
+    void verifyFooter(const QModelIndex& footer, const char* count, const char* dauer) {
+        const CallListModel& model = *page->model();
+        QCOMPARE(model.kind(footer), CallListModel::RowKind::Footer);
+        QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Zeitpunkt")).data(),
+                 QVariant(count));
+        QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Dauer")).data(),
+                 QVariant(dauer));
+    }
     // The newest group opened, its rows read.
     void openFirstGroup() {
         page->expandFirstGroup();
@@ -300,12 +319,7 @@ void TstCallList::groupsNewestFirstWithFooters() {
 
     const QModelIndex today = model.index(0, 0);
     QCOMPARE(model.rowCount(today), 4);
-    const QModelIndex footer = model.index(3, 0, today);
-    QCOMPARE(model.kind(footer), CallListModel::RowKind::Footer);
-    QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Zeitpunkt")).data(),
-             QVariant("Anzahl: 3"));
-    QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Dauer")).data(),
-             QVariant("01:03:02"));
+    verifyFooter(model.index(3, 0, today), "Anzahl: 3", "01:03:02");
     const QModelIndex yesterdayFooter = model.index(1, 0, model.index(1, 0));
     QCOMPARE(yesterdayFooter.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Dauer")).data(),
              QVariant("00:00:30"));
@@ -320,12 +334,7 @@ void TstCallList::groupsNewestFirstWithFooters() {
 void TstCallList::windowsReadBackInJournalOrder() {
     // more rows than the cached windows hold, ten at a time with the same Zeitpunkt
     const int rows = (CallListModel::CachedWindows + 4) * CallListModel::WindowRows + 7;
-    data->dm.Database().exec(
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < :Zeilen) "
-        "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Richtung, DauerSek) "
-        "SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', 'start of day', "
-        "'+' || (i / 10) || ' seconds'), i, i, CAST(i AS TEXT), '10', 'kom', 1 FROM n",
-        {{"Zeilen", rows}});
+    addCallsToday(rows, 10, "");
     QStringList expected;
     QSqlQuery q = data->dm.Database().select(
         "SELECT CallerID FROM CallLog ORDER BY Zeitpunkt DESC, rowid DESC");
@@ -359,24 +368,14 @@ void TstCallList::openingAGroupReadsItElsewhere() {
     QVERIFY(page->reading());
     QVERIFY(waitForReads(*page));
     QCOMPARE(model.rowCount(yesterday), 3);
-    const QModelIndex footer = model.index(2, 0, yesterday);
-    QCOMPARE(model.kind(footer), CallListModel::RowKind::Footer);
-    QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Zeitpunkt")).data(),
-             QVariant("Anzahl: 2"));
-    QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Dauer")).data(),
-             QVariant("00:00:42"));
+    verifyFooter(model.index(2, 0, yesterday), "Anzahl: 2", "00:00:42");
 }
 
 // A group of many windows: once counted, the scroll bar spans all its calls, and both the
 // scroll bar and the mouse wheel bring its oldest call and its footer into view.
 void TstCallList::scrollingShowsTheWholeGroupDownToItsOldestCall() {
     const int rows = 5 * CallListModel::WindowRows + 3;
-    data->dm.Database().exec(
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < :Zeilen) "
-        "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Richtung, DauerSek) "
-        "SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', 'start of day', "
-        "'+' || i || ' seconds'), i, i, 'R' || i, '10', 'kom', 2 FROM n",
-        {{"Zeilen", rows}});
+    addCallsToday(rows, 1, "R");
     addRows({{daysAgo(1), "kom", "gestern", "10"}});
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
