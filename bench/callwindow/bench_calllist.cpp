@@ -2,7 +2,8 @@
 // windowed model next to the bare engine running the same filter, once for the first screen's
 // rows and once for the whole filtered journal; then the real page typed into key by key, with
 // the time from each keystroke to the painted first screen and the longest the event loop was
-// blocked meanwhile, next to the bare engine's first screen for the same text.
+// blocked meanwhile, next to the bare engine's first screen for the same text; last, every
+// group opened and the scroll bar dragged to the list's end, with the longest stall.
 #include "BenchRun.h"
 #include "JournalBenchData.h"
 #include "ScriptedPrompter.h"
@@ -19,14 +20,17 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace qvn;
@@ -134,10 +138,39 @@ double bareFirstScreenMs(const QString& text) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// What the user waits for after an action: the time until the list shows its result, and the
+// longest the event loop was blocked meanwhile.
+struct Wait {
+    double shownMs = 0;
+    double longestStallMs = 0;
+};
+
+// Runs `action`, then the event loop until `shown` holds. A timer that fires on every pass of
+// the event loop measures the longest pass.
+Wait measure(const std::function<void()>& action, const std::function<bool()>& shown) {
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    qint64 lastPass = clock.nsecsElapsed();
+    qint64 longest = lastPass;
+    QTimer pass;
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastPass);
+        lastPass = now;
+    });
+    pass.start(0);
+    while (!shown() && clock.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    Wait w;
+    w.shownMs = double(clock.nsecsElapsed()) / 1e6;
+    w.longestStallMs = double(std::max(longest, clock.nsecsElapsed() - lastPass)) / 1e6;
+    return w;
+}
+
 // The page as the call window holds it: the dial field above the list, its text the filter.
-// Each keystroke is posted as the window system would deliver it; a timer that fires on every
-// pass of the event loop measures the longest pass, and the grid's first paint after the list
-// took the keystroke's text ends the keystroke.
+// Each keystroke is posted as the window system would deliver it; the grid's first paint after
+// the list took the keystroke's text ends the keystroke.
 class TypingRig : public QObject {
 public:
     TypingRig() {
@@ -155,8 +188,7 @@ public:
 
     struct Keystroke {
         QString text;
-        double firstScreenMs = 0;
-        double longestStallMs = 0;
+        Wait wait;
         int rows = 0;
     };
 
@@ -165,33 +197,62 @@ public:
         k.text = field.text() + key;
         expected = k.text;
         painted = false;
-        QElapsedTimer clock;
-        clock.start();
-        QCoreApplication::postEvent(
-            &field, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(key)));
-        qint64 lastPass = clock.nsecsElapsed();
-        qint64 longest = 0;
-        QTimer pass;
-        QObject::connect(&pass, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - lastPass);
-            lastPass = now;
-        });
-        pass.start(0);
-        const auto shown = [&] {
-            return painted;
-        };
-        while (!shown() && clock.elapsed() < 60'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        k.firstScreenMs = double(clock.nsecsElapsed()) / 1e6;
-        longest = std::max(longest, clock.nsecsElapsed() - lastPass);
-        k.longestStallMs = double(longest) / 1e6;
+        k.wait = measure(
+            [&] {
+                QCoreApplication::postEvent(
+                    &field, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(key)));
+            },
+            [&] { return painted; });
         const QModelIndex first = page->model()->index(0, 0);
         k.rows = first.isValid() ? page->model()->rowCount(first) : 0;
         return k;
     }
 
+    // Each group opened by itself, as a click on it does, until it is counted and its first
+    // rows are shown; the slowest of them.
+    Wait openEachGroup() {
+        Wait slowest;
+        const CallListModel& model = *page->model();
+        for (int g = 0; g < model.rowCount(); ++g) {
+            page->collapseAll();
+            const Wait w = measure([&] { page->view()->expand(model.index(g, 0)); },
+                                   [&] { return !page->reading(); });
+            slowest.shownMs = std::max(slowest.shownMs, w.shownMs);
+            slowest.longestStallMs = std::max(slowest.longestStallMs, w.longestStallMs);
+        }
+        return slowest;
+    }
+
+    // "Gruppen öffnen": every group opened, until all are counted and their first rows shown.
+    Wait openAllGroups() {
+        return measure([&] { clickGroupButton("TBALGruppenOeffnen"); },
+                       [&] { return !page->reading(); });
+    }
+
+    // The scroll bar dragged to its end, until the rows there are painted.
+    Wait scrollToEnd() {
+        QScrollBar* bar = page->view()->verticalScrollBar();
+        expected = page->model()->filter().text();
+        return measure(
+            [&] {
+                painted = false;
+                bar->setValue(bar->maximum());
+            },
+            [&] { return painted && !page->reading(); });
+    }
+
+    // Rows the list shows in all (group rows, calls and footers of open groups).
+    int shownRows() const {
+        const CallListModel& model = *page->model();
+        int rows = model.rowCount();
+        for (int g = 0; g < model.rowCount(); ++g)
+            if (page->view()->isExpanded(model.index(g, 0)))
+                rows += model.rowCount(model.index(g, 0));
+        return rows;
+    }
+
     void clear() {
+        page->collapseAll();
         field.clear();
         settle();
     }
@@ -209,9 +270,13 @@ private:
     void settle() {
         QElapsedTimer clock;
         clock.start();
-        while ((page->searching() || clock.elapsed() < 100) && clock.elapsed() < 60'000)
+        while ((page->searching() || page->reading() || clock.elapsed() < 100) &&
+               clock.elapsed() < 60'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         page->expandFirstGroup();
+    }
+    void clickGroupButton(const char* name) {
+        page->findChild<QToolButton*>(QLatin1String(name))->click();
     }
 
     QWidget window;
@@ -233,8 +298,25 @@ void printTyping() {
             const TypingRig::Keystroke k = rig.type(key);
             const double bare = bareFirstScreenMs(k.text);
             std::printf("%-10s %14.2f %10.2f %9.2f %6d %14.3f\n", qPrintable(k.text),
-                        k.firstScreenMs, k.longestStallMs, bare, k.rows, k.firstScreenMs / bare);
+                        k.wait.shownMs, k.wait.longestStallMs, bare, k.rows, k.wait.shownMs / bare);
         }
+    }
+    std::printf("\nopening groups and scrolling (goal: longest stall <= 50 ms)\n");
+    std::printf("%-34s %10s %10s %8s\n", "action", "shown ms", "stall ms", "rows");
+    for (const char* text : {"", "5"}) {
+        rig.clear();
+        for (const QChar key : QString::fromUtf8(text))
+            rig.type(key);
+        const QString filter = *text ? QStringLiteral(" (\"%1\")").arg(text) : QString();
+        const Wait each = rig.openEachGroup();
+        std::printf("%-34s %10.2f %10.2f %8s\n", qPrintable("open one group, slowest" + filter),
+                    each.shownMs, each.longestStallMs, "");
+        const Wait open = rig.openAllGroups();
+        std::printf("%-34s %10.2f %10.2f %8d\n", qPrintable("open all groups" + filter),
+                    open.shownMs, open.longestStallMs, rig.shownRows());
+        const Wait end = rig.scrollToEnd();
+        std::printf("%-34s %10.2f %10.2f %8d\n", qPrintable("scroll bar to the end" + filter),
+                    end.shownMs, end.longestStallMs, rig.shownRows());
     }
 }
 

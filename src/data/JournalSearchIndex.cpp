@@ -3,18 +3,17 @@
 #include "data/DbConnection.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace qvn::journalsearch {
 
 namespace {
 
-const QString Table = QStringLiteral("CallLogSuche");
-const QString InsertTrigger = QStringLiteral("CallLogSuche_Neu");
-const QString DeleteTrigger = QStringLiteral("CallLogSuche_Weg");
-const QString UpdateTrigger = QStringLiteral("CallLogSuche_Geaendert");
+const QString Trigrams = QStringLiteral("CallLogSuche");
+const QString Pairs = QStringLiteral("CallLogSucheKurz");
 
 // Upper case maps "ß" to "SS" and "ı" to "I", so the list's condition finds "Strasse" in
-// "Straße"; the index's case folding keeps them apart. Both the indexed name and the typed
+// "Straße"; the indexes' case folding keeps them apart. Both the indexed name and the typed
 // text are therefore written with "ss" and "i".
 QString foldedLikeUpperCase(QString text) {
     return text.replace(u'ß', QLatin1String("ss"))
@@ -23,7 +22,7 @@ QString foldedLikeUpperCase(QString text) {
 }
 
 // The indexed text of a row (`row` is NEW, OLD or the table): both numbers and the name, each on
-// a line of its own so no trigram spans two fields.
+// a line of its own so no trigram or pair spans two fields.
 QString indexedText(const QString& row) {
     return QStringLiteral("coalesce(%1.CallerID, '') || char(10) || coalesce(%1.CalledID, '') || "
                           "char(10) || replace(replace(replace(coalesce(%1.Name, ''), 'ß', 'ss'), "
@@ -31,48 +30,97 @@ QString indexedText(const QString& row) {
         .arg(row);
 }
 
-bool complete(DbConnection& db) {
+// Every character of the text `s` and the pair it starts, one per line. The positions come
+// from json_each over an array of length(s) zeros: SQLite has no series of its own, and a
+// recursive query is not allowed in a trigger.
+const QString PairsOfText = QStringLiteral(
+    "(SELECT group_concat(substr(s, key + 1, 1) || char(10) || substr(s, key + 1, 2), char(10)) "
+    "FROM json_each('[' || rtrim(replace(hex(zeroblob(length(s))), '00', '0,'), ',') || ']'))");
+
+// One index: its table, the statement that makes it, and what it takes of a row's indexed
+// text `s`.
+struct IndexDef {
+    QString table;
+    QString create;
+    QString tokens;
+    // keeps no copy of the text: a row is removed by handing its text back
+    bool contentless = false;
+};
+
+const IndexDef TrigramIndex{
+    Trigrams,
+    QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Text, tokenize = 'trigram')"),
+    QStringLiteral("s"),
+};
+
+// The pairs need no positions and no stored text (detail=none, contentless). Every character
+// except controls and unassigned code points is part of a token, so "," or "+" is found as well
+// as a letter; lines separate the tokens.
+const IndexDef PairIndex{
+    Pairs,
+    QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Text, tokenize = \"unicode61 "
+                   "remove_diacritics 0 categories 'L* N* Co M* P* S* Z*'\", detail = none, "
+                   "content = '')"),
+    PairsOfText,
+    true,
+};
+
+// The rowid and indexed text `s` of `row`: NEW or OLD in a trigger, or every row of CallLog.
+QString rowText(const QString& row) {
+    return QStringLiteral("SELECT %1.rowid AS rowid, %2 AS s%3")
+        .arg(row, indexedText(row),
+             row == u"CallLog" ? QStringLiteral(" FROM CallLog") : QString());
+}
+
+QString addRow(const IndexDef& index, const QString& row) {
+    return QStringLiteral("INSERT INTO %1 (rowid, Text) SELECT rowid, %2 FROM (%3)")
+        .arg(index.table, index.tokens, rowText(row));
+}
+
+QString removeOldRow(const IndexDef& index) {
+    if (!index.contentless)
+        return QStringLiteral("DELETE FROM %1 WHERE rowid = OLD.rowid").arg(index.table);
+    return QStringLiteral("INSERT INTO %1 (%1, rowid, Text) SELECT 'delete', rowid, %2 FROM (%3)")
+        .arg(index.table, index.tokens, rowText(QStringLiteral("OLD")));
+}
+
+QString triggerName(const IndexDef& index, const char* event) {
+    return index.table + u'_' + QLatin1String(event);
+}
+
+const char* const TriggerEvents[] = {"Neu", "Weg", "Geaendert"};
+
+bool complete(DbConnection& db, const IndexDef& index) {
+    QVariantMap names{{QStringLiteral("Tabelle"), index.table}};
+    for (const char* event : TriggerEvents)
+        names.insert(QLatin1String(event), triggerName(index, event));
     const QVariant present =
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
                                  "(:Tabelle, :Neu, :Weg, :Geaendert)"),
-                  {{QStringLiteral("Tabelle"), Table},
-                   {QStringLiteral("Neu"), InsertTrigger},
-                   {QStringLiteral("Weg"), DeleteTrigger},
-                   {QStringLiteral("Geaendert"), UpdateTrigger}});
+                  names);
     return present.toInt() == 4;
 }
 
-} // namespace
-
-QString tableName() {
-    return Table;
-}
-
-void ensure(DbConnection& db) {
-    if (complete(db))
+void ensureIndex(DbConnection& db, const IndexDef& index) {
+    if (complete(db, index))
         return;
-    const QString newText = indexedText(QStringLiteral("NEW"));
-    const QStringList statements{
-        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(InsertTrigger),
-        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(DeleteTrigger),
-        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(UpdateTrigger),
-        QStringLiteral("DROP TABLE IF EXISTS %1").arg(Table),
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Text, tokenize = 'trigram')").arg(Table),
-        QStringLiteral("INSERT INTO %1 (rowid, Text) SELECT rowid, %2 FROM CallLog")
-            .arg(Table, indexedText(QStringLiteral("CallLog"))),
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON CallLog BEGIN "
-                       "INSERT INTO %2 (rowid, Text) VALUES (NEW.rowid, %3); END")
-            .arg(InsertTrigger, Table, newText),
-        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON CallLog BEGIN "
-                       "DELETE FROM %2 WHERE rowid = OLD.rowid; END")
-            .arg(DeleteTrigger, Table),
-        // most updates (duration, connect time) leave the indexed text alone
-        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON CallLog "
-                       "WHEN OLD.rowid IS NOT NEW.rowid OR %2 IS NOT %3 BEGIN "
-                       "DELETE FROM %4 WHERE rowid = OLD.rowid; "
-                       "INSERT INTO %4 (rowid, Text) VALUES (NEW.rowid, %3); END")
-            .arg(UpdateTrigger, indexedText(QStringLiteral("OLD")), newText, Table),
-    };
+    QStringList statements;
+    for (const char* event : TriggerEvents)
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(triggerName(index, event));
+    const QString add = addRow(index, QStringLiteral("NEW"));
+    const QString remove = removeOldRow(index);
+    statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(index.table)
+               << index.create.arg(index.table) << addRow(index, QStringLiteral("CallLog"))
+               << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON CallLog BEGIN %2; END")
+                      .arg(triggerName(index, "Neu"), add)
+               << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON CallLog BEGIN %2; END")
+                      .arg(triggerName(index, "Weg"), remove)
+               // most updates (duration, connect time) leave the indexed text alone
+               << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON CallLog "
+                                 "WHEN OLD.rowid IS NOT NEW.rowid OR %2 IS NOT %3 BEGIN "
+                                 "%4; %5; END")
+                      .arg(triggerName(index, "Geaendert"), indexedText(QStringLiteral("OLD")),
+                           indexedText(QStringLiteral("NEW")), remove, add);
     DbTransaction tx(db);
     // one statement at a time: the trigger bodies hold semicolons of their own
     for (const QString& sql : statements)
@@ -80,11 +128,50 @@ void ensure(DbConnection& db) {
     tx.commit();
 }
 
-QString matchExpression(const QString& typed) {
-    if (typed.toUcs4().size() < 3 || typed.contains(u'%') || typed.contains(u'_'))
+// Characters the pair index leaves out of its tokens.
+bool pairIndexHolds(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString phrase(const QString& text) {
+    return u'"' + QString(text).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+} // namespace
+
+QString trigramTable() {
+    return Trigrams;
+}
+
+QString shortTable() {
+    return Pairs;
+}
+
+void ensure(DbConnection& db) {
+    ensureIndex(db, TrigramIndex);
+    ensureIndex(db, PairIndex);
+}
+
+Match match(const QString& typed) {
+    const QString folded = foldedLikeUpperCase(typed);
+    const QList<uint> characters = folded.toUcs4();
+    if (characters.isEmpty())
         return {};
     // one phrase: the trigrams of the text in a row, in any letter case
-    return u'"' + foldedLikeUpperCase(typed).replace(u'"', QLatin1String("\"\"")) + u'"';
+    if (characters.size() >= 3)
+        return {Trigrams, phrase(folded)};
+    if (!std::all_of(characters.cbegin(), characters.cend(), pairIndexHolds))
+        return {};
+    // one token: the character or pair itself, in any letter case
+    return {Pairs, phrase(folded)};
 }
 
 } // namespace qvn::journalsearch

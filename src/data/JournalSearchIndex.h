@@ -6,22 +6,34 @@ namespace qvn {
 
 class DbConnection;
 
-// A trigram index (FTS5) of the journal's numbers and names, so a typed text that occurs in few
-// rows finds them without reading the whole journal. Triggers on CallLog keep it current; they
-// use only SQLite's own functions, so rows written with any SQLite tool are indexed as well.
-// The index only narrows the search: the call list still applies its own condition to the rows
-// it finds.
+// Two FTS5 indexes of the journal's numbers and names, so a typed text that occurs in few rows
+// finds them without reading the whole journal: a trigram index for texts of three or more
+// characters, and an index of every single character and character pair for shorter ones.
+// Triggers on CallLog keep both current; they use only SQLite's own functions, so rows written
+// with any SQLite tool are indexed as well. The indexes only narrow the search: the call list
+// still applies its own condition to the rows they name.
 namespace journalsearch {
 
-// The index table; its rowid is the CallLog row's.
-QString tableName();
-// Creates the index and its triggers when one of them is missing (a rebuilt CallLog loses its
+// The index that serves a typed text and what to ask it. Both tables' rowid is the CallLog
+// row's.
+struct Match {
+    QString table;      // empty when no index can narrow the search
+    QString expression; // the MATCH expression: rows whose numbers or name hold the text in
+                        // any letter case
+    bool isNull() const { return table.isEmpty(); }
+};
+
+// The trigram index table and the table of single characters and pairs.
+QString trigramTable();
+QString shortTable();
+
+// Creates an index and its triggers when one of them is missing (a rebuilt CallLog loses its
 // triggers), filled from the journal's rows.
 void ensure(DbConnection& db);
-// The index's MATCH expression for the typed text: rows whose numbers or name hold it in any
-// letter case. Empty when the index cannot narrow the search: fewer than three characters
-// (one trigram), or LIKE's wildcards, which the index would read as plain characters.
-QString matchExpression(const QString& typed);
+
+// The index and expression for the typed text. Null for a text no index can serve: characters
+// the indexes leave out (controls, unassigned code points).
+Match match(const QString& typed);
 
 } // namespace journalsearch
 

@@ -44,12 +44,17 @@ int columnOf(const CallListModel& model, const QString& objectName) {
     return -1;
 }
 
+bool waitForReads(CallListPage& page) {
+    return QTest::qWaitFor([&] { return !page.reading(); });
+}
+
 void readAll(CallListPage& page) {
     page.expandAll();
     CallListModel& model = *page.model();
     for (int g = 0; g < model.rowCount(); ++g)
-        while (model.canFetchMore(model.index(g, 0)))
+        if (model.canFetchMore(model.index(g, 0)))
             model.fetchMore(model.index(g, 0));
+    waitForReads(page);
 }
 
 QStringList groupLabels(const CallListModel& model) {
@@ -68,7 +73,8 @@ QStringList callColumn(CallListPage& page, const QString& objectName) {
         const QModelIndex group = model.index(g, 0);
         for (int r = 0; r < model.rowCount(group); ++r) {
             const QModelIndex cell = model.index(r, column, group);
-            if (model.kind(cell) == CallListModel::RowKind::Call)
+            // read at once: a call the list has not read yet shows nothing until it is
+            if (model.call(cell))
                 values << cell.data().toString();
         }
     }

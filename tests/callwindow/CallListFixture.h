@@ -45,7 +45,9 @@ bool typeFilter(CallListPage& page, const QString& text);
 
 // The column with this object name in the call list's model.
 int columnOf(const CallListModel& model, const QString& objectName);
-// Every group read to its end, groups expanded.
+// Waits until the list's reads of rows and counts have arrived.
+bool waitForReads(CallListPage& page);
+// Every group expanded and counted.
 void readAll(CallListPage& page);
 // The group labels of the list, in order.
 QStringList groupLabels(const CallListModel& model);

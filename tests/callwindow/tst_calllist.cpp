@@ -15,9 +15,11 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -47,8 +49,32 @@ class TstCallList : public QObject {
     }
     QStringList numbers() { return callColumn(*page, RufnummerColumn); }
     // The first call row of the first group, focused.
-    QModelIndex focusFirstCall(const QString& column = RufnummerColumn) {
+    // `rows` calls of today from its start on, `perSecond` with the same Zeitpunkt, the caller
+    // `prefix` followed by the call's number (0 the oldest).
+    void addCallsToday(int rows, int perSecond, const QString& prefix) {
+        data->dm.Database().exec(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < :Zeilen) "
+            "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Richtung, "
+            "DauerSek) SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', 'start of day', "
+            "'+' || (i / :ProSekunde) || ' seconds'), i, i, :Vorsatz || i, '10', 'kom', 1 FROM n",
+            {{"Zeilen", rows}, {"ProSekunde", perSecond}, {"Vorsatz", prefix}});
+    }
+    // A group's footer row with its count and total duration.
+    void verifyFooter(const QModelIndex& footer, const char* count, const char* dauer) {
+        const CallListModel& model = *page->model();
+        QCOMPARE(model.kind(footer), CallListModel::RowKind::Footer);
+        QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Zeitpunkt")).data(),
+                 QVariant(count));
+        QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Dauer")).data(),
+                 QVariant(dauer));
+    }
+    // The newest group opened, its rows read.
+    void openFirstGroup() {
         page->expandFirstGroup();
+        waitForReads(*page);
+    }
+    QModelIndex focusFirstCall(const QString& column = RufnummerColumn) {
+        openFirstGroup();
         const QModelIndex cell =
             page->model()->index(0, columnOf(*page->model(), column), page->model()->index(0, 0));
         grid()->setCurrentIndex(cell);
@@ -74,6 +100,8 @@ private Q_SLOTS:
     void openGroupsStayOpenWhenTheViewReadsAhead();
     void groupsNewestFirstWithFooters();
     void windowsReadBackInJournalOrder();
+    void openingAGroupReadsItElsewhere();
+    void scrollingShowsTheWholeGroupDownToItsOldestCall();
     void doubleClickDialsOnlyFromRufnummer();
     void contextMenuNoteCaptionAndCommands();
     void nameCellButtonAsksForTheContact();
@@ -115,6 +143,11 @@ void TstCallList::typingFilter_data() {
     QTest::newRow("quote in the text") << "o'b" << QStringList{"0171999"};
     QTest::newRow("quote that would end a literal") << "' OR '1'='1" << QStringList{};
     QTest::newRow("nothing") << "xyz" << QStringList{};
+    QTest::newRow("one letter, umlaut in upper case") << "Ü" << QStringList{"0221123", "0800"};
+    QTest::newRow("one digit") << "7" << QStringList{"0171999", "0300", "0700"};
+    QTest::newRow("blank and letter") << " b" << QStringList{"0800"};
+    QTest::newRow("sharp s alone") << "ß" << QStringList{"0800"};
+    QTest::newRow("one letter nowhere") << "q" << QStringList{};
     // typed wildcards of LIKE are characters to find
     QTest::newRow("percent sign") << "%" << QStringList{"0700"};
     QTest::newRow("underscore") << "_" << QStringList{"0700"};
@@ -238,7 +271,7 @@ void TstCallList::journalChangeRefreshesAndKeepsTheFocusedRow() {
     const QDateTime now = QDateTime::currentDateTime();
     const int missed = addJournalRow(*data, {now.addMSecs(-20), "kom", "0301", "10"});
     addRows({{now.addMSecs(-10), "kom", "0302", "10"}});
-    page->expandFirstGroup();
+    openFirstGroup();
     const QModelIndex second = page->model()->index(1, 0, page->model()->index(0, 0));
     grid()->setCurrentIndex(second);
     QCOMPARE(page->focusedRow().CallID, missed);
@@ -287,12 +320,7 @@ void TstCallList::groupsNewestFirstWithFooters() {
 
     const QModelIndex today = model.index(0, 0);
     QCOMPARE(model.rowCount(today), 4);
-    const QModelIndex footer = model.index(3, 0, today);
-    QCOMPARE(model.kind(footer), CallListModel::RowKind::Footer);
-    QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Zeitpunkt")).data(),
-             QVariant("Anzahl: 3"));
-    QCOMPARE(footer.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Dauer")).data(),
-             QVariant("01:03:02"));
+    verifyFooter(model.index(3, 0, today), "Anzahl: 3", "01:03:02");
     const QModelIndex yesterdayFooter = model.index(1, 0, model.index(1, 0));
     QCOMPARE(yesterdayFooter.siblingAtColumn(columnOf(model, "cxGridAllDBTableView1Dauer")).data(),
              QVariant("00:00:30"));
@@ -307,12 +335,7 @@ void TstCallList::groupsNewestFirstWithFooters() {
 void TstCallList::windowsReadBackInJournalOrder() {
     // more rows than the cached windows hold, ten at a time with the same Zeitpunkt
     const int rows = (CallListModel::CachedWindows + 4) * CallListModel::WindowRows + 7;
-    data->dm.Database().exec(
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < :Zeilen) "
-        "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Richtung, DauerSek) "
-        "SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', 'start of day', "
-        "'+' || (i / 10) || ' seconds'), i, i, CAST(i AS TEXT), '10', 'kom', 1 FROM n",
-        {{"Zeilen", rows}});
+    addCallsToday(rows, 10, "");
     QStringList expected;
     QSqlQuery q = data->dm.Database().select(
         "SELECT CallerID FROM CallLog ORDER BY Zeitpunkt DESC, rowid DESC");
@@ -326,8 +349,74 @@ void TstCallList::windowsReadBackInJournalOrder() {
     QCOMPARE(model.rowCount(today), rows + 1);
     QCOMPARE(model.index(rows, 1, today).data(), QVariant(QStringLiteral("Anzahl: %1").arg(rows)));
     // the first window was evicted on the way down and is read again
-    QCOMPARE(model.index(0, columnOf(model, RufnummerColumn), today).data().toString(),
-             expected.first());
+    QTRY_COMPARE(model.index(0, columnOf(model, RufnummerColumn), today).data().toString(),
+                 expected.first());
+}
+
+// Opening a group asks the reader for its rows and count; the GUI thread reads nothing.
+void TstCallList::openingAGroupReadsItElsewhere() {
+    addRows({{daysAgo(0), "kom", "0301", "10"},
+             {daysAgo(1, QTime(9, 0)), "kom", "0302", "10", "", true, 30},
+             {daysAgo(1, QTime(8, 0)), "kom", "0303", "10", "", true, 12}});
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    CallListModel& model = *page->model();
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex yesterday = model.index(1, 0);
+    grid()->expand(yesterday);
+    // nothing arrives until the program handles its events again
+    QCOMPARE(model.rowCount(yesterday), 0);
+    QVERIFY(page->reading());
+    QVERIFY(waitForReads(*page));
+    QCOMPARE(model.rowCount(yesterday), 3);
+    verifyFooter(model.index(2, 0, yesterday), "Anzahl: 2", "00:00:42");
+}
+
+// A group of many windows: once counted, the scroll bar spans all its calls, and both the
+// scroll bar and the mouse wheel bring its oldest call and its footer into view.
+void TstCallList::scrollingShowsTheWholeGroupDownToItsOldestCall() {
+    const int rows = 5 * CallListModel::WindowRows + 3;
+    addCallsToday(rows, 1, "R");
+    addRows({{daysAgo(1), "kom", "gestern", "10"}});
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    page->expandFirstGroup();
+    QVERIFY(waitForReads(*page));
+    CallListModel& model = *page->model();
+    const QModelIndex today = model.index(0, 0);
+    QCOMPARE(model.rowCount(today), rows + 1);
+    const QModelIndex footer =
+        model.index(rows, columnOf(model, "cxGridAllDBTableView1Zeitpunkt"), today);
+    QCOMPARE(footer.data(), QVariant(QStringLiteral("Anzahl: %1").arg(rows)));
+    const QModelIndex oldest = model.index(rows - 1, columnOf(model, RufnummerColumn), today);
+    const auto oldestShown = [&] {
+        QCoreApplication::processEvents();
+        return grid()->viewport()->rect().contains(grid()->visualRect(oldest)) &&
+               grid()->viewport()->rect().contains(grid()->visualRect(footer)) &&
+               oldest.data().toString() == "R0";
+    };
+    QScrollBar* bar = grid()->verticalScrollBar();
+    QVERIFY(!oldestShown());
+
+    // the scroll bar dragged to its end
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(oldestShown());
+
+    // the mouse wheel, notch by notch from the top
+    bar->setValue(0);
+    QVERIFY(!oldestShown());
+    const QPoint centre = grid()->viewport()->rect().center();
+    for (int notch = 0; notch < 2 * rows && bar->value() < bar->maximum(); ++notch) {
+        QWheelEvent wheel(centre, grid()->viewport()->mapToGlobal(centre), {}, {0, -120},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid()->viewport(), &wheel);
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY(oldestShown());
+    // every call on the way down was read, none shown empty
+    for (int r = 0; r < rows; r += CallListModel::WindowRows / 2)
+        QCOMPARE(model.index(r, columnOf(model, RufnummerColumn), today).data().toString(),
+                 QStringLiteral("R%1").arg(rows - 1 - r));
 }
 
 void TstCallList::doubleClickDialsOnlyFromRufnummer() {
@@ -373,7 +462,7 @@ void TstCallList::contextMenuNoteCaptionAndCommands() {
     auto* popup = page->findChild<QMenu*>("PopupAnrufliste");
     QAction* noteEntry = action("PUNotiz");
     auto captionFor = [&](int row) {
-        page->expandFirstGroup();
+        openFirstGroup();
         grid()->setCurrentIndex(page->model()->index(row, 0, page->model()->index(0, 0)));
         Q_EMIT popup->aboutToShow();
         return noteEntry->text();
@@ -461,7 +550,7 @@ void TstCallList::notePreviewAndHint() {
 void TstCallList::contactRefreshNamesRowsAndKeepsTheFocus() {
     addRows({{daysAgo(0, QTime(10, 0)), "kom", "0301", "10", "unbekannt"},
              {daysAgo(0, QTime(9, 0)), "kom", "02214711", "10"}});
-    page->expandFirstGroup();
+    openFirstGroup();
     grid()->setCurrentIndex(page->model()->index(1, 0, page->model()->index(0, 0)));
     data->dm.Database().exec("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK) "
                              "VALUES ('Berg', 'Anna', '0221 4711', '02214711')");

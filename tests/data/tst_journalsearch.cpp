@@ -1,7 +1,6 @@
-// The journal's search index: made for journals of older versions, kept current by triggers
-// (also when another SQLite tool writes), made again after CallLog was rebuilt, and the typed
-// text's form for it.
-#include "QueryRows.h"
+// The journal's search indexes (trigrams, and single characters and pairs for shorter texts):
+// made for journals of older versions, kept current by triggers (also when another SQLite tool
+// writes), made again after CallLog was rebuilt, and the typed text's form for them.
 #include "data/DbConnection.h"
 #include "data/JournalSearchIndex.h"
 #include "data/Schema.h"
@@ -9,12 +8,12 @@
 #include "data/TableStructure.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace qvn;
-using qvn::test::firstColumn;
 
 class TstJournalSearch : public QObject {
     Q_OBJECT
@@ -29,13 +28,23 @@ class TstJournalSearch : public QObject {
                    "Richtung) VALUES (:Z, 1, 1, :Rufer, '10', :Name, 'kom')",
                    {{"Z", zeitpunkt}, {"Rufer", callerId}, {"Name", name}});
     }
-    // The CallerIDs of the rows the index names for a typed text.
+    // The CallerIDs of the rows the index for a typed text names.
     QStringList found(const QString& typed) {
-        return firstColumn(*data, QStringLiteral("SELECT CallerID FROM CallLog WHERE rowid IN "
-                                                 "(SELECT rowid FROM CallLogSuche WHERE "
-                                                 "CallLogSuche MATCH '%1') ORDER BY CallerID")
-                                      .arg(journalsearch::matchExpression(typed).replace(
-                                          u'\'', QLatin1String("''"))));
+        const journalsearch::Match match = journalsearch::match(typed);
+        QSqlQuery q = data->select(QStringLiteral("SELECT CallerID FROM CallLog WHERE rowid IN "
+                                                  "(SELECT rowid FROM %1 WHERE %1 MATCH :Suche) "
+                                                  "ORDER BY CallerID")
+                                       .arg(match.table),
+                                   {{"Suche", match.expression}});
+        QStringList callers;
+        while (q.next())
+            callers << q.value(0).toString();
+        return callers;
+    }
+    // Both indexes pass FTS5's own check against what the triggers wrote.
+    void verifyIntact() {
+        for (const QString& table : {journalsearch::trigramTable(), journalsearch::shortTable()})
+            data->exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(table));
     }
 
 private Q_SLOTS:
@@ -55,37 +64,54 @@ private Q_SLOTS:
         dir.reset();
     }
 
-    void olderJournalGetsTheIndexOnce() {
-        // a journal of a version without the index
+    void olderJournalGetsTheIndexesOnce() {
+        // a journal of a version without the indexes
         structure::createTable(*data, schema::callLog());
         addCall("2026-01-01 10:00:00.000", "0221555", "Müller, Hans");
         addCall("2026-01-02 10:00:00.000", "0300", "Berg");
-        QVERIFY(!structure::tableExists(*data, journalsearch::tableName()));
+        QVERIFY(!structure::tableExists(*data, journalsearch::trigramTable()));
         prepare();
         QCOMPARE(found("MÜLLER"), QStringList{"0221555"});
         QCOMPARE(found("030"), QStringList{"0300"});
-        // a second start neither fills it again nor loses it
+        QCOMPARE(found("mÜ"), QStringList{"0221555"});
+        QCOMPARE(found("3"), QStringList{"0300"});
+        // a second start neither fills them again nor loses them
         prepare();
         QCOMPARE(data->scalar("SELECT count(*) FROM CallLogSuche").toInt(), 2);
         QCOMPARE(found("erg"), QStringList{"0300"});
+        QCOMPARE(found("g"), QStringList{"0300"});
+        verifyIntact();
     }
 
-    void triggersKeepItCurrent() {
+    void triggersKeepThemCurrent() {
         prepare();
         addCall("2026-01-01 10:00:00.000", "0221555", "Straße");
         addCall("2026-01-02 10:00:00.000", "0300", "Yıldız");
+        addCall("2026-01-03 10:00:00.000", "0400", "Berg, Ute [Mobil]");
         QCOMPARE(found("STRASSE"), QStringList{"0221555"});
         QCOMPARE(found("straße"), QStringList{"0221555"});
+        QCOMPARE(found("ß"), QStringList{"0221555"});
         QCOMPARE(found("yildiz"), QStringList{"0300"});
+        QCOMPARE(found("yI"), QStringList{"0300"});
+        // punctuation and blanks are characters to find like letters
+        QCOMPARE(found(", "), QStringList{"0400"});
+        QCOMPARE(found("["), QStringList{"0400"});
+        // a pair never spans two fields
+        QCOMPARE(found("0S"), QStringList{});
         data->exec("UPDATE CallLog SET Name = 'Schmidt' WHERE CallerID = '0300'");
         QCOMPARE(found("yildiz"), QStringList{});
+        QCOMPARE(found("yı"), QStringList{});
         QCOMPARE(found("schmidt"), QStringList{"0300"});
+        QCOMPARE(found("dt"), QStringList{"0300"});
         // a change outside numbers and name leaves the row found
         data->exec("UPDATE CallLog SET Dauer = '00:01:00' WHERE CallerID = '0300'");
         QCOMPARE(found("schmidt"), QStringList{"0300"});
+        QCOMPARE(found("c"), QStringList{"0300"});
         data->exec("DELETE FROM CallLog WHERE CallerID = '0221555'");
         QCOMPARE(found("strasse"), QStringList{});
-        QCOMPARE(data->scalar("SELECT count(*) FROM CallLogSuche").toInt(), 1);
+        QCOMPARE(found("ss"), QStringList{});
+        QCOMPARE(data->scalar("SELECT count(*) FROM CallLogSuche").toInt(), 2);
+        verifyIntact();
     }
 
     void rowsWrittenWithTheSqliteToolAreFound() {
@@ -102,6 +128,9 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(found("weiss"), QStringList{"0172"});
         QCOMPARE(found("0171"), QStringList{});
+        QCOMPARE(found("72"), QStringList{"0172"});
+        QCOMPARE(found("71"), QStringList{});
+        verifyIntact();
     }
 
     void rebuiltJournalGetsItAgain() {
@@ -114,30 +143,37 @@ private Q_SLOTS:
         prepare();
         addCall("2026-01-02 10:00:00.000", "0300", "Bergmann");
         QCOMPARE(found("berg"), (QStringList{"0221555", "0300"}));
+        QCOMPARE(found("b"), (QStringList{"0221555", "0300"}));
     }
 
     void typedTextForTheIndex_data() {
+        using journalsearch::shortTable;
+        using journalsearch::trigramTable;
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("expression");
-        QTest::newRow("one trigram") << "abc"
-                                     << "\"abc\"";
-        QTest::newRow("fewer than three characters") << "ab"
-                                                     << "";
-        QTest::newRow("umlauts count as one character") << "äö"
-                                                        << "";
-        QTest::newRow("LIKE wildcards") << "a%c"
-                                        << "";
-        QTest::newRow("LIKE single wildcard") << "a_c"
-                                              << "";
-        QTest::newRow("quote doubled") << "a\"b"
-                                       << "\"a\"\"b\"";
-        QTest::newRow("sharp s and dotless i as upper case reads them") << "Straßeı"
-                                                                        << "\"Strassei\"";
+        QTest::newRow("one trigram") << "abc" << trigramTable() << "\"abc\"";
+        QTest::newRow("two characters") << "ab" << shortTable() << "\"ab\"";
+        QTest::newRow("one character") << "5" << shortTable() << "\"5\"";
+        QTest::newRow("umlauts count as one character") << "äö" << shortTable() << "\"äö\"";
+        QTest::newRow("LIKE wildcards are characters to find")
+            << "a%c" << trigramTable() << "\"a%c\"";
+        QTest::newRow("quote doubled") << "a\"b" << trigramTable() << "\"a\"\"b\"";
+        QTest::newRow("one quote") << "\"" << shortTable() << "\"\"\"\"";
+        QTest::newRow("sharp s and dotless i as upper case reads them")
+            << "Straßeı" << trigramTable() << "\"Strassei\"";
+        QTest::newRow("sharp s is a pair") << "ß" << shortTable() << "\"ss\"";
+        QTest::newRow("a sharp s makes three") << "aß" << trigramTable() << "\"ass\"";
+        QTest::newRow("control character not in the pairs") << "a\t" << QString() << QString();
+        QTest::newRow("nothing typed") << "" << QString() << QString();
     }
     void typedTextForTheIndex() {
         QFETCH(QString, typed);
+        QFETCH(QString, table);
         QFETCH(QString, expression);
-        QCOMPARE(journalsearch::matchExpression(typed), expression);
+        const journalsearch::Match match = journalsearch::match(typed);
+        QCOMPARE(match.table, table);
+        QCOMPARE(match.expression, expression);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QPalette>
+#include <QPointer>
 #include <QTextDocumentFragment>
 
 namespace qvn {
@@ -36,6 +37,10 @@ QFont boldFont() {
 CallListModel::CallListModel(QObject* parent)
     : QAbstractItemModel(parent) {}
 
+void CallListModel::setReader(CallListReader* r) {
+    reader = r;
+}
+
 void CallListModel::setDatabase(DbConnection* database) {
     db = database;
     select(current.filter);
@@ -52,12 +57,17 @@ void CallListModel::select(const CallListFilter& filter) {
     readJournal([&](DbConnection& journal) { current = calllistsql::plan(journal, filter); });
 }
 
-void CallListModel::showFirstScreen(const CallListFirstScreen& screen) {
-    beginResetModel();
-    current = screen.selection;
-    defs = screen.defs;
+void CallListModel::resetGroups() {
+    ++generation;
     groups.clear();
     loadedWindows = 0;
+}
+
+void CallListModel::showFirstScreen(const CallListFirstScreen& screen) {
+    beginResetModel();
+    resetGroups();
+    current = screen.selection;
+    defs = screen.defs;
     allGroupsRead = true;
     for (const int def : screen.groups) {
         Group group;
@@ -65,15 +75,14 @@ void CallListModel::showFirstScreen(const CallListFirstScreen& screen) {
         groups.push_back(std::move(group));
     }
     if (!groups.empty())
-        takeRows(groups.front(), screen.firstRows);
+        takeFirstRows(groups.front(), screen.firstRows);
     endResetModel();
 }
 
 void CallListModel::reload() {
     beginResetModel();
+    resetGroups();
     defs = dateGroups(QDate::currentDate());
-    groups.clear();
-    loadedWindows = 0;
     allGroupsRead = db == nullptr;
     endResetModel();
 }
@@ -93,6 +102,38 @@ bool CallListModel::readJournal(const std::function<void(DbConnection&)>& read) 
         Q_EMIT const_cast<CallListModel*>(this)->readFailed(QString::fromStdString(e.what()));
         return false;
     }
+}
+
+void CallListModel::read(const CallListReader::Read& job, const std::function<void()>& failed,
+                         bool now) {
+    if (now || !reader || !CallListReader::canRead(db)) {
+        std::function<void()> apply;
+        if (readJournal([&](DbConnection& journal) { apply = job(journal); }))
+            apply();
+        else
+            failed();
+        return;
+    }
+    // only for the list as it was when the read was asked for
+    const QPointer<CallListModel> self(this);
+    const quint64 asked = generation;
+    const auto current = [self, asked] {
+        return self && self->generation == asked;
+    };
+    reader->post(
+        db->filePath(),
+        [job, current](DbConnection& journal) -> std::function<void()> {
+            return [apply = job(journal), current] {
+                if (current())
+                    apply();
+            };
+        },
+        [self, current, failed](const QString& message) {
+            if (!current())
+                return;
+            failed();
+            Q_EMIT self->readFailed(message);
+        });
 }
 
 bool CallListModel::fetchGroup() {
@@ -117,48 +158,134 @@ bool CallListModel::fetchGroup() {
     return true;
 }
 
-void CallListModel::fetchRows(int groupRow) {
+int CallListModel::calls(const Group& group) {
+    return group.total >= 0 ? group.total : group.firstRows;
+}
+
+void CallListModel::openGroup(int groupRow) {
     Group& g = groups[std::size_t(groupRow)];
-    if (g.complete || g.failed)
+    g.opened = true;
+    if (g.total >= 0)
         return;
-    QList<CallRecord> rows;
-    if (!readJournal([&](DbConnection& journal) {
-            rows = calllistsql::window(journal, current, range(g), g.nextAfter, WindowRows + 1);
-        })) {
-        g.failed = true;
-        return;
+    if (g.firstRows == 0)
+        readWindow(groupRow, 0, false);
+    readTotals(groupRow, false);
+}
+
+calllistsql::WindowStart CallListModel::startOf(const Group& group, std::size_t w) const {
+    // from the nearest window above whose first row is known, else from the group's start
+    for (std::size_t v = w; v > 0; --v) {
+        const RowKey& first = group.windows[v].first;
+        if (!first.isNull())
+            return {first, true, int(w - v) * WindowRows};
     }
-    // the calls that fit a window, and the footer once the group ends
-    const int calls = std::min(int(rows.size()), WindowRows);
-    const int inserted = calls + (rows.size() <= WindowRows ? 1 : 0);
-    beginInsertRows(index(groupRow, 0), g.rowsRead, g.rowsRead + inserted - 1);
-    takeRows(g, std::move(rows));
-    endInsertRows();
+    return {{}, false, int(w) * WindowRows};
+}
+
+void CallListModel::readWindow(int groupRow, std::size_t w, bool now) {
+    Group& g = groups[std::size_t(groupRow)];
+    if (g.windows.size() <= w)
+        g.windows.resize(w + 1);
+    Window& window = g.windows[w];
+    if (g.failed || (window.reading && !now))
+        return;
+    window.reading = true;
+    read(
+        [this, selection = current, range = range(g), start = startOf(g, w), groupRow,
+         w](DbConnection& journal) -> std::function<void()> {
+            QList<CallRecord> rows =
+                calllistsql::window(journal, selection, range, start, WindowRows + 1);
+            return [this, groupRow, w, rows = std::move(rows)] {
+                takeWindow(groupRow, w, rows);
+            };
+        },
+        [this, groupRow] { groups[std::size_t(groupRow)].failed = true; }, now);
+}
+
+void CallListModel::readTotals(int groupRow, bool now) {
+    read(
+        [this, selection = current, range = range(groups[std::size_t(groupRow)]),
+         groupRow](DbConnection& journal) -> std::function<void()> {
+            const calllistsql::Totals totals = calllistsql::totals(journal, selection, range);
+            return [this, groupRow, totals] {
+                takeTotals(groupRow, totals);
+            };
+        },
+        [this, groupRow] { groups[std::size_t(groupRow)].failed = true; }, now);
+}
+
+void CallListModel::storeRows(Group& g, std::size_t w, QList<CallRecord> rows) const {
+    if (g.windows.size() <= w)
+        g.windows.resize(w + 1);
+    Window& window = g.windows[w];
+    if (!window.loaded)
+        ++loadedWindows;
+    window.first = rows.isEmpty() ? RowKey() : rows.first().key;
+    window.rows = std::move(rows);
+    window.loaded = true;
+    window.reading = false;
+    window.lastUse = ++useClock;
     evictWindows();
 }
 
-void CallListModel::takeRows(Group& g, QList<CallRecord> rows) {
-    const bool complete = rows.size() <= WindowRows;
-    if (!complete)
-        rows.removeLast();
-    g.rowsRead += int(rows.size());
-    g.complete = complete;
-    if (rows.isEmpty())
+void CallListModel::takeWindow(int groupRow, std::size_t w, QList<CallRecord> rows) {
+    Group& g = groups[std::size_t(groupRow)];
+    const QModelIndex parent = index(groupRow, 0);
+    if (g.total < 0 && g.firstRows == 0) {
+        // the group's first calls, and its footer when they are all of it
+        const bool goesOn = rows.size() > WindowRows;
+        beginInsertRows(parent, 0, int(rows.size()) - (goesOn ? 2 : 0));
+        takeFirstRows(g, std::move(rows));
+        endInsertRows();
         return;
-    for (const CallRecord& r : rows)
-        g.dauerSekSum += r.dauerSek;
-    const RowKey after = g.nextAfter;
-    g.nextAfter = rows.last().key;
-    g.windows.push_back({after, std::move(rows), true, ++useClock});
-    ++loadedWindows;
+    }
+    if (rows.size() > WindowRows)
+        rows.removeLast();
+    const int count = int(rows.size());
+    storeRows(g, w, std::move(rows));
+    if (count > 0)
+        Q_EMIT dataChanged(index(int(w) * WindowRows, 0, parent),
+                           index(int(w) * WindowRows + count - 1, columnCount() - 1, parent));
 }
 
-void CallListModel::loadWindow(const Group& group, Window& window) const {
-    readJournal([&](DbConnection& journal) {
-        window.rows = calllistsql::window(journal, current, range(group), window.after, WindowRows);
-    });
-    window.loaded = true;
-    ++loadedWindows;
+void CallListModel::takeFirstRows(Group& g, QList<CallRecord> rows) const {
+    // the group's first calls; when they are all of it, its footer too
+    const bool goesOn = rows.size() > WindowRows;
+    if (goesOn)
+        rows.removeLast();
+    const int count = int(rows.size());
+    if (!goesOn) {
+        g.total = count;
+        g.dauerSekSum = 0;
+        for (const CallRecord& r : rows)
+            g.dauerSekSum += r.dauerSek;
+    }
+    g.firstRows = count;
+    storeRows(g, 0, std::move(rows));
+}
+
+void CallListModel::takeTotals(int groupRow, const calllistsql::Totals& totals) {
+    Group& g = groups[std::size_t(groupRow)];
+    const QModelIndex parent = index(groupRow, 0);
+    const int before = rowCount(parent);
+    const int after = totals.rows + 1;
+    // the journal may have changed between the group's first rows and its count
+    if (after > before) {
+        beginInsertRows(parent, before, after - 1);
+        g.total = totals.rows;
+        g.dauerSekSum = totals.dauerSek;
+        endInsertRows();
+    } else if (after < before) {
+        beginRemoveRows(parent, after, before - 1);
+        g.total = totals.rows;
+        g.dauerSekSum = totals.dauerSek;
+        endRemoveRows();
+    } else {
+        g.total = totals.rows;
+        g.dauerSekSum = totals.dauerSek;
+    }
+    // the footer's figures
+    Q_EMIT dataChanged(index(after - 1, 0, parent), index(after - 1, columnCount() - 1, parent));
 }
 
 void CallListModel::evictWindows() const {
@@ -174,17 +301,17 @@ void CallListModel::evictWindows() const {
     }
 }
 
-const CallRecord* CallListModel::callAt(int groupRow, int row) const {
+const CallRecord* CallListModel::callAt(int groupRow, int row, bool now) const {
     Group& g = groups[std::size_t(groupRow)];
+    if (row >= calls(g))
+        return nullptr;
     const auto w = std::size_t(row / WindowRows);
-    if (row >= g.rowsRead || w >= g.windows.size())
+    if (g.windows.size() <= w || !g.windows[w].loaded)
+        const_cast<CallListModel*>(this)->readWindow(groupRow, w, now);
+    if (g.windows.size() <= w || !g.windows[w].loaded)
         return nullptr;
     Window& window = g.windows[w];
     window.lastUse = ++useClock;
-    if (!window.loaded) {
-        loadWindow(g, window);
-        evictWindows();
-    }
     const int inWindow = row % WindowRows;
     return inWindow < window.rows.size() ? &window.rows[inWindow] : nullptr;
 }
@@ -234,9 +361,10 @@ QModelIndex CallListModel::locate(const RowKey& key) {
             position = calllistsql::rowsBefore(journal, current, range(g), key);
         }))
         return {};
-    while (g.rowsRead <= position && !g.complete && !g.failed)
-        fetchRows(row);
-    const CallRecord* c = callAt(row, position);
+    // the row lies beyond the group's first calls: count it now, so that it is shown
+    if (position >= calls(g) && g.total < 0)
+        readTotals(row, true);
+    const CallRecord* c = callAt(row, position, true);
     if (!c || !(c->key == key))
         return {};
     return index(position, 0, index(row, 0));
@@ -246,13 +374,13 @@ CallListModel::RowKind CallListModel::kind(const QModelIndex& index) const {
     if (!index.isValid() || index.internalId() == GroupId)
         return RowKind::Group;
     const Group& g = groups[std::size_t(index.internalId() - 1)];
-    return index.row() < g.rowsRead ? RowKind::Call : RowKind::Footer;
+    return index.row() < calls(g) ? RowKind::Call : RowKind::Footer;
 }
 
 const CallRecord* CallListModel::call(const QModelIndex& index) const {
     if (!index.isValid() || kind(index) != RowKind::Call)
         return nullptr;
-    return callAt(int(index.internalId() - 1), index.row());
+    return callAt(int(index.internalId() - 1), index.row(), true);
 }
 
 QModelIndex CallListModel::index(int row, int column, const QModelIndex& parent) const {
@@ -275,7 +403,7 @@ int CallListModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() != 0 || parent.internalId() != GroupId)
         return 0;
     const Group& g = groups[std::size_t(parent.row())];
-    return g.rowsRead + (g.complete ? 1 : 0);
+    return g.total >= 0 ? g.total + 1 : g.firstRows;
 }
 
 int CallListModel::columnCount(const QModelIndex&) const {
@@ -294,14 +422,14 @@ bool CallListModel::canFetchMore(const QModelIndex& parent) const {
     if (parent.internalId() != GroupId)
         return false;
     const Group& g = groups[std::size_t(parent.row())];
-    return !g.complete && !g.failed;
+    return !g.opened && !g.failed;
 }
 
 void CallListModel::fetchMore(const QModelIndex& parent) {
     if (!parent.isValid())
         fetchGroup();
     else if (canFetchMore(parent))
-        fetchRows(parent.row());
+        openGroup(parent.row());
 }
 
 QVariant CallListModel::data(const QModelIndex& index, int role) const {
@@ -312,9 +440,10 @@ QVariant CallListModel::data(const QModelIndex& index, int role) const {
     if (index.internalId() == GroupId)
         return groupData(groups[std::size_t(index.row())], index.column(), role);
     const Group& g = groups[std::size_t(index.internalId() - 1)];
-    if (index.row() >= g.rowsRead)
+    if (index.row() >= calls(g))
         return footerData(g, index.column(), role);
-    const CallRecord* c = call(index);
+    // a call not read yet is shown once its window arrives
+    const CallRecord* c = callAt(int(index.internalId() - 1), index.row(), false);
     return c ? callData(*c, index.column(), role) : QVariant();
 }
 
@@ -338,7 +467,7 @@ QVariant CallListModel::footerData(const Group& group, int column, int role) con
     if (role != Qt::DisplayRole)
         return {};
     if (column == col::Zeitpunkt)
-        return QStringLiteral("Anzahl: %1").arg(group.rowsRead);
+        return QStringLiteral("Anzahl: %1").arg(group.total);
     if (column == col::Dauer)
         return TAllgProz::SecondsToHMS(group.dauerSekSum);
     return {};

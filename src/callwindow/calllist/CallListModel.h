@@ -3,6 +3,7 @@
 #include "callwindow/calllist/CallListFilter.h"
 #include "callwindow/calllist/CallListFirstScreen.h"
 #include "callwindow/calllist/CallListQueries.h"
+#include "callwindow/calllist/CallListReader.h"
 #include "callwindow/calllist/CallRecord.h"
 #include "callwindow/calllist/DateGroups.h"
 
@@ -15,10 +16,12 @@ namespace qvn {
 
 class DbConnection;
 
-// The journal as a tree: date groups (newest first) holding the calls, each group closed by
-// a footer row once its last call was read. Calls are read in windows through the index on
-// Zeitpunkt as the view asks for them; only a bounded number of windows stays in memory,
-// evicted windows are read again from their start key.
+// The journal as a tree: date groups (newest first) holding the calls, each open group closed
+// by a footer row with its count and total duration. An opened group shows its first window of
+// calls, then, once counted, all its calls: the view can scroll to its oldest one. Calls are
+// read in windows as the view shows them, off the GUI thread when the model has a reader;
+// only a bounded number of windows stays in memory, evicted windows are read again from their
+// first row.
 class CallListModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -35,6 +38,9 @@ public:
     static constexpr int CachedWindows = 64;
 
     explicit CallListModel(QObject* parent = nullptr);
+    // Where rows and counts are read when the journal is a file; without one (or for a journal
+    // in memory) they are read at once on the model's own connection.
+    void setReader(CallListReader* reader);
     // The journal's database; null while the journal is not open. Reloads.
     void setDatabase(DbConnection* db);
     void setFilter(const CallListFilter& filter);
@@ -53,7 +59,8 @@ public:
     // filter leaves it out.
     QModelIndex locate(const RowKey& key);
     RowKind kind(const QModelIndex& index) const;
-    // The call of a call row, else nullptr. Valid until the model next changes.
+    // The call of a call row, read now if it is not yet, else nullptr. Valid until the model
+    // next changes.
     const CallRecord* call(const QModelIndex& index) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -74,29 +81,42 @@ Q_SIGNALS:
 
 private:
     struct Window {
-        RowKey after; // the window starts after this row
+        RowKey first; // the window's first row, once read
         QList<CallRecord> rows;
         bool loaded = false;
+        bool reading = false;
         quint64 lastUse = 0;
     };
     struct Group {
-        int def = 0; // index into `defs`
-        std::vector<Window> windows;
-        RowKey nextAfter; // the last row read
-        int rowsRead = 0;
-        bool complete = false; // the last row was read: the footer follows
-        bool failed = false;
+        int def = 0;                 // index into `defs`
+        std::vector<Window> windows; // window w holds the calls from w * WindowRows on
+        int firstRows = 0;           // calls shown before the group is counted
+        int total = -1;              // the group's calls once counted: all are shown
         qint64 dauerSekSum = 0;
+        bool opened = false; // its first rows and its count were asked for
+        bool failed = false;
     };
 
     calllistsql::Range range(const Group& group) const;
     void select(const CallListFilter& filter);
+    void resetGroups();
     bool fetchGroup();
-    void fetchRows(int groupRow);
-    // Adds rows read after the group's last one (one more than a window: the group goes on).
-    void takeRows(Group& group, QList<CallRecord> rows);
-    const CallRecord* callAt(int groupRow, int row) const;
-    void loadWindow(const Group& group, Window& window) const;
+    void openGroup(int groupRow);
+    static int calls(const Group& group);
+    // Reads on the reader, or at once when `now` (or there is none). `apply` runs on the GUI
+    // thread unless the model was reset meanwhile; `failed` after a failed read.
+    void read(const CallListReader::Read& job, const std::function<void()>& failed,
+              bool now = false);
+    void readWindow(int groupRow, std::size_t w, bool now);
+    void readTotals(int groupRow, bool now);
+    calllistsql::WindowStart startOf(const Group& group, std::size_t w) const;
+    // Takes a window read (one row more than a window: the group goes on).
+    void takeWindow(int groupRow, std::size_t w, QList<CallRecord> rows);
+    // Takes a group's first window, before it was counted.
+    void takeFirstRows(Group& group, QList<CallRecord> rows) const;
+    void takeTotals(int groupRow, const calllistsql::Totals& totals);
+    void storeRows(Group& group, std::size_t w, QList<CallRecord> rows) const;
+    const CallRecord* callAt(int groupRow, int row, bool now) const;
     void evictWindows() const;
     QVariant groupData(const Group& group, int column, int role) const;
     QVariant footerData(const Group& group, int column, int role) const;
@@ -104,6 +124,7 @@ private:
     // Runs a read; false while the journal is closed or after a failed read (reported).
     bool readJournal(const std::function<void(DbConnection&)>& read) const;
 
+    CallListReader* reader = nullptr;
     DbConnection* db = nullptr;
     calllistsql::Selection current;
     QList<DateGroup> defs;
@@ -111,6 +132,8 @@ private:
     bool allGroupsRead = true;
     mutable quint64 useClock = 0;
     mutable int loadedWindows = 0;
+    // counts the resets: a read that arrives after one is dropped
+    quint64 generation = 0;
 };
 
 } // namespace qvn

@@ -6,7 +6,7 @@
 #include "callwindow/calllist/CallListDelegate.h"
 #include "callwindow/calllist/CallListIcons.h"
 #include "callwindow/calllist/CallListModel.h"
-#include "callwindow/calllist/CallListSearch.h"
+#include "callwindow/calllist/CallListReader.h"
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/calllist/StoredDateTime.h"
 #include "data/TDMDbIsam.h"
@@ -52,7 +52,7 @@ CallListPage::CallListPage(TDMDbIsam& dm, QWidget* parent)
     , dm(dm)
     , calls(new CallListModel(this))
     , grid(new CallListView(this))
-    , search(new CallListSearch(this))
+    , reader(new CallListReader(this))
     , refreshTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("CallListPage"));
     auto* layout = new QVBoxLayout(this);
@@ -60,6 +60,7 @@ CallListPage::CallListPage(TDMDbIsam& dm, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(buildToolBar());
     layout->addWidget(grid);
+    calls->setReader(reader);
     grid->setModel(calls);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     buildContextMenu();
@@ -74,8 +75,6 @@ CallListPage::CallListPage(TDMDbIsam& dm, QWidget* parent)
             Qt::QueuedConnection);
     connect(calls, &CallListModel::readFailed, this, &CallListPage::showReadFailure,
             Qt::QueuedConnection);
-    connect(search, &CallListSearch::found, this, &CallListPage::showFirstScreen);
-    connect(search, &CallListSearch::failed, this, &CallListPage::showSearchFailure);
     connect(grid, &QAbstractItemView::doubleClicked, this, &CallListPage::gridDoubleClicked);
     connect(grid, &QWidget::customContextMenuRequested, this, &CallListPage::gridContextMenu);
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -199,22 +198,43 @@ DbConnection* CallListPage::journal() const {
 
 void CallListPage::setTypingFilter(const QString& text) {
     const CallListFilter filter = CallListFilter::typing(text);
-    const DbConnection* db = journal();
-    // a closed journal shows nothing at once; a database in memory has no file to read it from
-    if (!db || !db->isOpen() || !db->isSqlite() || db->filePath().startsWith(u"file:")) {
+    // a closed journal shows nothing at once
+    if (!CallListReader::canRead(journal())) {
         applyFilter(filter);
         return;
     }
-    search->start(db->filePath(), filter, CallListModel::WindowRows);
+    readFirstScreen(filter);
 }
 
-bool CallListPage::searching() const {
-    return search->busy();
+void CallListPage::readFirstScreen(const CallListFilter& filter) {
+    // the list's reads for the text before are of no use any more
+    reader->newRound();
+    searchPending = true;
+    searched = filter;
+    reader->post(
+        journal()->filePath(),
+        [this, filter](DbConnection& db) -> std::function<void()> {
+            const CallListFirstScreen screen = CallListFirstScreen::read(
+                db, filter, QDate::currentDate(), CallListModel::WindowRows);
+            return [this, screen] {
+                searchPending = false;
+                showFirstScreen(screen);
+            };
+        },
+        [this, filter](const QString& message) {
+            searchPending = false;
+            showSearchFailure(filter, message);
+        });
+}
+
+bool CallListPage::reading() const {
+    return reader->pending() > 0;
 }
 
 void CallListPage::applyFilter(const CallListFilter& filter) {
     // the filter set last is in force, not a typed text read after it
-    search->cancel();
+    reader->newRound();
+    searchPending = false;
     const ViewState state = captureState();
     calls->setFilter(filter);
     restoreState(state);
@@ -237,6 +257,14 @@ void CallListPage::showSearchFailure(const CallListFilter& filter, const QString
 
 void CallListPage::refresh() {
     refreshTimer->stop();
+    // a text still being read is read again, from the journal as it is now
+    if (searchPending && CallListReader::canRead(journal())) {
+        readFirstScreen(searched);
+        return;
+    }
+    searchPending = false;
+    // the list is read anew: what was asked for before is of no use
+    reader->newRound();
     const ViewState state = captureState();
     calls->setDatabase(journal());
     restoreState(state);

@@ -13,7 +13,7 @@ class QToolButton;
 namespace qvn {
 
 class CallListModel;
-class CallListSearch;
+class CallListReader;
 class CallListView;
 struct CallListFirstScreen;
 class DbConnection;
@@ -32,7 +32,9 @@ public:
     // screen, a newer text replaces one still being read.
     void setTypingFilter(const QString& text);
     // A typed text is still being read.
-    bool searching() const;
+    bool searching() const { return searchPending; }
+    // Rows or counts of the list are still being read.
+    bool reading() const;
     void expandFirstGroup();
     void expandAll();
     void collapseAll();
@@ -64,6 +66,7 @@ private:
                         void (CallListPage::*handler)());
     DbConnection* journal() const;
     void applyFilter(const CallListFilter& filter);
+    void readFirstScreen(const CallListFilter& filter);
     void showFirstScreen(const CallListFirstScreen& screen);
     void showSearchFailure(const CallListFilter& filter, const QString& message);
     ViewState captureState() const;
@@ -84,7 +87,7 @@ private:
     TDMDbIsam& dm;
     CallListModel* calls;
     CallListView* grid;
-    CallListSearch* search;
+    CallListReader* reader;
     QToolButton* filterButton = nullptr;
     QMenu* filterMenu = nullptr;
     QMenu* popup = nullptr;
@@ -93,6 +96,8 @@ private:
     // The open groups at the last reading, including those a filter hid.
     QStringList openGroupsShownLast;
     bool failureShown = false;
+    bool searchPending = false;
+    CallListFilter searched; // the typed text being read
 };
 
 } // namespace qvn

@@ -13,7 +13,8 @@ namespace {
 const QString Order = QStringLiteral("ORDER BY Zeitpunkt DESC, rowid DESC");
 
 // WHERE clause and its values for the filter, the range and an optional key bound
-// (`keyOperator` "<" for rows after the key, ">" for rows before it, "=" for the row).
+// (`keyOperator` "<" for rows after the key, "<=" for the key and the rows after it, ">" for
+// rows before it, "=" for the row).
 struct Where {
     QString text;
     QVariantMap params;
@@ -27,9 +28,10 @@ Where where(const Selection& selection, const Range& range, const RowKey& key = 
     if (!filter.condition().isEmpty())
         conditions << filter.condition();
     if (selection.indexed) {
+        const journalsearch::Match match = journalsearch::match(filter.text());
         conditions << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH :Suche)")
-                          .arg(journalsearch::tableName());
-        params.insert(QStringLiteral("Suche"), journalsearch::matchExpression(filter.text()));
+                          .arg(match.table);
+        params.insert(QStringLiteral("Suche"), match.expression);
     }
     if (!range.from.isEmpty()) {
         conditions << QStringLiteral("Zeitpunkt >= :Von");
@@ -76,16 +78,17 @@ Selection plan(DbConnection& db, const CallListFilter& filter) {
     // A read along Zeitpunkt passes about (journal rows / hits) rows per row it shows; with
     // fewer candidates than this, the index's few rows are read and sorted instead.
     constexpr int IndexedCandidates = 4096;
-    const QString match = filter.kind() == CallListFilter::Kind::Typing
-                              ? journalsearch::matchExpression(filter.text())
-                              : QString();
-    if (match.isEmpty())
+    const journalsearch::Match match = filter.kind() == CallListFilter::Kind::Typing
+                                           ? journalsearch::match(filter.text())
+                                           : journalsearch::Match();
+    if (match.isNull())
         return {filter, false};
     const int candidates =
         db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH "
                                  ":Suche LIMIT :Grenze)")
-                      .arg(journalsearch::tableName()),
-                  {{QStringLiteral("Suche"), match}, {QStringLiteral("Grenze"), IndexedCandidates}})
+                      .arg(match.table),
+                  {{QStringLiteral("Suche"), match.expression},
+                   {QStringLiteral("Grenze"), IndexedCandidates}})
             .toInt();
     return {filter, candidates < IndexedCandidates};
 }
@@ -101,13 +104,14 @@ std::optional<QString> newestBefore(DbConnection& db, const Selection& selection
 }
 
 QList<CallRecord> window(DbConnection& db, const Selection& selection, const Range& range,
-                         const RowKey& after, int limit) {
-    Where w = where(selection, range, after, "<");
+                         const WindowStart& start, int limit) {
+    Where w = where(selection, range, start.key, start.atKey ? "<=" : "<");
     w.params.insert(QStringLiteral("Anzahl"), limit);
+    w.params.insert(QStringLiteral("Uebersprungen"), start.skip);
     QSqlQuery q = db.select(
         QStringLiteral("SELECT Zeitpunkt, rowid, Richtung, CallerID, CalledID, Name, Connect, "
                        "Dauer, KID, Notiz, DauerSek, CallID, Handle FROM CallLog %1 %2 "
-                       "LIMIT :Anzahl")
+                       "LIMIT :Anzahl OFFSET :Uebersprungen")
             .arg(w.text, Order),
         w.params);
     QList<CallRecord> rows;
@@ -115,6 +119,15 @@ QList<CallRecord> window(DbConnection& db, const Selection& selection, const Ran
     while (q.next())
         rows.append(record(q));
     return rows;
+}
+
+Totals totals(DbConnection& db, const Selection& selection, const Range& range) {
+    const Where w = where(selection, range);
+    QSqlQuery q = db.select(
+        QStringLiteral("SELECT COUNT(*), TOTAL(DauerSek) FROM CallLog %1").arg(w.text), w.params);
+    if (!q.next())
+        return {};
+    return {q.value(0).toInt(), qint64(q.value(1).toDouble())};
 }
 
 bool passes(DbConnection& db, const Selection& selection, const RowKey& key) {

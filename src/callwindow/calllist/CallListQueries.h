@@ -32,16 +32,29 @@ struct Selection {
     bool operator==(const Selection&) const = default;
 };
 
-// Whether the search index serves the filter: a typed text it can look for, found in fewer
-// rows than a read along Zeitpunkt would pass before it has filled a window.
+// Whether a search index serves the filter: a typed text it can look for, found in fewer rows
+// than a read along Zeitpunkt would pass before it has filled a window.
 Selection plan(DbConnection& db, const CallListFilter& filter);
 
 // Zeitpunkt of the newest row of the filter older than `before` (any row when empty).
 std::optional<QString> newestBefore(DbConnection& db, const Selection& selection,
                                     const QString& before);
-// Up to `limit` rows of the range that come after `after` in the list's order.
+// Where a window of rows starts in the list's order.
+struct WindowStart {
+    RowKey key; // after this row, or at it with `atKey`; null: at the range's start
+    bool atKey = false;
+    int skip = 0; // rows of the range passed first, when no key is known
+};
+// Up to `limit` rows of the range from `start` on, in the list's order.
 QList<CallRecord> window(DbConnection& db, const Selection& selection, const Range& range,
-                         const RowKey& after, int limit);
+                         const WindowStart& start, int limit);
+
+// The rows of a range and the sum of their durations in seconds.
+struct Totals {
+    int rows = 0;
+    qint64 dauerSek = 0;
+};
+Totals totals(DbConnection& db, const Selection& selection, const Range& range);
 // Whether the row `key` passes the filter.
 bool passes(DbConnection& db, const Selection& selection, const RowKey& key);
 // How many rows of the range come before the row `key`.
