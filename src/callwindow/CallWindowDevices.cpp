@@ -151,7 +151,6 @@ void TCallWindowForm::adoptConnectionViews() {
         view->show();
         connectLineButtons(view);
     }
-    layoutLineButtons();
 }
 
 // Connects a link's signals once; a freed link takes its connections along.

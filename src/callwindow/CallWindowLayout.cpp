@@ -209,7 +209,6 @@ void TCallWindowForm::buildPages(QWidget* parent) {
 // The connection page above the contact panel, one tab per device.
 void TCallWindowForm::buildConnectionPage() {
     PanSoftphone = panel(QStringLiteral("PanSoftphone"), TSSoftphone);
-    PanSoftphone->installEventFilter(this);
     TSSoftphone->layout()->addWidget(PanSoftphone);
     auto* layout = new QVBoxLayout(PanSoftphone);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -93,11 +93,8 @@ bool TCallWindowForm::eventFilter(QObject* watched, QEvent* event) {
             pressEnterButton();
             return true;
         }
-    } else if (event->type() == QEvent::Resize) {
-        if (watched == PanelTop1)
-            layoutCallControls();
-        else if (watched == PanSoftphone)
-            layoutLineButtons();
+    } else if (event->type() == QEvent::Resize && watched == PanelTop1) {
+        layoutCallControls();
     }
     return QMainWindow::eventFilter(watched, event);
 }

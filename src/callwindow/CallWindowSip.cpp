@@ -27,11 +27,4 @@ void TCallWindowForm::lineButtonClicked(QAbstractButton* button) {
         guarded([sip, button] { sip->SBtnLineClick(button); });
 }
 
-// Three line buttons share the page's width in each row.
-void TCallWindowForm::layoutLineButtons() {
-    const int each = PanSoftphone->width() / 3 - 1;
-    for (QAbstractButton* button : lineButtons(TSSipLines))
-        button->setFixedWidth(each);
-}
-
 } // namespace qvn

@@ -153,7 +153,6 @@ private:
     void connectPageActions();
     void connectDeviceSignals();
     void layoutCallControls();
-    void layoutLineButtons();
 
     // Page navigation
     void showOnlyPage(QWidget* page);

@@ -89,11 +89,15 @@ void TFLinkSip::buildConnectionView() {
         button->setText(QString::number(line + 1));
         button->setProperty("Tag", line + 1);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The three buttons of a row share the width equally, whatever their texts: a long
+        // caller number is cut rather than widening the page.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         m_lineButtons[line] = button;
         grid->addWidget(button, line / 3, line % 3);
         PaintLineLamp(line);
     }
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, 1);
     MemoDisplaySip->setObjectName(QStringLiteral("MemoDisplaySip"));
     MemoDisplaySip->setReadOnly(true);
     grid->addWidget(MemoDisplaySip, 2, 0, 1, 3);
