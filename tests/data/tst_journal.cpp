@@ -180,11 +180,12 @@ private Q_SLOTS:
 
     // A run that ended during calls (quit or crash): the next run closes those rows at its
     // start, with the last time known and the mark, and its own calls with the same
-    // identifiers get rows of their own.
+    // identifiers get rows of their own. A STAP dial has no end to miss and stays as written.
     void rowsLeftOpenByAnEarlierRunAreClosedAndNeverTaken() {
         dm().CreateRecordLog(1, 1, false, true, "", "0221 100", "", "109");
         dm().UpdRecordLog(1, 1, false, true, "0221 100", "109", T10);
         dm().CreateRecordLog(2, 2, true, false, "", "109", "Anna", "0221 200"); // ringing
+        dm().CreateRecordLog(0, 0, false, true, "", "0221 500", "0", "109");    // STAP: no end ever
         dm().shutdown();
 
         TDMDbIsam next;
@@ -198,18 +199,18 @@ private Q_SLOTS:
         const auto journal = [&] {
             return firstColumn(next.Database(),
                                "SELECT CallID || '|' || CallerID || '|' || CalledID || '|' || "
-                               "ifnull(Dauer, '-') || '|' || (Disconnect = COALESCE(Connect, "
-                               "Zeitpunkt)) FROM CallLog ORDER BY rowid");
+                               "ifnull(Dauer, '-') || '|' || ifnull(Disconnect = "
+                               "COALESCE(Connect, Zeitpunkt), '-') FROM CallLog ORDER BY rowid");
         };
-        QCOMPARE(journal(),
-                 (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1"}));
+        QCOMPARE(journal(), (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1",
+                                         "0|109|0221500|-|-"}));
 
         next.CreateRecordLog(1, 1, false, true, "", "0221 300", "", "109");
         QCOMPARE(next.UpdRecordLog(1, 1, false, true, "0221 300", "109", T10), 1);
         QCOMPARE(next.UpdRecordLogCallerID(2, 2, true, false, "Bert", "0221 400"), 0);
         QCOMPARE(next.UpdRecordLogCallEnd(1, 1, false, true, "0221 300", "109", T11), 2);
         QCOMPARE(journal(), (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1",
-                                         "1|109|0221300|01:02:03|0"}));
+                                         "0|109|0221500|-|-", "1|109|0221300|01:02:03|0"}));
     }
 
     // Opening the journal again (another folder chosen and back, "Datenbank öffnen") during a
