@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Prompter.h"
+#include "data/DamagedFileCopy.h"
 #include "data/DbConnection.h"
 
 #include <QDir>
@@ -24,9 +25,7 @@ QString advice(JournalErrorNotice::Cause cause) {
                               "fehlende Rechte). Bitte prüfen Sie die Zugriffsrechte der Datei "
                               "und ihres Ordners.");
     case Cause::Corrupt:
-        return QStringLiteral("Die Datei ist beschädigt. Bitte beenden Sie Quorvin und bewahren "
-                              "Sie eine Kopie der Datei auf, bevor Sie sie ersetzen oder "
-                              "reparieren lassen.");
+        break; // told with the copy, see corruptAdvice()
     case Cause::Unreachable:
         return QStringLiteral("Die Datei oder ihr Ordner ist nicht erreichbar. Bitte prüfen Sie "
                               "den Datenträger oder die Netzwerkverbindung.");
@@ -38,10 +37,30 @@ QString advice(JournalErrorNotice::Cause cause) {
                           "\"Database\".");
 }
 
+// A damaged file is copied before Quorvin goes on, so that nothing it does later can change
+// what a repair would start from.
+QString corruptAdvice(const QString& copy) {
+    if (copy.isEmpty())
+        return QStringLiteral("Die Datei ist beschädigt. Eine Kopie konnte nicht angelegt werden: "
+                              "Bitte beenden Sie Quorvin und bewahren Sie eine Kopie der Datei "
+                              "auf, bevor Sie sie ersetzen oder reparieren lassen.");
+    return QStringLiteral("Die Datei ist beschädigt. Eine Kopie in ihrem jetzigen Zustand liegt "
+                          "unter %1. Bitte bewahren Sie die Kopie auf; Quorvin ändert sie nicht. "
+                          "Die Datei selbst bleibt, bis Sie sie ersetzen oder reparieren lassen.")
+        .arg(QDir::toNativeSeparators(copy));
+}
+
 QString describe(const QString& headline, JournalErrorNotice::Cause cause, const QString& filePath,
-                 const QString& engineText) {
+                 const QString& engineText, const QString& copy) {
+    const QString what =
+        cause == JournalErrorNotice::Cause::Corrupt ? corruptAdvice(copy) : advice(cause);
     return QStringLiteral("%1\n\nDatei: %2\n\n%3\n\nMeldung der Datenbank: %4")
-        .arg(headline, QDir::toNativeSeparators(filePath), advice(cause), engineText);
+        .arg(headline, QDir::toNativeSeparators(filePath), what, engineText);
+}
+
+// The copy of a damaged file; other causes leave the file alone.
+QString copyIfDamaged(JournalErrorNotice::Cause cause, const QString& filePath) {
+    return cause == JournalErrorNotice::Cause::Corrupt ? keepDamagedCopy(filePath) : QString();
 }
 
 int engineCode(const std::exception& e) {
@@ -78,14 +97,15 @@ JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode) {
 }
 
 QString JournalErrorNotice::writeText(Cause cause, const QString& filePath,
-                                      const QString& engineText) {
+                                      const QString& engineText, const QString& copy) {
     return describe(QStringLiteral("Das Anrufjournal konnte nicht geschrieben werden."), cause,
-                    filePath, engineText);
+                    filePath, engineText, copy);
 }
 
 QString JournalErrorNotice::openText(const QString& filePath, const std::exception& e) {
-    return describe(QStringLiteral("Die Datenbank konnte nicht geöffnet werden."),
-                    causeOf(engineCode(e)), filePath, messageOf(e));
+    const Cause cause = causeOf(engineCode(e));
+    return describe(QStringLiteral("Die Datenbank konnte nicht geöffnet werden."), cause, filePath,
+                    messageOf(e), copyIfDamaged(cause, filePath));
 }
 
 void JournalErrorNotice::failed(const QString& filePath, const std::exception& e) {
@@ -93,7 +113,7 @@ void JournalErrorNotice::failed(const QString& filePath, const std::exception& e
     if (cause == m_told)
         return;
     m_told = cause;
-    error(writeText(cause, filePath, messageOf(e)));
+    error(writeText(cause, filePath, messageOf(e), copyIfDamaged(cause, filePath)));
 }
 
 } // namespace qvn
