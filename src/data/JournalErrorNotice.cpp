@@ -6,6 +6,7 @@
 #include "data/DbConnection.h"
 
 #include <QDir>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace qvn {
@@ -63,9 +64,10 @@ QString copyIfDamaged(JournalErrorNotice::Cause cause, const QString& filePath) 
     return cause == JournalErrorNotice::Cause::Corrupt ? keepDamagedCopy(filePath) : QString();
 }
 
-int engineCode(const std::exception& e) {
+JournalErrorNotice::Cause causeOfError(const std::exception& e) {
     const auto* engine = dynamic_cast<const EngineError*>(&e);
-    return engine ? engine->code() : 0;
+    return engine ? JournalErrorNotice::causeOf(engine->code(), engine->systemError())
+                  : JournalErrorNotice::Cause::Other;
 }
 
 QString messageOf(const std::exception& e) {
@@ -75,7 +77,20 @@ QString messageOf(const std::exception& e) {
 
 } // namespace
 
-JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode) {
+JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode, int systemError) {
+    if (engineCode == SQLITE_CANTOPEN || engineCode == SQLITE_IOERR) {
+        switch (systemError) {
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return Cause::ReadOnly;
+        case ENOSPC:
+        case EDQUOT:
+            return Cause::Full;
+        default:
+            break;
+        }
+    }
     switch (engineCode) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -103,13 +118,13 @@ QString JournalErrorNotice::writeText(Cause cause, const QString& filePath,
 }
 
 QString JournalErrorNotice::openText(const QString& filePath, const std::exception& e) {
-    const Cause cause = causeOf(engineCode(e));
+    const Cause cause = causeOfError(e);
     return describe(QStringLiteral("Die Datenbank konnte nicht geöffnet werden."), cause, filePath,
                     messageOf(e), copyIfDamaged(cause, filePath));
 }
 
 void JournalErrorNotice::failed(const QString& filePath, const std::exception& e) {
-    const Cause cause = causeOf(engineCode(e));
+    const Cause cause = causeOfError(e);
     if (cause == m_told)
         return;
     m_told = cause;

@@ -13,8 +13,10 @@ class JournalErrorNotice {
 public:
     enum class Cause { None, Locked, Full, ReadOnly, Corrupt, Unreachable, Other };
 
-    // The cause of an SQLite primary result code (0: unknown).
-    static Cause causeOf(int engineCode);
+    // The cause of an SQLite primary result code (0: unknown). A file that cannot be opened or
+    // written is told by the system's reason (`systemError`, errno) when there is one: a
+    // read-only file system or missing rights, a full disk.
+    static Cause causeOf(int engineCode, int systemError = 0);
     // The message of a failed write; a damaged file is named with `copy`, the copy made of it.
     static QString writeText(Cause cause, const QString& filePath, const QString& engineText,
                              const QString& copy = {});

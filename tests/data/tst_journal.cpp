@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -312,22 +313,30 @@ private Q_SLOTS:
 
     void causesOfEngineCodes_data() {
         QTest::addColumn<int>("code");
+        QTest::addColumn<int>("systemError");
         QTest::addColumn<int>("cause");
         using C = JournalErrorNotice::Cause;
-        QTest::newRow("busy") << 5 << int(C::Locked);
-        QTest::newRow("locked") << 6 << int(C::Locked);
-        QTest::newRow("read-only") << 8 << int(C::ReadOnly);
-        QTest::newRow("disk I/O") << 10 << int(C::Unreachable);
-        QTest::newRow("corrupt") << 11 << int(C::Corrupt);
-        QTest::newRow("full") << 13 << int(C::Full);
-        QTest::newRow("no database") << 26 << int(C::Corrupt);
-        QTest::newRow("constraint") << 19 << int(C::Other);
-        QTest::newRow("server, no code") << 0 << int(C::Other);
+        QTest::newRow("busy") << 5 << 0 << int(C::Locked);
+        QTest::newRow("locked") << 6 << 0 << int(C::Locked);
+        QTest::newRow("read-only") << 8 << 0 << int(C::ReadOnly);
+        QTest::newRow("disk I/O") << 10 << 0 << int(C::Unreachable);
+        QTest::newRow("corrupt") << 11 << 0 << int(C::Corrupt);
+        QTest::newRow("full") << 13 << 0 << int(C::Full);
+        QTest::newRow("no database") << 26 << 0 << int(C::Corrupt);
+        QTest::newRow("constraint") << 19 << 0 << int(C::Other);
+        QTest::newRow("server, no code") << 0 << 0 << int(C::Other);
+        // the system's reason decides when a file could not be opened or written
+        QTest::newRow("cannot open, read-only file system") << 14 << EROFS << int(C::ReadOnly);
+        QTest::newRow("cannot open, no rights") << 14 << EACCES << int(C::ReadOnly);
+        QTest::newRow("cannot open, missing") << 14 << ENOENT << int(C::Unreachable);
+        QTest::newRow("write error, disk full") << 10 << ENOSPC << int(C::Full);
+        QTest::newRow("write error, device gone") << 10 << EIO << int(C::Unreachable);
     }
     void causesOfEngineCodes() {
         QFETCH(int, code);
+        QFETCH(int, systemError);
         QFETCH(int, cause);
-        QCOMPARE(int(JournalErrorNotice::causeOf(code)), cause);
+        QCOMPARE(int(JournalErrorNotice::causeOf(code, systemError)), cause);
     }
 
     void contactSaveRule() {
