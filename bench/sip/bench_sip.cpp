@@ -1,5 +1,6 @@
 // The softphone next to baresip on the same machine in the same run: time from an INVITE
-// leaving SIPp to the 180 Ringing coming back, and idle memory and CPU while registered.
+// leaving SIPp to the 180 Ringing coming back, calls taken per second under a flood of
+// ring-and-cancel calls, and idle memory and CPU while registered and after a missed call.
 #include "BenchRun.h"
 #include "ScriptedPrompter.h"
 #include "links/sip/TFLinkSip.h"
@@ -366,12 +367,83 @@ void BM_IdleAfterMissedCall(benchmark::State& state) {
     }
 }
 
+// A flood of ring-and-cancel calls at `QVN_BENCH_FLOOD_CALLS` (600) at 20 a second: the calls
+// each peer took (answered with 180 Ringing) per second of the flood, the calls SIPp saw fail,
+// and whether both are back at rest (the softphone's six lines free) and ring for a real call
+// right after it.
+struct FloodResult {
+    double acceptedPerSecond = 0;
+    int failed = 0;
+    bool ringsAfter = false;
+};
+
+FloodResult flood(int port, const QString& user) {
+    const int calls = envInt("QVN_BENCH_FLOOD_CALLS", 600);
+    const QList<LoggedMessage> messages = ringAndCancel(port, user, calls, 20, 0);
+    FloodResult result;
+    if (messages.isEmpty())
+        return result;
+    const double seconds = (messages.last().atMs - messages.first().atMs) / 1000;
+    const int rang = int(ringTimes(messages).size());
+    result.acceptedPerSecond = seconds > 0 ? rang / seconds : 0;
+    result.failed = calls - rang;
+    return result;
+}
+
+double floodBaresipPerSecond = 0;
+
+void BM_FloodBaresip(benchmark::State& state) {
+    for (auto _ : state) {
+        Baresip peer;
+        const int port = freePort();
+        if (!peer.start(port))
+            qFatal("baresip did not start");
+        FloodResult result = flood(port, "2001");
+        result.ringsAfter = !ringTimes(ringAndCancel(port, "2001", 1, 1, 1)).isEmpty();
+        floodBaresipPerSecond = result.acceptedPerSecond;
+        state.SetIterationTime(1);
+        state.counters["accepted_per_s"] = result.acceptedPerSecond;
+        state.counters["failed_calls"] = result.failed;
+        state.counters["rings_after"] = result.ringsAfter;
+    }
+}
+
+void BM_FloodQuorvin(benchmark::State& state) {
+    for (auto _ : state) {
+        Account account;
+        const int port = freePort();
+        auto link = softphone(port, account);
+        link->client().setActive(true);
+        QTest::qWait(300);
+        FloodResult result = flood(port, "1001");
+        const bool linesFree = QTest::qWaitFor(
+            [&link] {
+                for (int line = 0; line < TFLinkSip::LineCount; ++line) {
+                    if (link->lineCall(line))
+                        return false;
+                }
+                return true;
+            },
+            1000);
+        result.ringsAfter = !ringTimes(ringAndCancel(port, "1001", 1, 1, 1)).isEmpty();
+        state.SetIterationTime(1);
+        state.counters["accepted_per_s"] = result.acceptedPerSecond;
+        state.counters["failed_calls"] = result.failed;
+        state.counters["lines_free_1s_after"] = linesFree;
+        state.counters["rings_after"] = result.ringsAfter;
+        state.counters["ratio_to_baresip"] =
+            floodBaresipPerSecond > 0 ? result.acceptedPerSecond / floodBaresipPerSecond : 0;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_RingBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingQuorvin)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingClientAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleRegistered)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodQuorvin)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleAfterMissedCall)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
