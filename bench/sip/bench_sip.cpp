@@ -1,5 +1,6 @@
 // The softphone next to baresip on the same machine in the same run: time from an INVITE
-// leaving SIPp to the 180 Ringing coming back, and idle memory and CPU while registered.
+// leaving SIPp to the 180 Ringing coming back, calls taken per second under a flood of
+// ring-and-cancel calls, and idle memory and CPU while registered and after a missed call.
 #include "BenchRun.h"
 #include "ScriptedPrompter.h"
 #include "links/sip/TFLinkSip.h"
@@ -154,35 +155,41 @@ QList<double> ringTimes(const QList<LoggedMessage>& messages) {
     return times;
 }
 
-// The INVITE to 180 times of `Calls` calls to `user` at 127.0.0.1:`port`.
-QList<double> ringTimes(int port, const QString& user) {
+// SIPp's messages of `calls` ring-and-cancel calls to `user` at 127.0.0.1:`port`, `rate` new
+// calls a second, at most `limit` at a time (0: no limit).
+QList<LoggedMessage> ringAndCancel(int port, const QString& user, int calls, int rate, int limit) {
     QTemporaryDir dir;
     QProcess sipp;
     sipp.setProcessChannelMode(QProcess::MergedChannels);
-    sipp.start("sipp", {"-sf",
-                        Here + "ring-cancel.xml",
-                        "-i",
-                        "127.0.0.1",
-                        "-p",
-                        QString::number(freePort()),
-                        "-m",
-                        QString::number(Calls),
-                        "-r",
-                        "20",
-                        "-l",
-                        "5",
-                        "-timeout",
-                        "60s",
-                        "-nostdin",
-                        "-trace_msg",
-                        "-message_file",
-                        dir.filePath("messages.log"),
-                        "-s",
-                        user,
-                        QStringLiteral("127.0.0.1:%1").arg(port)});
-    if (!runWhile(sipp, 90000) || sipp.exitCode() != 0)
+    QStringList args{"-sf",
+                     Here + "ring-cancel.xml",
+                     "-i",
+                     "127.0.0.1",
+                     "-p",
+                     QString::number(freePort()),
+                     "-m",
+                     QString::number(calls),
+                     "-r",
+                     QString::number(rate),
+                     "-timeout",
+                     "120s",
+                     "-nostdin",
+                     "-trace_msg",
+                     "-message_file",
+                     dir.filePath("messages.log")};
+    if (limit > 0)
+        args << "-l" << QString::number(limit);
+    args << "-s" << user << QStringLiteral("127.0.0.1:%1").arg(port);
+    sipp.start("sipp", args);
+    // A flood may leave calls failed: SIPp then ends with 1; anything else is a broken run.
+    if (!runWhile(sipp, 150000) || sipp.exitCode() > 1)
         qFatal("sipp failed: %s", sipp.readAll().right(2000).constData());
-    return ringTimes(messagesOf(dir.filePath("messages.log")));
+    return messagesOf(dir.filePath("messages.log"));
+}
+
+// The INVITE to 180 times of `Calls` calls to `user` at 127.0.0.1:`port`.
+QList<double> ringTimes(int port, const QString& user) {
+    return ringTimes(ringAndCancel(port, user, Calls, 20, 5));
 }
 
 // The account of the softphone under measure.
@@ -267,45 +274,165 @@ Usage usageOf(qint64 pid) {
     return usage;
 }
 
-// Both registered at a SIPp registrar, then left alone for the measured window.
+// The softphone and baresip, both registered at a SIPp registrar and listening on ports of
+// their own.
+class RegisteredPair {
+public:
+    explicit RegisteredPair(test::ScriptedPrompter& prompter) {
+        registrar.start("sipp", {"-sf", Here + "registrar.xml", "-i", "127.0.0.1", "-p",
+                                 QString::number(registrarPort), "-m", "2", "-nostdin"});
+        QTest::qWait(500);
+        if (!peer.start(baresipPort, registrarPort))
+            qFatal("baresip did not start");
+        account.server.setText(QStringLiteral("127.0.0.1:%1").arg(registrarPort));
+        link = softphone(quorvinPort, account);
+        if (link->ActivateDevice() != 0)
+            qFatal("softphone not activated: %s", qPrintable(prompter.texts().join('|')));
+        if (!QTest::qWaitFor([this] { return link->registered(); }, 5000))
+            qFatal("softphone not registered");
+        QTest::qWait(1000);
+    }
+    ~RegisteredPair() {
+        registrar.kill();
+        registrar.waitForFinished(2000);
+    }
+    // The lines without a call.
+    int freeLines() const {
+        int free = 0;
+        for (int line = 0; line < TFLinkSip::LineCount; ++line)
+            free += !link->lineCall(line);
+        return free;
+    }
+
+    const int registrarPort = freePort();
+    const int baresipPort = freePort();
+    const int quorvinPort = freePort();
+    QProcess registrar;
+    Baresip peer;
+    Account account;
+    std::unique_ptr<TFLinkSip> link;
+};
+
+// CPU time of both over `windowMs` of the event loop, in percent of one core.
+struct IdleCpu {
+    double quorvin = 0;
+    double baresip = 0;
+};
+
+IdleCpu idleCpu(qint64 baresipPid, int windowMs) {
+    const Usage quorvinBefore = usageOf(getpid());
+    const Usage baresipBefore = usageOf(baresipPid);
+    runEventLoop(windowMs);
+    const double ticksPerMs = sysconf(_SC_CLK_TCK) / 1000.0;
+    const auto percent = [&](qint64 ticks) {
+        return 100.0 * ticks / ticksPerMs / windowMs;
+    };
+    return {percent(usageOf(getpid()).ticks - quorvinBefore.ticks),
+            percent(usageOf(baresipPid).ticks - baresipBefore.ticks)};
+}
+
+// Both registered, then left alone for the measured window.
 void BM_IdleRegistered(benchmark::State& state) {
     const int windowMs = envInt("QVN_BENCH_IDLE_MS", 10000);
     test::ScriptedPrompter prompter;
     for (auto _ : state) {
-        const int registrarPort = freePort();
-        QProcess registrar;
-        registrar.start("sipp", {"-sf", Here + "registrar.xml", "-i", "127.0.0.1", "-p",
-                                 QString::number(registrarPort), "-m", "2", "-nostdin"});
-        QTest::qWait(500);
-        Baresip peer;
-        if (!peer.start(freePort(), registrarPort))
-            qFatal("baresip did not start");
-        Account account;
-        account.server.setText(QStringLiteral("127.0.0.1:%1").arg(registrarPort));
-        auto link = softphone(freePort(), account);
-        if (link->ActivateDevice() != 0)
-            qFatal("softphone not activated: %s", qPrintable(prompter.texts().join('|')));
-        if (!QTest::qWaitFor([&link] { return link->registered(); }, 5000))
-            qFatal("softphone not registered");
-        QTest::qWait(1000);
-        const Usage quorvinBefore = usageOf(getpid());
-        const Usage baresipBefore = usageOf(peer.pid());
-        runEventLoop(windowMs);
-        const Usage quorvin = usageOf(getpid());
-        const Usage baresip = usageOf(peer.pid());
-        const double ticksPerMs = sysconf(_SC_CLK_TCK) / 1000.0;
-        const double quorvinCpu =
-            100.0 * (quorvin.ticks - quorvinBefore.ticks) / ticksPerMs / windowMs;
-        const double baresipCpu =
-            100.0 * (baresip.ticks - baresipBefore.ticks) / ticksPerMs / windowMs;
+        RegisteredPair pair(prompter);
+        const IdleCpu cpu = idleCpu(pair.peer.pid(), windowMs);
+        const double quorvinRss = usageOf(getpid()).rssMb;
+        const double baresipRss = usageOf(pair.peer.pid()).rssMb;
         state.SetIterationTime(windowMs / 1000.0);
-        state.counters["quorvin_rss_MB"] = quorvin.rssMb;
-        state.counters["baresip_rss_MB"] = baresip.rssMb;
-        state.counters["rss_ratio"] = baresip.rssMb > 0 ? quorvin.rssMb / baresip.rssMb : 0;
-        state.counters["quorvin_cpu_pct"] = quorvinCpu;
-        state.counters["baresip_cpu_pct"] = baresipCpu;
-        registrar.kill();
-        registrar.waitForFinished(2000);
+        state.counters["quorvin_rss_MB"] = quorvinRss;
+        state.counters["baresip_rss_MB"] = baresipRss;
+        state.counters["rss_ratio"] = baresipRss > 0 ? quorvinRss / baresipRss : 0;
+        state.counters["quorvin_cpu_pct"] = cpu.quorvin;
+        state.counters["baresip_cpu_pct"] = cpu.baresip;
+    }
+}
+
+// One call to each that rings and is cancelled (a missed call), then the idle window: the
+// softphone must be as idle as before the call.
+void BM_IdleAfterMissedCall(benchmark::State& state) {
+    const int windowMs = envInt("QVN_BENCH_IDLE_MS", 10000);
+    test::ScriptedPrompter prompter;
+    for (auto _ : state) {
+        RegisteredPair pair(prompter);
+        ringAndCancel(pair.baresipPort, "2001", 1, 1, 1);
+        ringAndCancel(pair.quorvinPort, "1001", 1, 1, 1);
+        QTest::qWait(1000);
+        const IdleCpu cpu = idleCpu(pair.peer.pid(), windowMs);
+        state.SetIterationTime(windowMs / 1000.0);
+        state.counters["quorvin_cpu_pct"] = cpu.quorvin;
+        state.counters["baresip_cpu_pct"] = cpu.baresip;
+        state.counters["free_lines"] = pair.freeLines();
+    }
+}
+
+// A flood of ring-and-cancel calls at `QVN_BENCH_FLOOD_CALLS` (600) at 20 a second: the calls
+// each peer took (answered with 180 Ringing) per second of the flood, the calls SIPp saw fail,
+// and whether both are back at rest (the softphone's six lines free) and ring for a real call
+// right after it.
+struct FloodResult {
+    double acceptedPerSecond = 0;
+    int failed = 0;
+    bool ringsAfter = false;
+};
+
+FloodResult flood(int port, const QString& user) {
+    const int calls = envInt("QVN_BENCH_FLOOD_CALLS", 600);
+    const QList<LoggedMessage> messages = ringAndCancel(port, user, calls, 20, 0);
+    FloodResult result;
+    if (messages.isEmpty())
+        return result;
+    const double seconds = (messages.last().atMs - messages.first().atMs) / 1000;
+    const int rang = int(ringTimes(messages).size());
+    result.acceptedPerSecond = seconds > 0 ? rang / seconds : 0;
+    result.failed = calls - rang;
+    return result;
+}
+
+double floodBaresipPerSecond = 0;
+
+void BM_FloodBaresip(benchmark::State& state) {
+    for (auto _ : state) {
+        Baresip peer;
+        const int port = freePort();
+        if (!peer.start(port))
+            qFatal("baresip did not start");
+        FloodResult result = flood(port, "2001");
+        result.ringsAfter = !ringTimes(ringAndCancel(port, "2001", 1, 1, 1)).isEmpty();
+        floodBaresipPerSecond = result.acceptedPerSecond;
+        state.SetIterationTime(1);
+        state.counters["accepted_per_s"] = result.acceptedPerSecond;
+        state.counters["failed_calls"] = result.failed;
+        state.counters["rings_after"] = result.ringsAfter;
+    }
+}
+
+void BM_FloodQuorvin(benchmark::State& state) {
+    for (auto _ : state) {
+        Account account;
+        const int port = freePort();
+        auto link = softphone(port, account);
+        link->client().setActive(true);
+        QTest::qWait(300);
+        FloodResult result = flood(port, "1001");
+        const bool linesFree = QTest::qWaitFor(
+            [&link] {
+                for (int line = 0; line < TFLinkSip::LineCount; ++line) {
+                    if (link->lineCall(line))
+                        return false;
+                }
+                return true;
+            },
+            1000);
+        result.ringsAfter = !ringTimes(ringAndCancel(port, "1001", 1, 1, 1)).isEmpty();
+        state.SetIterationTime(1);
+        state.counters["accepted_per_s"] = result.acceptedPerSecond;
+        state.counters["failed_calls"] = result.failed;
+        state.counters["lines_free_1s_after"] = linesFree;
+        state.counters["rings_after"] = result.ringsAfter;
+        state.counters["ratio_to_baresip"] =
+            floodBaresipPerSecond > 0 ? result.acceptedPerSecond / floodBaresipPerSecond : 0;
     }
 }
 
@@ -315,6 +442,9 @@ BENCHMARK(BM_RingBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_RingQuorvin)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingClientAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleRegistered)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodQuorvin)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleAfterMissedCall)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTcpSocket>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace qvn {
@@ -185,6 +186,17 @@ sqlite3* DbConnection::sqliteHandle() const {
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
+int DbConnection::systemError() const {
+    sqlite3* handle = sqliteHandle();
+    if (!handle)
+        return 0;
+    // SQLite opens a file it cannot write for reading only; what fails next (the write, or the
+    // shared-memory file of the log) is reported with a reason that no longer says why.
+    if (sqlite3_db_readonly(handle, "main") == 1)
+        return EROFS;
+    return sqlite3_system_errno(handle);
+}
+
 QSqlQuery DbConnection::run(const QString& statement, const QVariantMap& params) {
     if (!isOpen())
         throw Error(QStringLiteral("Datenbank %1 ist nicht verbunden").arg(dbName));
@@ -199,9 +211,9 @@ QSqlQuery DbConnection::run(const QString& statement, const QVariantMap& params)
             q.bindValue(u':' + p, toDbValue(params.value(p)));
         return q.exec();
     }();
-    if (!ok) {
-        throw EngineError(engineErrorText(q.lastError()), engineCode(q.lastError(), isSqlite()));
-    }
+    if (!ok)
+        throw EngineError(engineErrorText(q.lastError()), engineCode(q.lastError(), isSqlite()),
+                          systemError());
     return q;
 }
 

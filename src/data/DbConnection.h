@@ -13,16 +13,20 @@ struct sqlite3;
 namespace qvn {
 
 // An error the engine reported; `code` is SQLite's primary result code (SQLITE_BUSY, ...), 0
-// when the engine gave none (a server).
+// when the engine gave none (a server); `systemError` the errno of the file operation that
+// failed, 0 when none did.
 class EngineError : public Error {
 public:
-    EngineError(const QString& message, int code)
+    EngineError(const QString& message, int code, int systemError = 0)
         : Error(message)
-        , m_code(code) {}
+        , m_code(code)
+        , m_systemError(systemError) {}
     int code() const { return m_code; }
+    int systemError() const { return m_systemError; }
 
 private:
     int m_code;
+    int m_systemError;
 };
 
 // Where a database server is reached (the remote mode of external phonebooks).
@@ -84,6 +88,9 @@ private:
     void openConnection(const QString& driver, const std::function<void(QSqlDatabase&)>& configure);
     void prepareSqlite(bool attachMemory);
     QSqlQuery run(const QString& statement, const QVariantMap& params);
+    // The errno behind the last failed file operation of the engine (EROFS for a file opened
+    // for reading only); 0 for a server.
+    int systemError() const;
 
     QString dbName;
     QString connectionName;

@@ -2,9 +2,11 @@
 
 #include "base/Error.h"
 #include "base/Prompter.h"
+#include "data/DamagedFileCopy.h"
 #include "data/DbConnection.h"
 
 #include <QDir>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace qvn {
@@ -24,9 +26,7 @@ QString advice(JournalErrorNotice::Cause cause) {
                               "fehlende Rechte). Bitte prüfen Sie die Zugriffsrechte der Datei "
                               "und ihres Ordners.");
     case Cause::Corrupt:
-        return QStringLiteral("Die Datei ist beschädigt. Bitte beenden Sie Quorvin und bewahren "
-                              "Sie eine Kopie der Datei auf, bevor Sie sie ersetzen oder "
-                              "reparieren lassen.");
+        break; // told with the copy, see corruptAdvice()
     case Cause::Unreachable:
         return QStringLiteral("Die Datei oder ihr Ordner ist nicht erreichbar. Bitte prüfen Sie "
                               "den Datenträger oder die Netzwerkverbindung.");
@@ -38,15 +38,36 @@ QString advice(JournalErrorNotice::Cause cause) {
                           "\"Database\".");
 }
 
-QString describe(const QString& headline, JournalErrorNotice::Cause cause, const QString& filePath,
-                 const QString& engineText) {
-    return QStringLiteral("%1\n\nDatei: %2\n\n%3\n\nMeldung der Datenbank: %4")
-        .arg(headline, QDir::toNativeSeparators(filePath), advice(cause), engineText);
+// A damaged file is copied before Quorvin goes on, so that nothing it does later can change
+// what a repair would start from.
+QString corruptAdvice(const QString& copy) {
+    if (copy.isEmpty())
+        return QStringLiteral("Die Datei ist beschädigt. Eine Kopie konnte nicht angelegt werden: "
+                              "Bitte beenden Sie Quorvin und bewahren Sie eine Kopie der Datei "
+                              "auf, bevor Sie sie ersetzen oder reparieren lassen.");
+    return QStringLiteral("Die Datei ist beschädigt. Eine Kopie in ihrem jetzigen Zustand liegt "
+                          "unter %1. Bitte bewahren Sie die Kopie auf; Quorvin ändert sie nicht. "
+                          "Die Datei selbst bleibt, bis Sie sie ersetzen oder reparieren lassen.")
+        .arg(QDir::toNativeSeparators(copy));
 }
 
-int engineCode(const std::exception& e) {
+QString describe(const QString& headline, JournalErrorNotice::Cause cause, const QString& filePath,
+                 const QString& engineText, const QString& copy) {
+    const QString what =
+        cause == JournalErrorNotice::Cause::Corrupt ? corruptAdvice(copy) : advice(cause);
+    return QStringLiteral("%1\n\nDatei: %2\n\n%3\n\nMeldung der Datenbank: %4")
+        .arg(headline, QDir::toNativeSeparators(filePath), what, engineText);
+}
+
+// The copy of a damaged file; other causes leave the file alone.
+QString copyIfDamaged(JournalErrorNotice::Cause cause, const QString& filePath) {
+    return cause == JournalErrorNotice::Cause::Corrupt ? keepDamagedCopy(filePath) : QString();
+}
+
+JournalErrorNotice::Cause causeOfError(const std::exception& e) {
     const auto* engine = dynamic_cast<const EngineError*>(&e);
-    return engine ? engine->code() : 0;
+    return engine ? JournalErrorNotice::causeOf(engine->code(), engine->systemError())
+                  : JournalErrorNotice::Cause::Other;
 }
 
 QString messageOf(const std::exception& e) {
@@ -56,7 +77,20 @@ QString messageOf(const std::exception& e) {
 
 } // namespace
 
-JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode) {
+JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode, int systemError) {
+    if (engineCode == SQLITE_CANTOPEN || engineCode == SQLITE_IOERR) {
+        switch (systemError) {
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return Cause::ReadOnly;
+        case ENOSPC:
+        case EDQUOT:
+            return Cause::Full;
+        default:
+            break;
+        }
+    }
     switch (engineCode) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -78,22 +112,23 @@ JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode) {
 }
 
 QString JournalErrorNotice::writeText(Cause cause, const QString& filePath,
-                                      const QString& engineText) {
+                                      const QString& engineText, const QString& copy) {
     return describe(QStringLiteral("Das Anrufjournal konnte nicht geschrieben werden."), cause,
-                    filePath, engineText);
+                    filePath, engineText, copy);
 }
 
 QString JournalErrorNotice::openText(const QString& filePath, const std::exception& e) {
-    return describe(QStringLiteral("Die Datenbank konnte nicht geöffnet werden."),
-                    causeOf(engineCode(e)), filePath, messageOf(e));
+    const Cause cause = causeOfError(e);
+    return describe(QStringLiteral("Die Datenbank konnte nicht geöffnet werden."), cause, filePath,
+                    messageOf(e), copyIfDamaged(cause, filePath));
 }
 
 void JournalErrorNotice::failed(const QString& filePath, const std::exception& e) {
-    const Cause cause = causeOf(engineCode(e));
+    const Cause cause = causeOfError(e);
     if (cause == m_told)
         return;
     m_told = cause;
-    error(writeText(cause, filePath, messageOf(e)));
+    error(writeText(cause, filePath, messageOf(e), copyIfDamaged(cause, filePath)));
 }
 
 } // namespace qvn

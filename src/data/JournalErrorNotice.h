@@ -13,13 +13,19 @@ class JournalErrorNotice {
 public:
     enum class Cause { None, Locked, Full, ReadOnly, Corrupt, Unreachable, Other };
 
-    // The cause of an SQLite primary result code (0: unknown).
-    static Cause causeOf(int engineCode);
-    // The message of a failed write, and of a journal database that could not be opened.
-    static QString writeText(Cause cause, const QString& filePath, const QString& engineText);
+    // The cause of an SQLite primary result code (0: unknown). A file that cannot be opened or
+    // written is told by the system's reason (`systemError`, errno) when there is one: a
+    // read-only file system or missing rights, a full disk.
+    static Cause causeOf(int engineCode, int systemError = 0);
+    // The message of a failed write; a damaged file is named with `copy`, the copy made of it.
+    static QString writeText(Cause cause, const QString& filePath, const QString& engineText,
+                             const QString& copy = {});
+    // The message of a journal database that could not be opened. A damaged file is copied
+    // beside it first (keepDamagedCopy) and the message says where the copy is.
     static QString openText(const QString& filePath, const std::exception& e);
 
-    // A write failed with `e`: tells the user unless this cause was already told.
+    // A write failed with `e`: tells the user unless this cause was already told (a damaged
+    // file is copied when it is told).
     void failed(const QString& filePath, const std::exception& e);
     void succeeded() { m_told = Cause::None; }
 

@@ -75,8 +75,10 @@ QString updRecordLogCallEnd() {
 }
 
 QString closeAbandonedCalls() {
+    // A STAP row (CallID and Handle 0) records a dial command: it never gets an end, in any run.
     return lines({"UPDATE CallLog", "SET Disconnect = COALESCE(Connect, Zeitpunkt),",
-                  "Dauer = :Vermerk", "WHERE Disconnect IS NULL AND Sitzung IS NOT :Sitzung"});
+                  "Dauer = :Vermerk", "WHERE Disconnect IS NULL AND Sitzung IS NOT :Sitzung",
+                  "AND NOT (CallID = 0 AND Handle = 0)"});
 }
 
 QString fillDauerSek() {

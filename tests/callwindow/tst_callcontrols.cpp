@@ -83,6 +83,7 @@ private Q_SLOTS:
     void closingHidesUntilTheProgramEnds();
     void altShowsTheMainMenuAndPagesSwitch();
     void incomingCallComesForward();
+    void missedSoftphoneCallLeavesTheWindowAtRest();
 };
 
 void TstCallControls::withoutLinkEveryPanelSaysSo() {
@@ -397,6 +398,40 @@ void TstCallControls::incomingCallComesForward() {
         QCOMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
         QVERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
     }
+}
+
+// A call that rings and is given up by the caller brings the softphone page forward. The line
+// buttons used to be sized from the page's width, wider than the page with the grid's spacing,
+// so the window grew without end and repainted all the time.
+void TstCallControls::missedSoftphoneCallLeavesTheWindowAtRest() {
+    Rig rig(Sip);
+    settingsPage<PageUserSettings>(rig.form)->CBShowCallMessageWindow->setChecked(true);
+    TCallWindowForm& window = *rig.window;
+    window.show();
+    window.setGeometry(120, 80, 640, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TFLinkSip* sip = rig.form->deviceLinks().sip();
+    QTRY_VERIFY(sip->registered());
+    auto& client = static_cast<FakeSipClient&>(sip->client());
+    const QSize size = window.size();
+
+    const auto call = client.remoteCalls(QStringLiteral("4711"));
+    QTRY_VERIFY(sip->lineCall(0));
+    QCOMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    client.remoteHangsUp(call);
+    QTRY_VERIFY(!sip->lineCall(0));
+    QTest::qWait(3 * TFLinkSip::LampIntervalMs);
+
+    QCOMPARE(window.size(), size);
+    QCOMPARE(client.ringTonesPlaying(), 0);
+    for (int line = 0; line < TFLinkSip::LineCount; ++line) {
+        QVERIFY(!sip->lineCall(line));
+        QVERIFY(!sip->lampOn(line));
+        // the three buttons of a row share the page's width
+        QCOMPARE(sip->lineButton(line)->width(), sip->lineButton(0)->width());
+    }
+    QVERIFY(3 * sip->lineButton(0)->width() <= sip->PanSipLines->width());
+    QVERIFY(3 * sip->lineButton(0)->width() > sip->PanSipLines->width() * 9 / 10);
 }
 
 void TstCallControls::closingHidesUntilTheProgramEnds() {

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -198,11 +199,12 @@ private Q_SLOTS:
 
     // A run that ended during calls (quit or crash): the next run closes those rows at its
     // start, with the last time known and the mark, and its own calls with the same
-    // identifiers get rows of their own.
+    // identifiers get rows of their own. A STAP dial has no end to miss and stays as written.
     void rowsLeftOpenByAnEarlierRunAreClosedAndNeverTaken() {
         dm().CreateRecordLog(1, 1, false, true, "", "0221 100", "", "109");
         dm().UpdRecordLog(1, 1, false, true, "0221 100", "109", T10);
         dm().CreateRecordLog(2, 2, true, false, "", "109", "Anna", "0221 200"); // ringing
+        dm().CreateRecordLog(0, 0, false, true, "", "0221 500", "0", "109");    // STAP: no end ever
         dm().shutdown();
 
         TDMDbIsam next;
@@ -216,18 +218,18 @@ private Q_SLOTS:
         const auto journal = [&] {
             return firstColumn(next.Database(),
                                "SELECT CallID || '|' || CallerID || '|' || CalledID || '|' || "
-                               "ifnull(Dauer, '-') || '|' || (Disconnect = COALESCE(Connect, "
-                               "Zeitpunkt)) FROM CallLog ORDER BY rowid");
+                               "ifnull(Dauer, '-') || '|' || ifnull(Disconnect = "
+                               "COALESCE(Connect, Zeitpunkt), '-') FROM CallLog ORDER BY rowid");
         };
-        QCOMPARE(journal(),
-                 (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1"}));
+        QCOMPARE(journal(), (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1",
+                                         "0|109|0221500|-|-"}));
 
         next.CreateRecordLog(1, 1, false, true, "", "0221 300", "", "109");
         QCOMPARE(next.UpdRecordLog(1, 1, false, true, "0221 300", "109", T10), 1);
         QCOMPARE(next.UpdRecordLogCallerID(2, 2, true, false, "Bert", "0221 400"), 0);
         QCOMPARE(next.UpdRecordLogCallEnd(1, 1, false, true, "0221 300", "109", T11), 2);
         QCOMPARE(journal(), (QStringList{"1|109|0221100|unbekannt|1", "2|0221200|109|unbekannt|1",
-                                         "1|109|0221300|01:02:03|0"}));
+                                         "0|109|0221500|-|-", "1|109|0221300|01:02:03|0"}));
     }
 
     // Opening the journal again (another folder chosen and back, "Datenbank öffnen") during a
@@ -329,22 +331,30 @@ private Q_SLOTS:
 
     void causesOfEngineCodes_data() {
         QTest::addColumn<int>("code");
+        QTest::addColumn<int>("systemError");
         QTest::addColumn<int>("cause");
         using C = JournalErrorNotice::Cause;
-        QTest::newRow("busy") << 5 << int(C::Locked);
-        QTest::newRow("locked") << 6 << int(C::Locked);
-        QTest::newRow("read-only") << 8 << int(C::ReadOnly);
-        QTest::newRow("disk I/O") << 10 << int(C::Unreachable);
-        QTest::newRow("corrupt") << 11 << int(C::Corrupt);
-        QTest::newRow("full") << 13 << int(C::Full);
-        QTest::newRow("no database") << 26 << int(C::Corrupt);
-        QTest::newRow("constraint") << 19 << int(C::Other);
-        QTest::newRow("server, no code") << 0 << int(C::Other);
+        QTest::newRow("busy") << 5 << 0 << int(C::Locked);
+        QTest::newRow("locked") << 6 << 0 << int(C::Locked);
+        QTest::newRow("read-only") << 8 << 0 << int(C::ReadOnly);
+        QTest::newRow("disk I/O") << 10 << 0 << int(C::Unreachable);
+        QTest::newRow("corrupt") << 11 << 0 << int(C::Corrupt);
+        QTest::newRow("full") << 13 << 0 << int(C::Full);
+        QTest::newRow("no database") << 26 << 0 << int(C::Corrupt);
+        QTest::newRow("constraint") << 19 << 0 << int(C::Other);
+        QTest::newRow("server, no code") << 0 << 0 << int(C::Other);
+        // the system's reason decides when a file could not be opened or written
+        QTest::newRow("cannot open, read-only file system") << 14 << EROFS << int(C::ReadOnly);
+        QTest::newRow("cannot open, no rights") << 14 << EACCES << int(C::ReadOnly);
+        QTest::newRow("cannot open, missing") << 14 << ENOENT << int(C::Unreachable);
+        QTest::newRow("write error, disk full") << 10 << ENOSPC << int(C::Full);
+        QTest::newRow("write error, device gone") << 10 << EIO << int(C::Unreachable);
     }
     void causesOfEngineCodes() {
         QFETCH(int, code);
+        QFETCH(int, systemError);
         QFETCH(int, cause);
-        QCOMPARE(int(JournalErrorNotice::causeOf(code)), cause);
+        QCOMPARE(int(JournalErrorNotice::causeOf(code, systemError)), cause);
     }
 
     void contactSaveRule() {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -86,6 +87,7 @@ private Q_SLOTS:
         QCOMPARE(f.dm.Database().scalar("SELECT count(*) FROM CallLog").toInt(), 0);
     }
 
+    // A damaged journal is kept as it is, and a copy of it is made before anything else.
     void fileThatIsNoDatabaseStopsTheChain() {
         DataModuleFixture f;
         const QString path = f.dataDir() + "/DbQVN.sqlite";
@@ -111,6 +113,29 @@ private Q_SLOTS:
         QCOMPARE(f.dm.CreateRecordLog(1, 1, false, true, "", "1", "", "2"), -2);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), junk);
+        file.close();
+
+        // A copy as found lies beside it, named in the message; a second start makes another
+        // and leaves the first alone.
+        const auto copies = [&] {
+            return QDir(f.dataDir()).entryList({"DbQVN-beschaedigt-*.sqlite"}, QDir::Files);
+        };
+        QCOMPARE(copies().size(), 1);
+        const QString first = f.dataDir() + "/" + copies().first();
+        QVERIFY2(shown.contains(first), qPrintable(shown));
+        QFile copy(first);
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QCOMPARE(copy.readAll(), junk);
+        copy.write("marked by the user");
+        copy.close();
+        f.dm.startLogIn();
+        QTRY_COMPARE(prompter->exceptions().size(), 2);
+        QCOMPARE(copies().size(), 2);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), junk + "marked by the user");
+        QStringList names = copies();
+        names.removeOne(QFileInfo(first).fileName());
+        QVERIFY(prompter->exceptions().last().contains(f.dataDir() + "/" + names.first()));
     }
 
     // No data folder stored: the journal opens in the default data folder, not in whatever

@@ -1,13 +1,13 @@
 #include "telephony/linesim/LineSimControl.h"
 
 #include "base/Error.h"
+#include "base/RuntimeFolder.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace qvn {
 
@@ -71,8 +71,10 @@ QString listCalls(const SimulatedTelephonyService& service) {
 } // namespace
 
 QString lineSimSocketPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/quorvin-linesim");
+    const RuntimeFolder runtime = RuntimeFolder::find();
+    if (!runtime.isUsable())
+        throw Error(runtime.problem());
+    return runtime.path() + QStringLiteral("/quorvin-linesim");
 }
 
 QString lineSimUsage() {

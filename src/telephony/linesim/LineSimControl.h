@@ -21,7 +21,9 @@ class SimulatedTelephonyService;
 // Output lines are tab-separated. The tool sends its arguments to the running Quorvin over a
 // local socket in the user's runtime folder; LineSimControlServer answers.
 
-// The socket of the running service: "quorvin-linesim" in the user's 0700 runtime folder.
+// The socket of the running service: "quorvin-linesim" in the checked private runtime folder of
+// the lock and the hand-over (RuntimeFolder). Throws qvn::Error with the reason when there is
+// none.
 QString lineSimSocketPath();
 QString lineSimUsage();
 // Throws qvn::Error with the usage when the command or its argument count is wrong.

@@ -1,5 +1,6 @@
 #include "telephony/linesim/LineSimControlServer.h"
 
+#include "base/Error.h"
 #include "telephony/linesim/LineSimControl.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
 
@@ -24,13 +25,21 @@ LineSimControlServer::LineSimControlServer(SimulatedTelephonyService& service, Q
 }
 
 bool LineSimControlServer::listen(const QString& path) {
-    const QString target = path.isEmpty() ? lineSimSocketPath() : path;
+    m_problem.clear();
+    QString target = path;
+    try {
+        if (target.isEmpty())
+            target = lineSimSocketPath();
+    } catch (const Error& e) {
+        m_problem = e.message();
+        return false;
+    }
     QLocalServer::removeServer(target);
     return m_server->listen(target);
 }
 
 QString LineSimControlServer::errorString() const {
-    return m_server->errorString();
+    return m_problem.isEmpty() ? m_server->errorString() : m_problem;
 }
 
 QString LineSimControlServer::socketPath() const {

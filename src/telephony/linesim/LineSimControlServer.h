@@ -10,7 +10,7 @@ namespace qvn {
 class SimulatedTelephonyService;
 
 // Answers qvn-linesim: one request per connection on a socket only the user can reach (the
-// user's 0700 runtime folder, QLocalServer::UserAccessOption). See LineSimControl.h.
+// user's checked private runtime folder, QLocalServer::UserAccessOption). See LineSimControl.h.
 class LineSimControlServer : public QObject {
     Q_OBJECT
 
@@ -29,6 +29,7 @@ private:
 
     SimulatedTelephonyService& m_service;
     QLocalServer* m_server;
+    QString m_problem; // why there is no socket path, when there is none
 };
 
 } // namespace qvn

@@ -240,6 +240,26 @@ private Q_SLOTS:
         trigger("HangUpAction");
     }
 
+    // Callers who ring and give up at once, one after another: each call SIPp saw ringing is
+    // ended, the six lines are free right after them, and the next real call rings.
+    void burstOfCallersWhoGiveUpLeavesTheLinesFree() {
+        const int port = static_cast<LinphoneSipClient&>(link->client()).boundSipPort();
+        SippRun sipp;
+        QVERIFY(sipp.start(QStringLiteral("../../../bench/sip/ring-cancel.xml"),
+                           services.sippPort + 2, QStringLiteral("127.0.0.1:%1").arg(port),
+                           services.user, 40));
+        QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
+        QTRY_COMPARE_WITH_TIMEOUT(linesIn(csRinging) + linesIn(csInactive), 0, 2000);
+        // A caller who gave up before the call reached the event loop is never reported; every
+        // call that was reported is ended.
+        QTRY_COMPARE(journal("count(*) - count(Disconnect)"), QStringList{"0"});
+        QVERIFY(journal("count(*)").first().toInt() > 20);
+        QVERIFY(!link->ringing());
+        QVERIFY(baresip.command(QStringLiteral("dial"), callUri()));
+        QTRY_VERIFY_WITH_TIMEOUT(link->lineCall(0), 10000);
+        QCOMPARE(link->lineCall(0)->State(), csRinging);
+    }
+
     void seventhCallIsDeclinedWhileSixLinesRing() {
         SippRun sipp;
         QSignalSpy began(link.get(), &DeviceLink::incomingCallBegan);

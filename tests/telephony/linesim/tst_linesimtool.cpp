@@ -3,10 +3,15 @@
 #include "telephony/linesim/LineSimControl.h"
 #include "telephony/linesim/LineSimControlServer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -49,6 +54,8 @@ private Q_SLOTS:
     void refusals();
     void withoutQuorvinItFails();
     void socketIsOnlyForTheUser();
+    void socketLivesInTheCheckedRuntimeFolder_data();
+    void socketLivesInTheCheckedRuntimeFolder();
     void defaultProviderIsTheSimulationTheToolDrives();
 
 private:
@@ -178,6 +185,53 @@ void TstLineSimTool::socketIsOnlyForTheUser() {
                         QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(socket.permissions() & others, QFile::Permissions());
     QCOMPARE(QFileInfo(socket.absolutePath()).permissions() & others, QFile::Permissions());
+}
+
+// The folder of the lock and the hand-over, not Qt's runtime location: without
+// XDG_RUNTIME_DIR that is our own 0700 folder in the temporary folder, and a folder another
+// user owns is never used.
+void TstLineSimTool::socketLivesInTheCheckedRuntimeFolder_data() {
+    QTest::addColumn<bool>("foreignOwner");
+    QTest::newRow("no XDG_RUNTIME_DIR") << false;
+    QTest::newRow("XDG_RUNTIME_DIR of another user") << true;
+}
+
+void TstLineSimTool::socketLivesInTheCheckedRuntimeFolder() {
+    QFETCH(bool, foreignOwner);
+    delete server;
+    server = nullptr;
+    QTemporaryDir dir;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray temp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("TMPDIR", temp);
+    });
+    const QString foreign = dir.filePath("foreign");
+    if (foreignOwner) {
+        QVERIFY(QDir().mkdir(foreign));
+        QVERIFY(::chmod(QFile::encodeName(foreign).constData(), 0700) == 0);
+        if (::chown(QFile::encodeName(foreign).constData(), 65534, 65534) != 0)
+            QSKIP("changing a folder's owner needs root");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(foreign));
+    } else {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    }
+    LineSimControlServer control(rig->sim);
+    if (foreignOwner) {
+        QVERIFY(!control.listen());
+        QVERIFY2(control.errorString().contains("gehört einem anderen Benutzer"),
+                 qPrintable(control.errorString()));
+        QCOMPARE(QDir(foreign).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList());
+        QCOMPARE(runTool({"lines"}).exitCode, 3);
+        return;
+    }
+    QVERIFY2(control.listen(), qPrintable(control.errorString()));
+    QCOMPARE(QFileInfo(control.socketPath()).absolutePath(),
+             dir.filePath(QStringLiteral("quorvin-%1").arg(::geteuid())));
+    QCOMPARE(runTool({"lines"}).exitCode, 0);
 }
 
 void TstLineSimTool::defaultProviderIsTheSimulationTheToolDrives() {
