@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLayout>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace qvn {
@@ -18,7 +19,8 @@ TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, CallJournal* jou
     : DeviceLink(LinkKind::Tapi, debugBox, parent)
     , hbTapiLine1(new ThbTapiLine(this))
     , LVTapi(new QTreeWidget(this))
-    , m_lineBox(lineBox) {
+    , m_lineBox(lineBox)
+    , m_durationTimer(new QTimer(this)) {
     setJournal(journal);
     setObjectName(QStringLiteral("FLinkTapi"));
     hbTapiLine1->setObjectName(QStringLiteral("hbTapiLine1"));
@@ -29,13 +31,15 @@ TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, CallJournal* jou
     LVTapi->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LVTapi->setHeaderLabels({QStringLiteral("Ruf"), QStringLiteral("Partner"),
                              QStringLiteral("Name"), QStringLiteral("Status"),
-                             QStringLiteral("Konferenz")});
+                             QStringLiteral("Konferenz"), QStringLiteral("Dauer")});
     int column = 0;
-    for (int width : {48, 80, 100, 100, 80})
+    for (int width : {48, 80, 100, 100, 80, 64})
         LVTapi->setColumnWidth(column++, width);
     layout()->addWidget(LVTapi);
     setConnectionView(LVTapi);
     connectActions();
+    m_durationTimer->setInterval(1000);
+    connect(m_durationTimer, &QTimer::timeout, this, &TFLinkTapi::showDurations);
     connect(hbTapiLine1, &ThbTapiLine::callState, this, &TFLinkTapi::RefreshCallList);
     connect(hbTapiLine1, &ThbTapiLine::callDeallocate, this, &TFLinkTapi::RefreshCallList);
     fillLineList();

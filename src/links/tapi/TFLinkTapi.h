@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QTimer;
 class QTreeWidget;
 
 namespace qvn {
@@ -86,6 +87,8 @@ protected:
 
 private:
     void connectActions();
+    // The "Dauer" column of the rows: refreshed every second while a call runs.
+    void showDurations();
     void CallActionExecute();
     void PickupActionExecute();
     void ConferenceActionExecute();
@@ -108,6 +111,7 @@ private:
 
     QPointer<QComboBox> m_lineBox;
     QPointer<TRadioGroup> m_conferenceMode;
+    QTimer* m_durationTimer;
 };
 
 } // namespace qvn

@@ -1,6 +1,7 @@
 // The TAPI link's call list and the call-control actions acting on its selected call.
 #include "links/tapi/TFLinkTapi.h"
 
+#include "base/AllgProz.h"
 #include "base/NumberTranslator.h"
 #include "base/Prompter.h"
 #include "links/LinkDialogs.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace qvn {
@@ -64,6 +66,23 @@ ThbTapiCall* callOf(const QTreeWidgetItem* row) {
     return row ? row->data(0, CallRole).value<ThbTapiCall*>() : nullptr;
 }
 
+// Seconds since the call was connected (until its end, once it ended); -1 if it never was.
+int connectedSeconds(const ThbTapiCall& call) {
+    const QDateTime connected = call.connectTime();
+    if (!connected.isValid())
+        return -1;
+    const QDateTime until =
+        call.endTime().isValid() ? call.endTime() : QDateTime::currentDateTime();
+    return int(qMax<qint64>(0, connected.secsTo(until)));
+}
+
+constexpr int DurationColumn = 5;
+
+void showDuration(QTreeWidgetItem* row, const ThbTapiCall& call) {
+    const int seconds = connectedSeconds(call);
+    row->setText(DurationColumn, seconds < 0 ? QString() : TAllgProz::SecondsToHMS(seconds));
+}
+
 void fillRow(QTreeWidgetItem* row, ThbTapiCall* call) {
     row->setText(0, QString::number(call->callInfoDWORD(ThbTapiCall::CallIdInfoIndex)));
     row->setData(0, CallRole, QVariant::fromValue(call));
@@ -74,6 +93,7 @@ void fillRow(QTreeWidgetItem* row, ThbTapiCall* call) {
     const quint32 conference = call->conferenceCall();
     row->setText(4, conference ? QStringLiteral("%1").arg(conference, 8, 16, QLatin1Char('0'))
                                : QString());
+    showDuration(row, *call);
 }
 } // namespace
 
@@ -140,7 +160,19 @@ void TFLinkTapi::RefreshCallList() {
         if (LVTapi->selectedItems().isEmpty() && calls > 0)
             LVTapi->topLevelItem(0)->setSelected(true);
     });
+    if (hasCalls())
+        m_durationTimer->start();
+    else
+        m_durationTimer->stop();
     updateActions();
+}
+
+void TFLinkTapi::showDurations() {
+    for (int i = 0; i < LVTapi->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = LVTapi->topLevelItem(i);
+        if (const ThbTapiCall* call = callOf(row); hbTapiLine1->hasCall(call))
+            showDuration(row, *call);
+    }
 }
 
 ThbTapiCall* TFLinkTapi::SelectedCall() const {
@@ -156,11 +188,7 @@ CallProgress TFLinkTapi::callProgress() const {
     const ThbTapiCall* c = SelectedCall();
     if (!c || c->state() == Idle)
         return {};
-    const QDateTime connected = c->connectTime();
-    if (!connected.isValid())
-        return {c->stateText()};
-    const QDateTime until = c->endTime().isValid() ? c->endTime() : QDateTime::currentDateTime();
-    return {c->stateText(), int(qMax<qint64>(0, connected.secsTo(until)))};
+    return {c->stateText(), connectedSeconds(*c)};
 }
 
 // Ended calls stay on the line until they are freed; they no longer count.

@@ -212,9 +212,11 @@ void TstLinkTapi::actionsFollowTheSelectedIncomingCall() {
     QCOMPARE(row(1) + "|" + row(2), QString("4711|Anna"));
     QCOMPARE(image(), 4);
     QVERIFY(call->isEnabled() && hangUp->isEnabled() && !pickup->isEnabled());
+    QCOMPARE(row(5), QString()); // "Dauer" counts from the connection on
 
     call->trigger(); // answers
     QTRY_COMPARE(image(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(row(5), QString("00:00:01"), 3000); // and runs without new events
     QVERIFY(hold->isEnabled());
     QCOMPARE(hold->toolTip(), QString("Halten"));
     QAction* keypad = link->action("KeypadAction");
