@@ -90,6 +90,13 @@ public:
         QTest::qWait(800);
         return process.state() == QProcess::Running;
     }
+    // Started on a free port, which it returns; the bench cannot go on without the peer.
+    int startOnFreePort() {
+        const int port = freePort();
+        if (!start(port))
+            qFatal("baresip did not start");
+        return port;
+    }
     qint64 pid() const { return process.processId(); }
     ~Baresip() {
         process.terminate();
@@ -212,9 +219,7 @@ double baresipRingMs = 0;
 void BM_RingBaresip(benchmark::State& state) {
     for (auto _ : state) {
         Baresip peer;
-        const int port = freePort();
-        if (!peer.start(port))
-            qFatal("baresip did not start");
+        const int port = peer.startOnFreePort();
         baresipRingMs = median(ringTimes(port, "2001"));
         state.SetIterationTime(baresipRingMs / 1000);
     }
@@ -395,9 +400,7 @@ double floodBaresipPerSecond = 0;
 void BM_FloodBaresip(benchmark::State& state) {
     for (auto _ : state) {
         Baresip peer;
-        const int port = freePort();
-        if (!peer.start(port))
-            qFatal("baresip did not start");
+        const int port = peer.startOnFreePort();
         FloodResult result = flood(port, "2001");
         result.ringsAfter = !ringTimes(ringAndCancel(port, "2001", 1, 1, 1)).isEmpty();
         floodBaresipPerSecond = result.acceptedPerSecond;
