@@ -50,21 +50,23 @@ void TFLinkSip::OnRegistration(bool registered) {
 }
 
 // A call that finds no free line is declined, but still journaled and presented as an
-// incoming call that was never connected.
+// incoming call that was never connected. A caller who gave up before the call got here takes
+// no line and rings nothing; its end follows.
 void TFLinkSip::OnCall(const CallPtr& call) {
-    const int line = freeLine();
-    if (line < 0) {
-        SipClient->Decline(call);
-    } else {
+    const bool over = call->State() == csInactive;
+    const int line = over ? -1 : freeLine();
+    if (line >= 0) {
         m_lines[line] = call;
         startRingTone();
+    } else if (!over) {
+        SipClient->Decline(call);
     }
     logBlock(QStringLiteral(" OnCall"), call);
     Q_EMIT incomingCallBegan(QString(), call->RemoteUser());
     journalRecorder().began(journalCall(*call));
     if (!call->RemoteUser().isEmpty())
         Q_EMIT callerNumberKnown(call->RemoteUser());
-    if (line < 0)
+    if (line < 0 && !over)
         runCallEndedSteps(call);
     UpdateLineLamps();
 }

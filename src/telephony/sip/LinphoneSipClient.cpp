@@ -518,11 +518,11 @@ void LinphoneSipClient::applyCallState(const std::shared_ptr<LinphoneCall>& call
     switch (state) {
     case S::IncomingReceived:
         call->setState(csRinging);
-        // A caller who gave up before the event loop got here is never reported at all.
+        // Also a caller who gave up before the event loop got here is reported, so that the
+        // journal keeps the missed call; its end follows.
         post([this, call] {
-            call->announced = call->State() == csRinging;
-            if (call->announced)
-                Q_EMIT OnCall(call);
+            call->announced = true;
+            Q_EMIT OnCall(call);
         });
         break;
     case S::OutgoingInit:

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void outgoingCallFromTheDialFieldAnsweredAndHungUpHere();
     void hangUpOnARingingCallDeclinesAndJournalsTheEnd();
     void seventhCallIsDeclinedAndSixLinesStay();
+    void callerWhoGaveUpBeforeTheCallArrivedIsJournaledAsMissed();
     void lampsBlinkExceptTheActiveCurrentLine();
     void lineButtonsSwitchTheCurrentLineAndTheDisplay();
     void dtmfIsShownPerLineAndClearedAtTheEnd();
@@ -244,6 +245,19 @@ void TstLinkSip::seventhCallIsDeclinedAndSixLinesStay() {
     QCOMPARE(journal("CallerID || '|' || (Connect IS NULL) || '|' || (Disconnect IS NOT NULL)")
                  .filter("0800111"),
              QStringList{"0800111|1|1"});
+}
+
+void TstLinkSip::callerWhoGaveUpBeforeTheCallArrivedIsJournaledAsMissed() {
+    QSignalSpy ended(link.get(), &DeviceLink::callEnded);
+    auto call = client->remoteCalls(QStringLiteral("0221555"));
+    client->remoteHangsUp(call); // before the link heard of the call
+    settle();
+    QVERIFY(!client->operations.join(' ').contains("StartRingTone"));
+    QVERIFY(!client->operations.join(' ').contains("Decline"));
+    QVERIFY(!link->lineCall(0));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(journal("CallerID || '|' || (Connect IS NULL) || '|' || (Disconnect IS NOT NULL)"),
+             QStringList{"0221555|1|1"});
 }
 
 void TstLinkSip::lampsBlinkExceptTheActiveCurrentLine() {

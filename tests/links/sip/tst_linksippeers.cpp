@@ -250,10 +250,9 @@ private Q_SLOTS:
                            services.user, 40));
         QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
         QTRY_COMPARE_WITH_TIMEOUT(linesIn(csRinging) + linesIn(csInactive), 0, 2000);
-        // A caller who gave up before the call reached the event loop is never reported; every
-        // call that was reported is ended.
-        QTRY_COMPARE(journal("count(*) - count(Disconnect)"), QStringList{"0"});
-        QVERIFY(journal("count(*)").first().toInt() > 20);
+        // Every caller is journaled, also one who gave up before the call reached the event
+        // loop, and every call is ended.
+        QTRY_COMPARE(journal("count(*) || '|' || count(Disconnect)"), QStringList{"40|40"});
         QVERIFY(!link->ringing());
         QVERIFY(baresip.command(QStringLiteral("dial"), callUri()));
         QTRY_VERIFY_WITH_TIMEOUT(link->lineCall(0), 10000);
