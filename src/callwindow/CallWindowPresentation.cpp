@@ -2,6 +2,7 @@
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "links/DeviceLink.h"
+#include "widgets/DialogPlacement.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -35,6 +36,8 @@ void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString&
     } else {
         bringToFront();
     }
+    // a box that was open before the call stays above the window (and can be answered)
+    liftOpenDialogsAbove(this);
     if (!sip)
         PanKontaktView->showUnknownCaller(name, number);
     ActSoftphone->trigger();

@@ -1,9 +1,11 @@
 #include "widgets/DialogPlacement.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace qvn {
@@ -56,6 +58,18 @@ void keepAboveStayOnTop(QWidget* dialog) {
     });
     if (above && !dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void liftOpenDialogsAbove(const QWidget* window) {
+    for (QWidget* dialog : QApplication::topLevelWidgets()) {
+        if (dialog == window || !dialog->isVisible() || !qobject_cast<QDialog*>(dialog))
+            continue;
+        const Qt::WindowFlags flags = dialog->windowFlags() | Qt::WindowStaysOnTopHint;
+        dialog->overrideWindowFlags(flags);
+        if (QWindow* handle = dialog->windowHandle())
+            handle->setFlags(flags);
+        dialog->raise();
+    }
 }
 
 QRect fittedInto(const QRect& frame, const QRect& area) {

@@ -21,6 +21,11 @@ void attachDialog(QWidget* dialog, QWidget* owner);
 // Gives the dialog the stay-on-top hint while a visible window of the program stays on top.
 void keepAboveStayOnTop(QWidget* dialog);
 
+// Dialogs that are already open when `window` starts to stay on top are lifted above it, so
+// that a box opened earlier (a start-up hint, say) cannot hide behind it and block the window.
+// Lifted in place: hiding a dialog to change its flags would end its event loop.
+void liftOpenDialogsAbove(const QWidget* window);
+
 // `frame` moved (not resized, unless it is larger) into `area`.
 QRect fittedInto(const QRect& frame, const QRect& area);
 

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void softphonePageKeepsTheWindowWidth_data();
     void softphonePageKeepsTheWindowWidth();
     void boxesOpenOverTheCallWindowThatStaysOnTop();
+    void boxOpenBeforeTheCallIsLiftedAboveTheWindow();
     void linkDialogsBelongToTheCallWindow();
     void keypadSitsBesideTheWindowOnTheScreen_data();
     void keypadSitsBesideTheWindowOnTheScreen();
@@ -175,6 +176,35 @@ void TstWindowRules::boxesOpenOverTheCallWindowThatStaysOnTop() {
         QVERIFY(watch.seen.staysOnTop);
     }
     setPrompter(previous);
+}
+
+// A box that was open before the call (a start-up hint with no window to belong to) would be
+// covered by the window once it stays on top, and as a modal box it would block the window.
+void TstWindowRules::boxOpenBeforeTheCallIsLiftedAboveTheWindow() {
+    Rig rig(Tapi);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    QtPrompter boxes;
+    Prompter* previous = setPrompter(&boxes);
+    bool lifted = false;
+    bool stillOpen = false;
+    // runs inside the box's own event loop, and always closes the box
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        const bool onTopBefore = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        rig.sim.incomingCall(0, QStringLiteral("4711"));
+        QTest::qWaitFor([&rig] { return rig.window->windowFlags() & Qt::WindowStaysOnTopHint; });
+        lifted = !onTopBefore && box->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+                 box->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        stillOpen = box->isVisible() && QApplication::activeModalWidget() == box;
+        box->accept();
+    });
+    info(QStringLiteral("Es ist kein Datenverzeichnis eingestellt."));
+    setPrompter(previous);
+    QVERIFY(lifted);
+    QVERIFY(stillOpen);
 }
 
 // The transfer and conference dialogs are centred on the screen, the forwarding dialog sits
