@@ -47,6 +47,9 @@ public:
     // OnAnswer went out (outgoing) / OnCall went out (incoming).
     bool answered = false;
     bool announced = false;
+    // Hold was pressed before the media ran, when the library refuses to pause; it is done
+    // once the media runs.
+    bool holdPending = false;
 
 private:
     void applyDevices();

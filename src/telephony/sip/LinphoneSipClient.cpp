@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QThread>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSip)
 
@@ -336,8 +337,8 @@ std::shared_ptr<LinphoneCall> LinphoneSipClient::mine(const CallPtr& call) const
 
 void LinphoneSipClient::Hold(const CallPtr& call) {
     auto own = mine(call);
-    if (own->State() == csActive)
-        own->linphoneCall()->pause();
+    if (own->State() == csActive && own->linphoneCall()->pause() != 0)
+        own->holdPending = true;
 }
 
 void LinphoneSipClient::UnHold(const CallPtr& call) {
@@ -545,6 +546,8 @@ void LinphoneSipClient::applyCallState(const std::shared_ptr<LinphoneCall>& call
         if (call->State() != csTransferring)
             call->setState(csActive);
         call->applyMedia();
+        if (std::exchange(call->holdPending, false))
+            call->linphoneCall()->pause();
         break;
     case S::Pausing:
     case S::Paused:

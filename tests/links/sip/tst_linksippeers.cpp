@@ -201,6 +201,8 @@ private Q_SLOTS:
         dialField.setText(QStringLiteral("3001"));
         trigger("CallAction");
         QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive), 1, 5000);
+        // as a user can: once the answer reached the link and the button is enabled
+        QTRY_VERIFY(enabled("HoldAction"));
         trigger("HoldAction");
         QTRY_COMPARE_WITH_TIMEOUT(linesIn(csHold), 1, 5000);
         QVERIFY(!link->lineCall(0)->EnableAudioOut());
