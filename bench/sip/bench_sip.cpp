@@ -214,6 +214,14 @@ std::unique_ptr<TFLinkSip> softphone(int port, Account& account) {
                                        settings, nullptr, nullptr);
 }
 
+// A softphone without registrar, switched on and listening on `port`.
+std::unique_ptr<TFLinkSip> listeningSoftphone(int port, Account& account) {
+    auto link = softphone(port, account);
+    link->client().setActive(true);
+    QTest::qWait(300);
+    return link;
+}
+
 double baresipRingMs = 0;
 
 void BM_RingBaresip(benchmark::State& state) {
@@ -231,9 +239,7 @@ void BM_RingQuorvin(benchmark::State& state) {
     for (auto _ : state) {
         Account account;
         const int port = freePort();
-        auto link = softphone(port, account);
-        link->client().setActive(true);
-        QTest::qWait(300);
+        auto link = listeningSoftphone(port, account);
         ms = median(ringTimes(port, "1001"));
         state.SetIterationTime(ms / 1000);
     }
@@ -415,9 +421,7 @@ void BM_FloodQuorvin(benchmark::State& state) {
     for (auto _ : state) {
         Account account;
         const int port = freePort();
-        auto link = softphone(port, account);
-        link->client().setActive(true);
-        QTest::qWait(300);
+        auto link = listeningSoftphone(port, account);
         FloodResult result = flood(port, "1001");
         const bool linesFree = QTest::qWaitFor(
             [&link] {

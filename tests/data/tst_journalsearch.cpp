@@ -1,6 +1,7 @@
 // The journal's search indexes (trigrams, and single characters and pairs for shorter texts):
 // made for journals of older versions, kept current by triggers (also when another SQLite tool
 // writes), made again after CallLog was rebuilt, and the typed text's form for them.
+#include "DatabaseFiles.h"
 #include "data/DbConnection.h"
 #include "data/JournalSearchIndex.h"
 #include "data/Schema.h"
@@ -14,13 +15,10 @@
 #include <QTest>
 
 using namespace qvn;
+using qvn::test::DatabaseFiles;
 
-class TstJournalSearch : public QObject {
+class TstJournalSearch : public QObject, DatabaseFiles {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<DbConnection> memory;
-    std::unique_ptr<DbConnection> data;
-    std::unique_ptr<DbConnection> programData;
 
     void prepare() { schema::prepareTables(*data, *programData); }
     void addCall(const QString& zeitpunkt, const QString& callerId, const QString& name) {
@@ -48,21 +46,8 @@ class TstJournalSearch : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        memory = std::make_unique<DbConnection>("Memory");
-        memory->openMemory();
-        data = std::make_unique<DbConnection>("DbQVN");
-        data->openFile(dir->filePath("DbQVN.sqlite"));
-        programData = std::make_unique<DbConnection>("DbProgramData");
-        programData->openFile(dir->filePath("DbProgramData.sqlite"));
-    }
-    void cleanup() {
-        programData.reset();
-        data.reset();
-        memory.reset();
-        dir.reset();
-    }
+    void init() { openDatabases(); }
+    void cleanup() { closeDatabases(); }
 
     void olderJournalGetsTheIndexesOnce() {
         // a journal of a version without the indexes

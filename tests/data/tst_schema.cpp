@@ -1,3 +1,4 @@
+#include "DatabaseFiles.h"
 #include "QueryRows.h"
 #include "base/Error.h"
 #include "data/DbConnection.h"
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 using namespace qvn;
+using qvn::test::DatabaseFiles;
 using qvn::test::firstColumn;
 
 namespace {
@@ -64,31 +66,14 @@ FieldDef typed(const char* name, FieldType type) {
 
 } // namespace
 
-class TstSchema : public QObject {
+class TstSchema : public QObject, DatabaseFiles {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<DbConnection> memory;
-    std::unique_ptr<DbConnection> data;
-    std::unique_ptr<DbConnection> programData;
 
     schema::PreparationResult prepare() { return schema::prepareTables(*data, *programData); }
 
 private Q_SLOTS:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        memory = std::make_unique<DbConnection>("Memory");
-        memory->openMemory();
-        data = std::make_unique<DbConnection>("DbQVN");
-        data->openFile(dir->filePath("DbQVN.sqlite"));
-        programData = std::make_unique<DbConnection>("DbProgramData");
-        programData->openFile(dir->filePath("DbProgramData.sqlite"));
-    }
-    void cleanup() {
-        programData.reset();
-        data.reset();
-        memory.reset();
-        dir.reset();
-    }
+    void init() { openDatabases(); }
+    void cleanup() { closeDatabases(); }
 
     void emptyFolderGetsEveryTable_data() {
         QTest::addColumn<bool>("inData");
