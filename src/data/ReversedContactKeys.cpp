@@ -36,6 +36,16 @@ QString triggerSql(const QString& key, bool insert) {
              quoteIdentifier(Table), column, reversedExpression(key, QStringLiteral("NEW")));
 }
 
+// Both triggers of `key` are there: every row written since kept its reversed key current.
+bool triggersPresent(DbConnection& db, const QString& key) {
+    const QString name = Table + u'_' + columnOf(key);
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' "
+                                    "AND name IN (:ins, :upd)"),
+                     {{QStringLiteral("ins"), name + QStringLiteral("Ins")},
+                      {QStringLiteral("upd"), name + QStringLiteral("Upd")}})
+               .toInt() == 2;
+}
+
 } // namespace
 
 const QStringList& keyColumns() {
@@ -58,11 +68,16 @@ void ensure(DbConnection& db) {
     dropFunctionIndexes(db);
     for (const QString& key : keyColumns()) {
         const QString column = quoteIdentifier(columnOf(key));
+        // rows written while a trigger was missing (a new column, a rebuilt table, an older
+        // version) need filling; otherwise the triggers kept every row right
+        const bool fill = !triggersPresent(db, key);
         db.exec(triggerSql(key, true));
         db.exec(triggerSql(key, false));
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                     .arg(quoteIdentifier(Table + u'_' + columnOf(key)), quoteIdentifier(Table),
                          column));
+        if (!fill)
+            continue;
         const QString reversed = reversedExpression(key, quoteIdentifier(Table));
         db.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT %3")
                     .arg(quoteIdentifier(Table), column, reversed));

@@ -22,8 +22,9 @@ QString columnOf(const QString& key);
 // Removes the index of earlier versions that was built on a function only this program
 // registers. Runs before anything rebuilds the table, which would carry the index over.
 void dropFunctionIndexes(DbConnection& db);
-// Creates the triggers and indexes when missing and fills every reversed key that is out of
-// date (a new column, rows written while the triggers were missing). Idempotent.
+// Creates the triggers and indexes when missing and, for a key whose triggers were missing
+// (a new column, a rebuilt table, rows written by an older version), fills every reversed key
+// that is out of date. With the triggers in place it reads no row. Idempotent.
 void ensure(DbConnection& db);
 
 } // namespace reversedkeys

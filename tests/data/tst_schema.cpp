@@ -269,6 +269,20 @@ private Q_SLOTS:
                  expected);
     }
 
+    // With its triggers in place a start reads no contact for the reversed keys; a key whose
+    // triggers went missing (a table rebuilt by another tool) is filled again.
+    void reversedKeysAreFilledOnlyWhereTheirTriggersWereMissing() {
+        prepare();
+        data->exec("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK, Mobil, MobilK) "
+                   "VALUES ('Roth', 'R', '0221 1', '02211', '0171 2', '01712')");
+        // written past the triggers, as only a foreign tool could
+        data->exec("UPDATE Kontakte SET ArbeitKRev = 'stale', MobilKRev = 'stale'");
+        data->exec("DROP TRIGGER \"Kontakte_MobilKRevUpd\"");
+        prepare();
+        QCOMPARE(firstColumn(*data, "SELECT ArbeitKRev || ':' || MobilKRev FROM Kontakte"),
+                 QStringList{"stale:21710"});
+    }
+
     void oldTetheringTableIsRenamedAndUpgraded() {
         structure::createTable(*data,
                                {"Tethering",

@@ -539,7 +539,12 @@ QVariant CallListModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 Qt::ItemFlags CallListModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // the view then neither remembers a call as expanded nor asks it for children: opening
+    // every group stays a walk over the calls, not a persistent index for each of them
+    return index.internalId() == GroupId ? shown : shown | Qt::ItemNeverHasChildren;
 }
 
 } // namespace qvn
