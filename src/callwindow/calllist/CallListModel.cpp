@@ -449,8 +449,7 @@ QVariant CallListModel::data(const QModelIndex& index, int role) const {
 
 QVariant CallListModel::groupData(const Group& group, int, int role) const {
     switch (role) {
-    case Qt::DisplayRole:
-    case GroupLabelRole:
+    case GroupLabelRole: // the view paints it across the row
         return defs[group.def].label;
     case Qt::FontRole:
         return boldFont();

@@ -37,7 +37,12 @@ CallListView::CallListView(QWidget* parent)
 
 void CallListView::setModel(QAbstractItemModel* model) {
     QTreeView::setModel(model);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &CallListView::spanGroupRows);
+    // new groups are laid out at once, so the view reads ahead into them before the page
+    // looks for a group or a row again
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (!parent.isValid())
+            executeDelayedItemsLayout();
+    });
     applyColumnLayout();
 }
 
@@ -103,13 +108,6 @@ QSize CallListView::minimumSizeHint() const {
                                            scrollBar};
 }
 
-void CallListView::spanGroupRows(const QModelIndex& parent, int first, int last) {
-    if (parent.isValid())
-        return;
-    for (int row = first; row <= last; ++row)
-        setFirstColumnSpanned(row, parent, true);
-}
-
 void CallListView::mousePressEvent(QMouseEvent* event) {
     focusedAtPress = currentIndex().siblingAtColumn(0);
     QTreeView::mousePressEvent(event);
@@ -134,13 +132,35 @@ bool CallListView::previewShown() const {
 void CallListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
     QTreeView::drawRow(painter, option, index);
-    const bool call =
-        index.data(CallListModel::RowKindRole).toInt() == int(CallListModel::RowKind::Call);
-    if (call && previewShown())
+    const int kind = index.data(CallListModel::RowKindRole).toInt();
+    if (kind == int(CallListModel::RowKind::Call) && previewShown())
         paintPreview(painter, option, index);
+    if (kind == int(CallListModel::RowKind::Group))
+        paintGroupLabel(painter, option, index);
     painter->save();
     painter->setPen(palette().color(QPalette::Midlight));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+}
+
+// A group's label runs across the whole row. The view's own spanning is not used: it looks
+// every row up among the spanned ones, a cost per call when every group of a large journal
+// is open.
+void CallListView::paintGroupLabel(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    QRect area = visualRect(index.siblingAtColumn(0));
+    area.setTop(option.rect.top());
+    area.setBottom(option.rect.bottom());
+    area.setLeft(area.left() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) +
+                 1);
+    area.setRight(viewport()->width() - 4);
+    const bool selected = selectionModel() && selectionModel()->isSelected(index);
+    painter->save();
+    painter->setFont(index.data(Qt::FontRole).value<QFont>());
+    painter->setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QString label = index.data(CallListModel::GroupLabelRole).toString();
+    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(label, Qt::ElideRight, area.width()));
     painter->restore();
 }
 

@@ -7,9 +7,9 @@ namespace qvn {
 
 class CallListDelegate;
 
-// The call list's grid: date groups as spanned rows, horizontal grid lines only, the note
-// preview line under every call while it is switched on, and a header whose columns the user
-// can move, hide and show again.
+// The call list's grid: date groups as rows whose label spans the row, horizontal grid lines only,
+// the note preview line under every call while it is switched on, and a header whose columns the
+// user can move, hide and show again.
 class CallListView : public QTreeView {
     Q_OBJECT
 public:
@@ -38,7 +38,8 @@ private:
     void applyColumnLayout();
     // A column whose width the user drags (not fixed, not the stretching name column).
     bool userSizedColumn(int c) const;
-    void spanGroupRows(const QModelIndex& parent, int first, int last);
+    void paintGroupLabel(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const;
     void paintPreview(QPainter* painter, const QStyleOptionViewItem& option,
                       const QModelIndex& index) const;
 
