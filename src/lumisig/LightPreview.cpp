@@ -13,7 +13,7 @@ LightPreview::LightPreview(QWidget* parent)
     : QWidget(parent) {
     m_frame.setInterval(50);
     connect(&m_frame, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    setMinimumHeight(LampSize + 8);
+    setFixedHeight(LampSize + 12);
 }
 
 QSize LightPreview::sizeHint() const {

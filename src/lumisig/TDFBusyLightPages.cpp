@@ -69,6 +69,7 @@ QWidget* TDFBusyLight::buildProfilePage() {
     Preview = named(new LightPreview(page), QStringLiteral("LightPreview"));
     Preview->setToolTip(QStringLiteral("So leuchtet das Profil"));
     layout->addWidget(Preview);
+    layout->addStretch(1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Trailer:"), page));
     LabelHexAdd =

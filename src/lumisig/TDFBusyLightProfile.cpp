@@ -86,7 +86,8 @@ void TDFBusyLight::paintPanel(int n, std::uint32_t colour) {
     m_panelColour[n] = colour;
     const QColor c = colourOf(colour);
     const QColor text = colour == 0 ? QColor(Qt::white) : palette().color(QPalette::WindowText);
-    Panel[n]->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; }")
+    Panel[n]->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
+                                           "border: 1px solid #808080; padding: 2px; }")
                                 .arg(c.name(), text.name()));
     Panel[n]->setProperty("colour", c);
 }
