@@ -74,7 +74,7 @@ void SignalLight::startUp() {
 
 void SignalLight::shutDown() {
     TimKeepAliveBusylight->stop();
-    if (m_page.CBBusylight->isChecked())
+    if (m_open)
         close();
 }
 
@@ -98,11 +98,13 @@ void SignalLight::open(bool show) {
     const QByteArray connection = m_connection ? m_connection().toUtf8() : QByteArray();
     _CallDialogBusyLight(connection.constData(), show ? 1 : 0);
     _SetCallback(&SignalLight::statusCallback);
+    m_open = true;
 }
 
 void SignalLight::close() {
     TimKeepAliveBusylight->stop();
     _CallBusyLightClose();
+    m_open = false;
 }
 
 void SignalLight::openEditor() {

@@ -33,7 +33,7 @@ public:
     void setCallWindow(TCallWindowForm* window);
     // The late start-up: the light is opened when switched on; from now on the switch acts.
     void startUp();
-    // The program ends: the light is closed when switched on.
+    // The program ends: the light is closed when it was opened (switched on, or the editor).
     void shutDown();
     // "Eigenschaften" on the "Busylight" page: the profile editor.
     void openEditor();
@@ -63,6 +63,7 @@ private:
     std::function<QString()> m_connection;
     QPointer<TCallWindowForm> m_callWindow;
     bool m_started = false;
+    bool m_open = false;
 };
 
 } // namespace qvn

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -200,14 +201,18 @@ void TstMainFormLight::profileListsAreReadWhenTheyDropDown() {
     QCOMPARE(items,
              QStringList({"Anruf rot", "BL_Blinken_Gelb_Rot", "BL_Leuchten_Gelb", "BL_OFF"}));
     QCOMPARE(combo->currentText(), QStringLiteral("BL_Leuchten_Gelb"));
-    // "Eigenschaften" on the "Busylight" page opens the editor.
+    // "Eigenschaften" on the "Busylight" page opens the editor, also with the light switched
+    // off; the end of the program closes it.
+    page()->CBBusylight->setChecked(false);
     form->PCSettings->setCurrentWidget(page());
     form->ButEigenschaften->click();
-    QWidget* editor = nullptr;
+    QPointer<QWidget> editor;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("DFBusyLight"))
             editor = w;
     QVERIFY(editor && editor->isVisible());
+    form->shutdown();
+    QVERIFY(!editor);
 }
 
 QTEST_MAIN(TstMainFormLight)
