@@ -119,6 +119,13 @@ void TstLumisigExports::profilePlayedOntoTheLightGivesItsExactBytes() {
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].size(), 65);
     QCOMPARE(sent[0].toHex(' '), blinkingYellowRed().toHex(' '));
+    // A keep-alive in between does not take the profile's place.
+    keepAlive();
+    QCOMPARE(write(u"BL_Blinken_Gelb_Rot"), 0);
+    const QList<QByteArray> again = lights->writes(QStringLiteral("a"));
+    QCOMPARE(again.size(), 3);
+    QCOMPARE(quint8(again[1].at(1)), quint8(0x8F));
+    QCOMPARE(again[2].toHex(' '), blinkingYellowRed().toHex(' '));
 }
 
 void TstLumisigExports::unknownProfileAndMissingTableAreSaid() {
