@@ -44,7 +44,7 @@ SignalLight::SignalLight(PageBusylight& page, ControllerSettings& settings, Devi
         connect(combo, &ProfileComboBox::aboutToDropDown, this,
                 [this, combo] { guarded([&] { fillProfiles(combo); }); });
     connect(m_page.ButBusylightAnruf, &QPushButton::clicked, this,
-            [this] { guarded([this] { write(m_page.CBBLProfilCall->currentText()); }); });
+            [this] { guarded([this] { ButBusylightAnrufClick(); }); });
     connect(&m_links, &DeviceLinks::linksChanged, this, &SignalLight::connectLinks);
     connectLinks();
 }
@@ -113,6 +113,24 @@ void SignalLight::openEditor() {
 
 int SignalLight::write(const QString& profile) {
     return _CallBusyLightWrite(reinterpret_cast<const char16_t*>(profile.utf16()));
+}
+
+// The user tries the incoming-call profile: when the light cannot show it, the user is told.
+void SignalLight::ButBusylightAnrufClick() {
+    const QString profile = m_page.CBBLProfilCall->currentText();
+    switch (write(profile)) {
+    case LUMISIG_NO_DIALOG:
+        info(QStringLiteral("Das Busylight ist nicht eingeschaltet."));
+        break;
+    case LUMISIG_TABLE_NOT_OPEN:
+        info(QStringLiteral("Die Busylight-Profile sind nicht verfügbar."));
+        break;
+    case LUMISIG_NO_PROFILE:
+        info(QStringLiteral("Das Busylight-Profil \"%1\" gibt es nicht.").arg(profile));
+        break;
+    default:
+        break;
+    }
 }
 
 void SignalLight::lineState(const QString& word, const QString&) {

@@ -52,6 +52,7 @@ private:
     void close();
     void CBBusylightClick(bool checked);
     int write(const QString& profile);
+    void ButBusylightAnrufClick();
     void fillProfiles(ProfileComboBox* combo);
     void connectLinks();
     void statusChanged(int status);

@@ -174,6 +174,18 @@ void TstMainFormLight::statusBarFollowsTheLightAndTheSwitch() {
     QTRY_COMPARE(window->StatusBar->panel(2).text, QStringLiteral("Busylight: Offline"));
     lights->plugIn(QStringLiteral("light"));
     QTRY_COMPARE(window->StatusBar->panel(2).text, QStringLiteral("Busylight USB[0]"));
+    // Switched off: "..." says why the light shows nothing.
+    page()->CBBusylight->click();
+    page()->ButBusylightAnruf->click();
+    QCOMPARE(prompter.texts(), QStringList{"Das Busylight ist nicht eingeschaltet."});
+    prompter.clear();
+    page()->CBBusylight->click();
+    page()->CBBLProfilCall->setCurrentText(QStringLiteral("Gibt es nicht"));
+    page()->ButBusylightAnruf->click();
+    QCOMPARE(prompter.texts(),
+             QStringList{"Das Busylight-Profil \"Gibt es nicht\" gibt es nicht."});
+    prompter.clear();
+    page()->CBBLProfilCall->setCurrentText(QStringLiteral("BL_Blinken_Gelb_Rot"));
     // Switched off by the user: the light is closed and the panel is empty; the line states
     // leave it alone.
     page()->CBBusylight->click();
