@@ -155,10 +155,15 @@ QList<HidDeviceInfo> HidrawBus::enumerate() {
 }
 
 std::unique_ptr<HidDevice> HidrawBus::open(const HidDeviceInfo& info, QString& error) {
+    errno = 0;
     hid_device* handle = hid_open_path(info.path.toLocal8Bit().constData());
     if (!handle) {
+        const int why = errno;
         error = QStringLiteral("%1 kann nicht geöffnet werden: %2")
-                    .arg(info.path, text(hid_error(nullptr)));
+                    .arg(info.path, why ? QString::fromLocal8Bit(std::strerror(why))
+                                        : text(hid_error(nullptr)));
+        if (why == EACCES)
+            error += QStringLiteral(" (ist die udev-Regel 70-lumisig.rules installiert?)");
         return nullptr;
     }
     return std::make_unique<HidrawDevice>(info, handle);

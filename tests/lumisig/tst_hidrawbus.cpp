@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 using namespace lumisig;
 
@@ -32,6 +34,7 @@ void TstHidrawBus::missingNodeCannotBeOpened() {
     QVERIFY(!bus.open(info, error));
     QVERIFY2(error.startsWith(QStringLiteral("/dev/hidraw-fehlt kann nicht geöffnet werden")),
              qPrintable(error));
+    QVERIFY2(error.endsWith(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(error));
     QVERIFY(bus.strings(info).isEmpty());
     QVERIFY(bus.languages(info).isEmpty());
 }
