@@ -20,6 +20,10 @@ bool DataStoreBridge::contactKeysAdded() const {
     return dm.ContactKeysAdded();
 }
 
+QString DataStoreBridge::programDataConnection() const {
+    return dm.DatabasePD().database().connectionName();
+}
+
 void DataStoreBridge::shutdown() {
     dm.shutdown();
 }

@@ -16,6 +16,7 @@ public:
     void setProgramDataDir(const QString& dir) override;
     void startLogIn() override;
     bool contactKeysAdded() const override;
+    QString programDataConnection() const override;
     void shutdown() override;
 
 private:

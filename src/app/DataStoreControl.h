@@ -16,6 +16,8 @@ public:
     virtual void startLogIn() = 0;
     // The preparation added the normalized number fields to the contacts this run.
     virtual bool contactKeysAdded() const = 0;
+    // The name of the program-data database's SQL connection in this process.
+    virtual QString programDataConnection() const = 0;
     virtual void shutdown() = 0;
 };
 

@@ -20,9 +20,10 @@ bool isBuilt(Feature feature) {
     case Feature::PhonebookSearch:
     case Feature::Colleagues:
     case Feature::Alarms:
-    case Feature::PresenceLight:
     case Feature::NetworkInfo:
         return false;
+    case Feature::PresenceLight:
+        return true;
     }
     return false;
 }

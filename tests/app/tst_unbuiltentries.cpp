@@ -7,7 +7,6 @@
 
 #include "app/CredentialStore.h"
 #include "app/mainform/TMainForm.h"
-#include "app/settings/PageBusylight.h"
 #include "app/settings/PageInfo.h"
 #include "app/settings/PageTethering.h"
 #include "callwindow/TCallWindowForm.h"
@@ -58,11 +57,11 @@ private Q_SLOTS:
         QCOMPARE(prompter.texts(), QStringList());
     }
 
-    void nothingIsBuiltYet() {
-        for (Feature f :
-             {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch, Feature::Colleagues,
-              Feature::Alarms, Feature::PresenceLight, Feature::NetworkInfo})
+    void onlyThePresenceLightIsBuilt() {
+        for (Feature f : {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch,
+                          Feature::Colleagues, Feature::Alarms, Feature::NetworkInfo})
             QVERIFY(!isBuilt(f));
+        QVERIFY(isBuilt(Feature::PresenceLight));
     }
 
     void callWindowActionsAreDisabled_data() {
@@ -103,11 +102,6 @@ private Q_SLOTS:
         form->show();
         verifyDisabledAndSaid(settingsPage<PageInfo>(form)->ButIpInfo, "Anzeigen");
         verifyDisabledAndSaid(settingsPage<PageTethering>(form), "Tethering");
-        verifyDisabledAndSaid(settingsPage<PageBusylight>(form), "Busylight");
-        form->PCSettings->setCurrentWidget(settingsPage<PageBusylight>(form));
-        QVERIFY(form->ButEigenschaften->isVisible());
-        verifyDisabledAndSaid(form->ButEigenschaften, "Eigenschaften");
-        form->ButEigenschaften->click();
     }
 };
 

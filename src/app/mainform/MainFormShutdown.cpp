@@ -3,6 +3,7 @@
 
 #include "app/AutoForward.h"
 #include "app/DataStoreControl.h"
+#include "app/SignalLight.h"
 #include "app/SingleInstance.h"
 #include "app/TrayMenu.h"
 #include "app/settings/PageDevice.h"
@@ -50,6 +51,7 @@ void TMainForm::shutdown() {
     guarded([this] {
         if (instance)
             instance->stopListening();
+        light->shutDown();
         autoForward->shutDown();
         links->deleteAll();
         if (callWindow) {

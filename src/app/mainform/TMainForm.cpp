@@ -5,6 +5,7 @@
 #include "app/DataStoreControl.h"
 #include "app/DevicePageBinding.h"
 #include "app/HotkeyBinding.h"
+#include "app/SignalLight.h"
 #include "app/TrayMenu.h"
 #include "app/hotkeys/GlobalHotkeys.h"
 #include "app/hotkeys/SelectionReader.h"
@@ -59,6 +60,7 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     connect(TimAfterInitApp, &QTimer::timeout, this, [this] {
         TimAfterInitApp->stop();
         autoForward->startUp();
+        light->startUp();
         Q_EMIT lateStartUpDone();
     });
 
@@ -70,6 +72,10 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     connectControls();
     devicePage = new DevicePageBinding(*pages.device, *links, this);
     autoForward = new AutoForward(*pages.userSettings, *links, this);
+    light = new SignalLight(
+        *pages.busylight, *controllerSettings, *links,
+        [this] { return dataStore ? dataStore->programDataConnection() : QString(); }, this);
+    light->bindPropertiesButton(PCSettings, ButEigenschaften);
     setHotkeyLayer(GlobalHotkeys::create(), SelectionReader::create());
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(800, 560)));
@@ -82,6 +88,7 @@ TMainForm::~TMainForm() {
 void TMainForm::setCallWindow(TCallWindowForm* window) {
     callWindow = window;
     links->setCallWindow(window);
+    light->setCallWindow(window);
     if (!window)
         return;
     connect(this, &TMainForm::styleApplied, window, &TCallWindowForm::ApplyButtonImages);
@@ -140,10 +147,8 @@ void TMainForm::buildWindow() {
     ButCancel = controls::button(this, "ButCancel", QStringLiteral("Abbrechen"));
     ButApply = controls::button(this, "ButApply", QStringLiteral("Übernehmen"));
     ButEigenschaften->hide();
-    // the colleague network, the signal light and the adapter window come later
+    // the colleague network and the adapter window come later
     entryOf(Feature::Colleagues, pages.tethering);
-    entryOf(Feature::PresenceLight, pages.busylight);
-    entryOf(Feature::PresenceLight, ButEigenschaften);
     entryOf(Feature::NetworkInfo, pages.info->ButIpInfo);
 
     auto* buttons = new QHBoxLayout;

@@ -24,6 +24,7 @@ class DeviceLinks;
 class GlobalHotkeys;
 class HotkeyBinding;
 class SelectionReader;
+class SignalLight;
 class SingleInstance;
 class TCallWindowForm;
 class TrayMenu;
@@ -117,6 +118,7 @@ private:
     AutoForward* autoForward = nullptr;
     TrayMenu* tray = nullptr;
     HotkeyBinding* hotkeys = nullptr;
+    SignalLight* light = nullptr;
     QPointer<TCallWindowForm> callWindow;
     bool shutDown = false;
 };

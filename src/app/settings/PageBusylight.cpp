@@ -1,11 +1,13 @@
 #include "app/settings/PageBusylight.h"
 
+#include "app/settings/ProfileComboBox.h"
 #include "widgets/Controls.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qvn {
@@ -14,8 +16,9 @@ using namespace controls;
 
 namespace {
 // Profile names are chosen from the light's profiles or typed.
-QComboBox* profileCombo(QWidget* parent, const char* name) {
-    QComboBox* c = combo(parent, name, {});
+ProfileComboBox* profileCombo(QWidget* parent, const char* name) {
+    auto* c = new ProfileComboBox(parent);
+    c->setObjectName(QLatin1String(name));
     c->setEditable(true);
     return c;
 }
@@ -29,11 +32,19 @@ PageBusylight::PageBusylight(QWidget* parent)
         group(this, "GBSignalisierung", QStringLiteral(" Signalisierung Telefonie "));
     auto* form = new QFormLayout(signalling);
     CBBusylight = check(signalling, "CBBusylight", QStringLiteral("Busylight"));
+    CBBusylight->setToolTip(QStringLiteral("Busylight aktivieren / deaktivieren"));
     CBBLProfilCall = profileCombo(signalling, "CBBLProfilCall");
     CBBLProfilConnect = profileCombo(signalling, "CBBLProfilConnect");
     CBBLProfilBegin = profileCombo(signalling, "CBBLProfilBegin");
+    ButBusylightAnruf = button(signalling, "ButBusylightAnruf", QStringLiteral("..."));
+    ButBusylightAnruf->setToolTip(QStringLiteral("Profil auf dem Busylight zeigen"));
+    ButBusylightAnruf->setFixedWidth(ButBusylightAnruf->fontMetrics().horizontalAdvance("...") +
+                                     24);
+    auto* callRow = new QHBoxLayout;
+    callRow->addWidget(CBBLProfilCall, 1);
+    callRow->addWidget(ButBusylightAnruf);
     form->addRow(CBBusylight);
-    form->addRow(QStringLiteral("bei eingehendem Anruf:"), CBBLProfilCall);
+    form->addRow(QStringLiteral("bei eingehendem Anruf:"), callRow);
     form->addRow(QStringLiteral("im Gespräch:"), CBBLProfilConnect);
     form->addRow(QStringLiteral("bei Verbindungsaufbau:"), CBBLProfilBegin);
     layout->addWidget(signalling);

@@ -3,9 +3,11 @@
 #include <QWidget>
 
 class QCheckBox;
-class QComboBox;
+class QPushButton;
 
 namespace qvn {
+
+class ProfileComboBox;
 
 // Settings page "Busylight": the signal light switch and the profile per line state.
 class PageBusylight : public QWidget {
@@ -14,9 +16,11 @@ public:
     explicit PageBusylight(QWidget* parent = nullptr);
 
     QCheckBox* CBBusylight;
-    QComboBox* CBBLProfilCall;
-    QComboBox* CBBLProfilConnect;
-    QComboBox* CBBLProfilBegin;
+    ProfileComboBox* CBBLProfilCall;
+    ProfileComboBox* CBBLProfilConnect;
+    ProfileComboBox* CBBLProfilBegin;
+    // Plays the incoming-call profile on the light.
+    QPushButton* ButBusylightAnruf;
 };
 
 } // namespace qvn

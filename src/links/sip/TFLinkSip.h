@@ -120,6 +120,8 @@ private:
     void runCallEndedSteps(const CallPtr& call);
     // The end time and duration of the call's journal row, and the name from the contacts.
     void journalCallEnd(const CallPtr& call);
+    // "END", then the state of a call still on a line.
+    void emitLineStateAfterEnd();
     void startRingTone();
     // Stops the ring tone unless an incoming call other than `answered` still rings on a line.
     void updateRingTone(const CallPtr& answered = nullptr);

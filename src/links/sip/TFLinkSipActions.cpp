@@ -99,6 +99,7 @@ void TFLinkSip::CallActionExecute() {
         c->Answer();
         updateRingTone(c);
         logBlock(QStringLiteral(" CallAction"), c);
+        Q_EMIT lineState(QStringLiteral("CONNECT"), c->RemoteUser());
         journalRecorder().connected(journalCall(*c), QDateTime::currentDateTime());
         return;
     }
@@ -120,6 +121,7 @@ void TFLinkSip::placeCall(int line, const QString& dial, const QString& label) {
     const CallPtr call = SipClient->Call(dial, SelectedWaveInDevice(), SelectedWaveOutDevice());
     m_lines[line] = call;
     logBlock(label, call);
+    Q_EMIT lineState(QStringLiteral("BEGIN"), dial);
     journalRecorder().began(journalCall(*call));
 }
 

@@ -8,6 +8,28 @@
 
 namespace qvn {
 
+namespace {
+const QString CallOver = QStringLiteral("0");
+
+// The line-state word of a call that is still on a line.
+QString lineStateWord(const ICall& call) {
+    switch (call.State()) {
+    case csActive:
+    case csHold:
+    case csTransferring:
+    case csAutTransferring:
+        return QStringLiteral("CONNECT");
+    case csRinging:
+        if (call.CallType() == ctIncoming)
+            return QStringLiteral("CALL");
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("BEGIN");
+}
+} // namespace
+
 void TFLinkSip::connectClientEvents() {
     const auto on = [this](auto signal, auto handler) {
         connect(SipClient.get(), signal, this, [this, handler](const CallPtr& call) {
@@ -63,6 +85,8 @@ void TFLinkSip::OnCall(const CallPtr& call) {
     }
     logBlock(QStringLiteral(" OnCall"), call);
     Q_EMIT incomingCallBegan(QString(), call->RemoteUser());
+    if (line >= 0)
+        Q_EMIT lineState(QStringLiteral("CALL"), call->RemoteUser());
     journalRecorder().began(journalCall(*call));
     if (!call->RemoteUser().isEmpty())
         Q_EMIT callerNumberKnown(call->RemoteUser());
@@ -76,18 +100,24 @@ void TFLinkSip::OnAnswer(const CallPtr& call) {
     const int rows = journalRecorder().connected(journalCall(*call), QDateTime::currentDateTime());
     logBlock(QStringLiteral(" OnAnswer"), call,
              {QStringLiteral(" UpdRecordLogConnect->RowsAffected = ") + QString::number(rows)});
+    Q_EMIT lineState(QStringLiteral("CONNECT"), call->RemoteUser());
     UpdateLineLamps();
 }
 
+// The far end ended the call, or it failed.
 void TFLinkSip::OnBye(const CallPtr& call) {
+    if (std::find(m_lines.begin(), m_lines.end(), call) != m_lines.end())
+        Q_EMIT lineState(QStringLiteral("DISCONNECT"), CallOver);
     runCallEndedSteps(call);
 }
 
 void TFLinkSip::runCallEndedSteps(const CallPtr& call) {
+    bool wasOnLine = false;
     for (int line = 0; line < LineCount; ++line) {
         if (m_lines[line] == call) {
             m_lines[line].reset();
             m_dtmf[line].clear();
+            wasOnLine = true;
         }
     }
     updateRingTone();
@@ -99,6 +129,18 @@ void TFLinkSip::runCallEndedSteps(const CallPtr& call) {
                   QStringLiteral(" Sekunden")});
     Q_EMIT callEnded(call->CallType() == ctIncoming);
     journalCallEnd(call);
+    if (wasOnLine)
+        emitLineStateAfterEnd();
+}
+
+// After a call's end the state is that of a call still on another line, the current one first.
+void TFLinkSip::emitLineStateAfterEnd() {
+    Q_EMIT lineState(QStringLiteral("END"), CallOver);
+    CallPtr remaining = currentCall();
+    for (int line = 0; line < LineCount && !remaining; ++line)
+        remaining = m_lines[line];
+    if (remaining)
+        Q_EMIT lineState(lineStateWord(*remaining), remaining->RemoteUser());
 }
 
 void TFLinkSip::journalCallEnd(const CallPtr& call) {

@@ -47,6 +47,7 @@ TFLinkStap::TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox,
     , ipwUDP(new QUdpSocket(this))
     , MemoDisplayStap(new QPlainTextEdit(this))
     , TimClearDisplayStap(new QTimer(this))
+    , TimSetUpOver(new QTimer(this))
     , m_settings(settings) {
     setJournal(journal);
     setObjectName(QStringLiteral("FLinkStap"));
@@ -63,6 +64,11 @@ TFLinkStap::TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox,
         ClearStapDisplay();
         Q_EMIT displayCleared();
     });
+    TimSetUpOver->setObjectName(QStringLiteral("TimSetUpOver"));
+    TimSetUpOver->setInterval(SetUpMs);
+    TimSetUpOver->setSingleShot(true);
+    connect(TimSetUpOver, &QTimer::timeout, this,
+            [this] { Q_EMIT lineState(QStringLiteral("END"), QStringLiteral("0")); });
     connect(ipwUDP, &QUdpSocket::readyRead, this, &TFLinkStap::ipwUDPDataIn);
     connect(ipwUDP, &QUdpSocket::errorOccurred, this, &TFLinkStap::ipwUDPError);
     QAction* call = action(QStringLiteral("CallAction"));
@@ -152,6 +158,8 @@ void TFLinkStap::sendDial(const QString& number, const QString& host, const QStr
     call.callerName = QStringLiteral("0");
     call.callerNumber = extension;
     journalRecorder().began(call);
+    Q_EMIT lineState(QStringLiteral("BEGIN"), number);
+    TimSetUpOver->start();
 }
 
 void TFLinkStap::updateActions() {

@@ -11,12 +11,15 @@ namespace qvn {
 // The link to a telephone system that takes STAP dial commands over UDP. It can only place
 // calls: one datagram per call tells the telephone system to connect the own extension with
 // the number; an outgoing journal row is written and "rufe: <number>" shown for a moment.
-// Datagrams from the telephone system are only logged.
+// Datagrams from the telephone system are only logged. The telephone system tells nothing of
+// the call it sets up: the line state is "BEGIN" when the command is sent and "END" once the
+// set-up time is over.
 class TFLinkStap : public DeviceLink {
     Q_OBJECT
 public:
     static constexpr int DisplayMs = 3500;
     static constexpr int SendWaitMs = 200;
+    static constexpr int SetUpMs = DisplayMs;
 
     // `journal` may be null (no journal rows then).
     TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox, CallJournal* journal,
@@ -40,6 +43,8 @@ public:
     QUdpSocket* ipwUDP;
     QPlainTextEdit* MemoDisplayStap;
     QTimer* TimClearDisplayStap;
+    // Ends the line state "BEGIN" of a dial.
+    QTimer* TimSetUpOver;
 
     static QString displayIdleText();
 

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void transferAsksForTheNumber();
     void dialNumberUsesAFreeLine();
     void debugBlockLabelsAndNoPassword();
+    void lineStatesFollowTheCallsOnEveryLine();
 };
 
 void TstLinkSip::init() {
@@ -467,6 +468,44 @@ void TstLinkSip::debugBlockLabelsAndNoPassword() {
     QCOMPARE(labelled(" UpdRecordLogCallEnd->RowsAffected = 1"), 1);
     QCOMPARE(labelled(" OnPlayed"), 1);
     QVERIFY(!link->memo()->toPlainText().contains(Password));
+}
+
+// The words the presence light and the colleagues get: incoming, answered, ended by the
+// caller; outgoing, answered, hung up here; a declined seventh call says nothing; the end of
+// one call while another is connected leaves the state of that one.
+void TstLinkSip::lineStatesFollowTheCallsOnEveryLine() {
+    QSignalSpy states(link.get(), &DeviceLink::lineState);
+    const auto words = [&] {
+        QStringList list;
+        for (const QList<QVariant>& s : states)
+            list << s[0].toString() + QLatin1Char(' ') + s[1].toString();
+        states.clear();
+        return list;
+    };
+    auto incoming = answeredIncoming();
+    QCOMPARE(words(), QStringList({"CALL 02214700", "CONNECT 02214700"}));
+    client->remoteHangsUp(incoming);
+    settle();
+    QCOMPARE(words(), QStringList({"DISCONNECT 0", "END 0"}));
+
+    QCOMPARE(link->DialNumber(QStringLiteral("0301234")), 0);
+    QCOMPARE(words(), QStringList{"BEGIN 0301234"});
+    client->remoteAnswers(link->lineCall(0));
+    settle();
+    QCOMPARE(words(), QStringList{"CONNECT 0301234"});
+
+    const auto second = ringing(1);
+    QCOMPARE(words(), QStringList{"CALL 02214700"});
+    trigger("HangUpAction");
+    QCOMPARE(words(), QStringList({"END 0", "CALL 02214700"}));
+    client->remoteHangsUp(second.first());
+    settle();
+    QCOMPARE(words(), QStringList({"DISCONNECT 0", "END 0"}));
+
+    ringing(6);
+    QCOMPARE(words().size(), 6);
+    ringing(1);
+    QCOMPARE(words(), QStringList());
 }
 
 QTEST_MAIN(TstLinkSip)

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void openPortReceivesAndLogsDatagrams();
     void journalNumber_data();
     void journalNumber();
+    void lineStateIsBeginUntilTheSetUpTimeIsOver();
 };
 
 void TstLinkStap::init() {
@@ -264,6 +265,25 @@ void TstLinkStap::journalNumber() {
     QCOMPARE(JournalNumber(dialled, rules), journaled);
     // Whatever the translation makes of a number, the journal gets its storage form back.
     QCOMPARE(JournalNumber(translateNumber(journaled, rules), rules), journaled);
+}
+
+// The telephone system tells nothing of the call: a sent dial is "BEGIN" for the set-up
+// time, then "END"; a dial that could not be sent changes no state.
+void TstLinkStap::lineStateIsBeginUntilTheSetUpTimeIsOver() {
+    TelephoneSystem pbx;
+    TFLinkStap link(settings, &debugBox, &data->dm);
+    QSignalSpy states(&link, &DeviceLink::lineState);
+    QCOMPARE(link.DialNumber("", "127.0.0.1", "109", "CR3", "0"), -1);
+    prompter.clear();
+    QCOMPARE(states.size(), 0);
+    QCOMPARE(link.DialNumber("205", "127.0.0.1", "109", "CR3", pbx.port()), 0);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.first(), (QList<QVariant>{"BEGIN", "205"}));
+    QCOMPARE(link.TimSetUpOver->interval(), TFLinkStap::SetUpMs);
+    link.TimSetUpOver->setInterval(10);
+    link.TimSetUpOver->start();
+    QTRY_COMPARE(states.size(), 2);
+    QCOMPARE(states.last(), (QList<QVariant>{"END", "0"}));
 }
 
 QTEST_MAIN(TstLinkStap)
