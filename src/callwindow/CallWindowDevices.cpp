@@ -183,6 +183,9 @@ void TCallWindowForm::connectLink(DeviceLink* link) {
     m_connectedLinks << link;
     link->setDialField(EdiNumberToDial);
     connect(link, &DeviceLink::deviceStateChanged, this, &TCallWindowForm::repaintStatusBar);
+    connect(link, &DeviceLink::lineState, this, &TCallWindowForm::watchCallProgress);
+    // a link may carry a call already
+    watchCallProgress();
     connect(link, &DeviceLink::onlineChanged, this, [this](bool online) {
         (online ? OnlineMenu : OfflineMenu)->setChecked(true);
         repaintStatusBar();

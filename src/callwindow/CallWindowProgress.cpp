@@ -1,4 +1,5 @@
-// A running call in the status bar: its state and duration, refreshed every second.
+// A running call in the status bar: its state and duration, refreshed every second while a
+// link has calls; the timer sleeps otherwise and a link's line state wakes it.
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/TCallWindowForm.h"
 #include "links/DeviceLinks.h"
@@ -21,8 +22,14 @@ void TCallWindowForm::connectCallProgress() {
         if (calls || m_progressShown)
             repaintStatusBar();
         m_progressShown = calls;
+        if (!calls)
+            TimCallProgress->stop();
     });
-    TimCallProgress->start();
+}
+
+void TCallWindowForm::watchCallProgress() {
+    if (!TimCallProgress->isActive())
+        TimCallProgress->start();
 }
 
 bool TCallWindowForm::anyCallInProgress() const {

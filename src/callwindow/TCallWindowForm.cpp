@@ -74,8 +74,8 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     buildCallList();
     connectDialField();
     connectPageActions();
-    connectDeviceSignals();
     connectCallProgress();
+    connectDeviceSignals();
 
     // The creation steps.
     restoreGeometrySetting();

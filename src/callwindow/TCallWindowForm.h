@@ -187,6 +187,8 @@ private:
 
     // Call progress in the status bar.
     void connectCallProgress();
+    // Refreshes the call progress every second until no link has calls.
+    void watchCallProgress();
     bool anyCallInProgress() const;
     static StatusPanel withCallProgress(StatusPanel panel, const DeviceLink* link);
 

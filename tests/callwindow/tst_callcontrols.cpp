@@ -37,6 +37,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void altShowsTheMainMenuAndPagesSwitch();
     void incomingCallComesForward();
     void missedSoftphoneCallLeavesTheWindowAtRest();
+    void callProgressIsRefreshedOnlyWhileALinkHasCalls();
 };
 
 void TstCallControls::withoutLinkEveryPanelSaysSo() {
@@ -491,3 +493,18 @@ void TstCallControls::altShowsTheMainMenuAndPagesSwitch() {
 
 QTEST_MAIN(TstCallControls)
 #include "tst_callcontrols.moc"
+
+// The status bar's call progress wakes the program every second only while there is a call.
+void TstCallControls::callProgressIsRefreshedOnlyWhileALinkHasCalls() {
+    Rig rig(Tapi);
+    auto* refresh = rig.window->findChild<QTimer*>(QStringLiteral("TimCallProgress"));
+    QVERIFY(refresh);
+    QTRY_VERIFY(!refresh->isActive());
+    const quint32 call = rig.sim.incomingCall(0, QStringLiteral("4711"));
+    QTRY_VERIFY(refresh->isActive());
+    // still ringing after a few refreshes
+    QTest::qWait(2500);
+    QVERIFY(refresh->isActive());
+    rig.sim.farEndHangup(call);
+    QTRY_VERIFY(!refresh->isActive());
+}
