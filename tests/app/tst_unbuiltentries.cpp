@@ -1,6 +1,6 @@
-// Buttons, menu entries and actions of features that come later (contacts, speed-dial keys,
-// phonebook search, colleagues and alarms, the signal light, the adapter window) are shown
-// disabled or stay hidden: none is enabled and does nothing.
+// Buttons, menu entries and actions of features that come later (colleagues and alarms, the
+// signal light, the adapter window) are shown disabled or stay hidden: none is enabled and does
+// nothing.
 #include "DataModuleFixture.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
@@ -14,8 +14,6 @@
 #include "widgets/Features.h"
 
 #include <QAction>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -60,16 +58,14 @@ private Q_SLOTS:
 
     void nothingIsBuiltYet() {
         for (Feature f :
-             {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch, Feature::Colleagues,
-              Feature::Alarms, Feature::PresenceLight, Feature::NetworkInfo})
+             {Feature::Colleagues, Feature::Alarms, Feature::PresenceLight, Feature::NetworkInfo})
             QVERIFY(!isBuilt(f));
     }
 
     void callWindowActionsAreDisabled_data() {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"ActZieltasten", "ActKontakte", "ActTelefonbuch", "ActTethering",
-                                 "ActionAlarmHilfe", "ActionAlarmFeuer", "ActionAlarmPolizei",
-                                 "ActionAlarmAmok", "ActionAlarmLog", "PUKontakt", "PUZieltaste"})
+        for (const char* name : {"ActTethering", "ActionAlarmHilfe", "ActionAlarmFeuer",
+                                 "ActionAlarmPolizei", "ActionAlarmAmok", "ActionAlarmLog"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void callWindowActionsAreDisabled() {
@@ -85,18 +81,6 @@ private Q_SLOTS:
     void hiddenEntriesStayHidden() {
         QVERIFY(!window->ActTethering->isVisible());
         QVERIFY(window->CatMenuAlarme->isHidden());
-    }
-
-    void searchStaysDisabledWithText() {
-        verifyDisabledAndSaid(window->ButSuchen, "ButSuchen");
-        window->EdiNumberToDial->setText(QStringLiteral("4711"));
-        QVERIFY(!window->ButSuchen->isEnabled());
-    }
-
-    void direktwahlMenuIsDisabled() {
-        auto* menu = window->findChild<QMenu*>(QStringLiteral("MenuDirektwahl"));
-        QVERIFY(menu);
-        verifyDisabledAndSaid(menu->menuAction(), "Direktwahl");
     }
 
     void settingsEntriesAreDisabled() {
