@@ -90,6 +90,9 @@ TDFKontakte::TDFKontakte(TDMDbIsam& dm, QWidget* parent)
     ButTranslateNbrs = controls::button(this, "ButTranslateNbrs", QStringLiteral("TranslateNbrs"));
     ButTranslateNbrs->hide();
     BtnClose = controls::button(this, "BtnClose", QStringLiteral("Schliessen"));
+    // Enter belongs to the search field and the editor, never to a button
+    for (QPushButton* b : {BtnImport, ButTranslateNbrs, BtnClose})
+        b->setAutoDefault(false);
     bottom->addWidget(BtnImport);
     bottom->addWidget(ButTranslateNbrs);
     bottom->addStretch();
@@ -194,6 +197,8 @@ QWidget* TDFKontakte::buildList() {
     cxGridKontakteDBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridKontakteDBTableView1->setUniformRowHeights(true);
     cxGridKontakteDBTableView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // wide enough for the group rows' caption and origin
+    cxGridKontakteDBTableView1->header()->setDefaultSectionSize(220);
     layout->addWidget(cxGridKontakteDBTableView1, 1);
     auto* menu = new QMenu(cxGridKontakteDBTableView1);
     menu->setObjectName(QStringLiteral("PopupKontakte"));

@@ -105,6 +105,8 @@ void PhonebookPage::showResults(DbConnection& db) {
         if (isNumberColumn(f))
             q.headerHints.insert(f, QStringLiteral("Rufnummer <%1>").arg(f));
     m_results->setQuery(&db, q);
+    // wide enough for the group rows' caption and source
+    cxGridPhonebookResultDBTableView1->header()->resizeSection(0, 180);
     cxGridPhonebookResultDBTableView1->expandAll();
     focusFirstRow();
 }
