@@ -36,7 +36,7 @@ QVariantMap valuesOf(const QSqlRecord& contact, const QStringList& fields) {
     return values;
 }
 
-constexpr int SliceRows = 4000;
+constexpr int SliceRows = 1000;
 
 } // namespace
 
