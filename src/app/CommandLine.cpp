@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/SearchCommand.h"
 #include "app/SettingsStores.h"
 #include "app/VersionInfo.h"
 #include "base/DialUri.h"
@@ -13,12 +14,16 @@ namespace {
 const QString Usage = QStringLiteral(
     "Aufruf: quorvin [RUFNUMMER | tel:URI]\n"
     "       quorvin --translate RUFNUMMER\n"
+    "       quorvin --search TEXT\n"
     "       quorvin --version | --help\n"
     "\n"
     "Ohne Argument startet Quorvin (oder bringt die laufende Kopie nach vorn). Mit einer\n"
     "Rufnummer oder einem tel:-, callto:- oder sip:-URI wählt die laufende Kopie die Nummer.\n"
     "\n"
     "  --translate RUFNUMMER  Wähl- und Speicherform der Nummer nach den gespeicherten Regeln\n"
+    "  --search TEXT          sucht TEXT in Kontakten, Anrufjournal und den aktiven\n"
+    "                         Telefonbüchern; je Treffer eine Zeile mit Tabulatoren:\n"
+    "                         Quelle, Name, Vorname, Arbeit, Mobil, Privat, Anrede, Titel\n"
     "  --version              die Version\n"
     "  --help                 diese Hilfe\n");
 
@@ -53,6 +58,13 @@ std::optional<int> runCommandLineTool(const QStringList& arguments) {
         const VersionInfo v = versionInfo();
         QTextStream(stdout) << v.fileDescription << ' ' << v.fileVersion << '\n';
         return 0;
+    }
+    if (command == QLatin1String("--search")) {
+        if (arguments.size() < 2) {
+            QTextStream(stderr) << "Aufruf: quorvin --search TEXT\n";
+            return 2;
+        }
+        return runSearchCommand(arguments.mid(1).join(QLatin1Char(' ')));
     }
     if (command == QLatin1String("--translate")) {
         if (arguments.size() < 2) {

@@ -124,4 +124,14 @@ DialingRules SettingsStores::storedDialingRules() {
     return rules;
 }
 
+QString SettingsStores::storedDataDir() {
+    const QString stored =
+        settings.storedValue(QStringLiteral("EdiDirectoryDB"), QStringLiteral("Text")).toString();
+    if (stored.trimmed().isEmpty())
+        return paths::defaultUserDataDir();
+    const int mode =
+        settings.storedValue(QStringLiteral("RGDirectoryDB"), QStringLiteral("ItemIndex")).toInt();
+    return computeDataDir(stored, DirectoryMode(qMax(0, mode)), paths::homePath());
+}
+
 } // namespace qvn

@@ -32,6 +32,8 @@ public:
 
     // The stored dialing rules (initial values where nothing is stored), read without a window.
     DialingRules storedDialingRules();
+    // The stored data folder (the default one where none is stored), read without a window.
+    QString storedDataDir();
 };
 
 } // namespace qvn

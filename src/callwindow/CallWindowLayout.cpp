@@ -336,9 +336,9 @@ void TCallWindowForm::buildMainMenu() {
         MenuSteuerung->addAction(item);
         m_controlMenuItems << item;
     }
-    QMenu* direct = MainMenu->addMenu(QStringLiteral("&Direktwahl"));
-    direct->setObjectName(QStringLiteral("MenuDirektwahl"));
-    entryOf(Feature::SpeedDial, direct->menuAction());
+    MenuDirektwahl = MainMenu->addMenu(QStringLiteral("&Direktwahl"));
+    MenuDirektwahl->setObjectName(QStringLiteral("MenuDirektwahl"));
+    entryOf(Feature::SpeedDial, MenuDirektwahl->menuAction());
     setMenuBar(MainMenu);
 }
 

@@ -79,6 +79,11 @@ void TCallWindowForm::connectDialField() {
 
 // Enter presses the button of the Enter action.
 void TCallWindowForm::pressEnterButton() {
+    // the search needs no device
+    if (m_enterAction == EnterSearch) {
+        ButSuchen->click();
+        return;
+    }
     if (m_links.existing().isEmpty()) {
         tellNoDevice();
         return;
@@ -89,12 +94,6 @@ void TCallWindowForm::pressEnterButton() {
         break;
     case EnterHold:
         ButHalten->click();
-        break;
-    case EnterSearch:
-        if (!isBuilt(Feature::PhonebookSearch))
-            info(QStringLiteral("Die Suche über alle Datenquellen ist in dieser Version noch "
-                                "nicht verfügbar."));
-        ButSuchen->click();
         break;
     default:
         ButAnrufen->click();

@@ -5,6 +5,7 @@
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/contact/ContactPanel.h"
+#include "callwindow/speeddial/TDFZielUse.h"
 #include "data/TDMDbIsam.h"
 #include "widgets/AppIcon.h"
 
@@ -72,6 +73,7 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     connect(TimFirstGroup, &QTimer::timeout, this, &TCallWindowForm::firstGroupDue);
     PanKontaktView->setSettings(&m_settings);
     buildCallList();
+    buildContactEntries();
     connectDialField();
     connectPageActions();
     connectCallProgress();
@@ -114,6 +116,8 @@ void TCallWindowForm::hideEvent(QHideEvent* event) {
 void TCallWindowForm::closeEvent(QCloseEvent* event) {
     storeGeometrySetting();
     if (Tag != 0) {
+        if (SpeedDial)
+            SpeedDial->closeForGood();
         event->accept();
         return;
     }

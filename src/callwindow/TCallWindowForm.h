@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -23,7 +24,9 @@ class ContactPanel;
 class CallWindowSettings;
 class DeviceLink;
 class DeviceLinks;
+class PhonebookPage;
 struct StatusPanel;
+class TDFZielUse;
 class TDMDbIsam;
 
 // The window the user works in: dial field, call-control buttons bound to the device links,
@@ -62,6 +65,13 @@ public:
     void SearchAndViewKontakt(const QString& number);
     // Clears the contact after a call and, if so set, returns to the call list.
     void ResetKontaktView();
+    // The late start-up steps of the window: the number keys of the contacts recomputed when
+    // their fields were just added, the address-book refresh question, the speed-dial page.
+    void lateStartUp(bool contactKeysAdded);
+    // Creates the "Zieltasten" page if it does not exist yet, keeping the page shown.
+    void dockSpeedDial();
+    // The search over every phonebook with the dial field's text; the hits go to "Telefonbuch".
+    void runPhonebookSearch();
 
     // Top bar
     QWidget* PanelTop;
@@ -92,6 +102,10 @@ public:
     CallListPage* CallList = nullptr;
     QWidget* TSSoftphone;
     QWidget* TSTelefonbuch;
+    // The phonebook hits; none without a data module.
+    PhonebookPage* Phonebook = nullptr;
+    // The speed-dial keys, docked as the page "Zieltasten" once created.
+    QPointer<TDFZielUse> SpeedDial;
     QWidget* PanSoftphone;
     QSplitter* SplitterSoftphone;
     QTabWidget* PCStatusLines;
@@ -119,6 +133,7 @@ public:
     // Main menu (hidden until Alt)
     QMenuBar* MainMenu;
     QMenu* MenuSteuerung;
+    QMenu* MenuDirektwahl;
     CallStatusBar* StatusBar;
     QTimer* TimFirstGroup;
     // Refreshes the state and duration of a running call in the status bar.
@@ -149,6 +164,9 @@ private:
     void buildMainMenu();
     void connectDialField();
     void buildCallList();
+    void buildContactEntries();
+    void openContacts(const std::function<bool()>& show);
+    void askOutlookRefresh();
     void editBeforeCall(const QString& number);
     void mailCallBack();
     void editCallNote();

@@ -21,13 +21,11 @@ QString foldedLikeUpperCase(QString text) {
         .replace(QChar(0x0131), u'i');
 }
 
-// The indexed text of a row (`row` is NEW, OLD or the table): both numbers and the name, each on
-// a line of its own so no trigram or pair spans two fields.
+// The indexed text of a journal row (`row` is NEW, OLD or the table): both numbers and the
+// name, each on a line of its own so no trigram or pair spans two fields.
 QString indexedText(const QString& row) {
-    return QStringLiteral("coalesce(%1.CallerID, '') || char(10) || coalesce(%1.CalledID, '') || "
-                          "char(10) || replace(replace(replace(coalesce(%1.Name, ''), 'ß', 'ss'), "
-                          "'ẞ', 'SS'), 'ı', 'i')")
-        .arg(row);
+    return indexedFields(row, {QStringLiteral("CallerID"), QStringLiteral("CalledID")},
+                         {QStringLiteral("Name")});
 }
 
 // Every character of the text `s` and the pair it starts, one per line. The positions come
@@ -41,6 +39,8 @@ const QString PairsOfText = QStringLiteral(
 // text `s`.
 struct IndexDef {
     QString table;
+    QString source;                  // the indexed table
+    QString (*text)(const QString&); // the indexed text of a row of it
     QString create;
     QString tokens;
     // keeps no copy of the text: a row is removed by handing its text back
@@ -49,6 +49,8 @@ struct IndexDef {
 
 const IndexDef TrigramIndex{
     Trigrams,
+    QStringLiteral("CallLog"),
+    indexedText,
     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Text, tokenize = 'trigram')"),
     QStringLiteral("s"),
 };
@@ -58,6 +60,8 @@ const IndexDef TrigramIndex{
 // as a letter; lines separate the tokens.
 const IndexDef PairIndex{
     Pairs,
+    QStringLiteral("CallLog"),
+    indexedText,
     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Text, tokenize = \"unicode61 "
                    "remove_diacritics 0 categories 'L* N* Co M* P* S* Z*'\", detail = none, "
                    "content = '')"),
@@ -65,23 +69,24 @@ const IndexDef PairIndex{
     true,
 };
 
-// The rowid and indexed text `s` of `row`: NEW or OLD in a trigger, or every row of CallLog.
-QString rowText(const QString& row) {
+// The rowid and indexed text `s` of `row`: NEW or OLD in a trigger, or every row of the
+// indexed table.
+QString rowText(const IndexDef& index, const QString& row) {
     return QStringLiteral("SELECT %1.rowid AS rowid, %2 AS s%3")
-        .arg(row, indexedText(row),
-             row == u"CallLog" ? QStringLiteral(" FROM CallLog") : QString());
+        .arg(row, index.text(row),
+             row == index.source ? QStringLiteral(" FROM ") + index.source : QString());
 }
 
 QString addRow(const IndexDef& index, const QString& row) {
     return QStringLiteral("INSERT INTO %1 (rowid, Text) SELECT rowid, %2 FROM (%3)")
-        .arg(index.table, index.tokens, rowText(row));
+        .arg(index.table, index.tokens, rowText(index, row));
 }
 
 QString removeOldRow(const IndexDef& index) {
     if (!index.contentless)
         return QStringLiteral("DELETE FROM %1 WHERE rowid = OLD.rowid").arg(index.table);
     return QStringLiteral("INSERT INTO %1 (%1, rowid, Text) SELECT 'delete', rowid, %2 FROM (%3)")
-        .arg(index.table, index.tokens, rowText(QStringLiteral("OLD")));
+        .arg(index.table, index.tokens, rowText(index, QStringLiteral("OLD")));
 }
 
 QString triggerName(const IndexDef& index, const char* event) {
@@ -110,17 +115,18 @@ void ensureIndex(DbConnection& db, const IndexDef& index) {
     const QString add = addRow(index, QStringLiteral("NEW"));
     const QString remove = removeOldRow(index);
     statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(index.table)
-               << index.create.arg(index.table) << addRow(index, QStringLiteral("CallLog"))
-               << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON CallLog BEGIN %2; END")
-                      .arg(triggerName(index, "Neu"), add)
-               << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON CallLog BEGIN %2; END")
-                      .arg(triggerName(index, "Weg"), remove)
+               << index.create.arg(index.table) << addRow(index, index.source)
+               << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3; END")
+                      .arg(triggerName(index, "Neu"), index.source, add)
+               << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
+                      .arg(triggerName(index, "Weg"), index.source, remove)
                // most updates (duration, connect time) leave the indexed text alone
-               << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON CallLog "
-                                 "WHEN OLD.rowid IS NOT NEW.rowid OR %2 IS NOT %3 BEGIN "
-                                 "%4; %5; END")
-                      .arg(triggerName(index, "Geaendert"), indexedText(QStringLiteral("OLD")),
-                           indexedText(QStringLiteral("NEW")), remove, add);
+               << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 "
+                                 "WHEN OLD.rowid IS NOT NEW.rowid OR %3 IS NOT %4 BEGIN "
+                                 "%5; %6; END")
+                      .arg(triggerName(index, "Geaendert"), index.source,
+                           index.text(QStringLiteral("OLD")), index.text(QStringLiteral("NEW")),
+                           remove, add);
     DbTransaction tx(db);
     // one statement at a time: the trigger bodies hold semicolons of their own
     for (const QString& sql : statements)
@@ -146,6 +152,29 @@ QString phrase(const QString& text) {
 }
 
 } // namespace
+
+QString indexedFields(const QString& row, const QStringList& numbers, const QStringList& names) {
+    QStringList parts;
+    for (const QString& f : numbers)
+        parts << QStringLiteral("coalesce(%1.%2, '')").arg(row, f);
+    for (const QString& f : names)
+        parts << QStringLiteral("replace(replace(replace(coalesce(%1.%2, ''), 'ß', 'ss'), "
+                                "'ẞ', 'SS'), 'ı', 'i')")
+                     .arg(row, f);
+    return parts.join(QStringLiteral(" || char(10) || "));
+}
+
+void ensureTrigramIndex(DbConnection& db, const QString& indexTable, const QString& sourceTable,
+                        QString (*textOfRow)(const QString& row)) {
+    ensureIndex(db, {indexTable, sourceTable, textOfRow, TrigramIndex.create, TrigramIndex.tokens});
+}
+
+Match trigramMatch(const QString& indexTable, const QString& typed) {
+    const QString folded = foldedLikeUpperCase(typed);
+    if (folded.toUcs4().size() < 3)
+        return {};
+    return {indexTable, phrase(folded)};
+}
 
 QString trigramTable() {
     return Trigrams;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qvn {
 
@@ -34,6 +35,15 @@ void ensure(DbConnection& db);
 // The index and expression for the typed text. Null for a text no index can serve: characters
 // the indexes leave out (controls, unassigned code points).
 Match match(const QString& typed);
+
+// The same kind of trigram index over another table. `textOfRow(row)` is the SQL text indexed
+// for a row (`row` is NEW, OLD or the table's name), made with indexedFields().
+void ensureTrigramIndex(DbConnection& db, const QString& indexTable, const QString& sourceTable,
+                        QString (*textOfRow)(const QString& row));
+// Fields of `row`, one per line; names are written as the typed text is folded (ß as ss).
+QString indexedFields(const QString& row, const QStringList& numbers, const QStringList& names);
+// The expression for a text of three or more characters in such an index; null for less.
+Match trigramMatch(const QString& indexTable, const QString& typed);
 
 } // namespace journalsearch
 

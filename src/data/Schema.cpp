@@ -262,6 +262,9 @@ QStringList supportIndexesSql(const QString& table) {
     for (const char* key : {"ArbeitK", "MobilK", "PrivatK"})
         out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_%1" ON "Kontakte" ("%1"))")
                    .arg(QLatin1String(key));
+    // the contacts list: its groups of one origin, in the order of the names
+    out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Quelle" ON "Kontakte" )"
+                          R"(("Datenursprung", "Name", "Vorname"))");
     return out;
 }
 

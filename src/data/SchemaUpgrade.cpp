@@ -1,5 +1,6 @@
 #include "data/SchemaUpgrade.h"
 
+#include "data/ContactSearchIndex.h"
 #include "data/JournalSearchIndex.h"
 #include "data/JournalSql.h"
 #include "data/ReversedContactKeys.h"
@@ -158,6 +159,7 @@ bool prepareKontakte(DbConnection& db) {
     }
     addSupportIndexes(db, def.name);
     reversedkeys::ensure(db);
+    contactsearch::ensure(db);
     return keysAdded;
 }
 

@@ -1,5 +1,6 @@
 #include "data/SqlFunctions.h"
 
+#include "base/AllgProz.h"
 #include "data/SqlText.h"
 
 #include <QString>
@@ -60,6 +61,22 @@ void mapCase(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_text(ctx, out, size, sqlite3_free);
 }
 
+// The storage form of a number with the dialing settings in force; an empty form is NULL, as
+// the save rule stores it.
+void normalizeNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray out =
+        allgProz().NormalizeNumber(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    if (out.isEmpty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 int registerSqlFunctions(sqlite3* db) {
@@ -76,7 +93,9 @@ int registerSqlFunctions(sqlite3* db) {
         if (rc != SQLITE_OK)
             return rc;
     }
-    return SQLITE_OK;
+    // follows the settings, so it is neither deterministic nor allowed in a trigger or index
+    return sqlite3_create_function_v2(db, "NORMALIZENUMBER", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                      nullptr, normalizeNumber, nullptr, nullptr, nullptr);
 }
 
 } // namespace qvn

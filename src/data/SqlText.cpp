@@ -124,4 +124,12 @@ QString reversed(const QString& text) {
     return out;
 }
 
+QString likeLiteral(const QString& text) {
+    QString out = text;
+    out.replace(u'\\', QStringLiteral("\\\\"));
+    out.replace(u'%', QStringLiteral("\\%"));
+    out.replace(u'_', QStringLiteral("\\_"));
+    return out;
+}
+
 } // namespace qvn

@@ -24,6 +24,9 @@ QString quoteText(const QString& text);
 // such bound (empty prefix).
 QString prefixUpperBound(const QString& prefix);
 
+// `text` for a LIKE pattern with ESCAPE '\': "%", "_" and the backslash stand for themselves.
+QString likeLiteral(const QString& text);
+
 // The characters of `text` in reverse order.
 QString reversed(const QString& text);
 

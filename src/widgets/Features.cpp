@@ -18,6 +18,7 @@ bool isBuilt(Feature feature) {
     case Feature::Contacts:
     case Feature::SpeedDial:
     case Feature::PhonebookSearch:
+        return true;
     case Feature::Colleagues:
     case Feature::Alarms:
     case Feature::NetworkInfo:

@@ -1,6 +1,6 @@
-// Buttons, menu entries and actions of features that come later (contacts, speed-dial keys,
-// phonebook search, colleagues and alarms, the signal light, the adapter window) are shown
-// disabled or stay hidden: none is enabled and does nothing.
+// Buttons, menu entries and actions of features that come later (colleagues and alarms, the
+// signal light, the adapter window) are shown disabled or stay hidden: none is enabled and does
+// nothing.
 #include "DataModuleFixture.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
@@ -13,8 +13,6 @@
 #include "widgets/Features.h"
 
 #include <QAction>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -57,18 +55,18 @@ private Q_SLOTS:
         QCOMPARE(prompter.texts(), QStringList());
     }
 
-    void onlyThePresenceLightIsBuilt() {
-        for (Feature f : {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch,
-                          Feature::Colleagues, Feature::Alarms, Feature::NetworkInfo})
+    void unbuiltFeaturesAreOff() {
+        for (Feature f : {Feature::Colleagues, Feature::Alarms, Feature::NetworkInfo})
             QVERIFY(!isBuilt(f));
-        QVERIFY(isBuilt(Feature::PresenceLight));
+        for (Feature f : {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch,
+                          Feature::PresenceLight})
+            QVERIFY(isBuilt(f));
     }
 
     void callWindowActionsAreDisabled_data() {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"ActZieltasten", "ActKontakte", "ActTelefonbuch", "ActTethering",
-                                 "ActionAlarmHilfe", "ActionAlarmFeuer", "ActionAlarmPolizei",
-                                 "ActionAlarmAmok", "ActionAlarmLog", "PUKontakt", "PUZieltaste"})
+        for (const char* name : {"ActTethering", "ActionAlarmHilfe", "ActionAlarmFeuer",
+                                 "ActionAlarmPolizei", "ActionAlarmAmok", "ActionAlarmLog"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void callWindowActionsAreDisabled() {
@@ -84,18 +82,6 @@ private Q_SLOTS:
     void hiddenEntriesStayHidden() {
         QVERIFY(!window->ActTethering->isVisible());
         QVERIFY(window->CatMenuAlarme->isHidden());
-    }
-
-    void searchStaysDisabledWithText() {
-        verifyDisabledAndSaid(window->ButSuchen, "ButSuchen");
-        window->EdiNumberToDial->setText(QStringLiteral("4711"));
-        QVERIFY(!window->ButSuchen->isEnabled());
-    }
-
-    void direktwahlMenuIsDisabled() {
-        auto* menu = window->findChild<QMenu*>(QStringLiteral("MenuDirektwahl"));
-        QVERIFY(menu);
-        verifyDisabledAndSaid(menu->menuAction(), "Direktwahl");
     }
 
     void settingsEntriesAreDisabled() {

@@ -287,6 +287,9 @@ void TstCallControls::withoutDeviceTheButtonsAndEnterSaySo() {
     // also when Enter is to press a button that is not enabled
     rig.window->SetEnterAction(TCallWindowForm::EnterHold);
     rig.pressEnter();
+    // the search needs no device: Enter for it says nothing about one
+    rig.window->SetEnterAction(TCallWindowForm::EnterSearch);
+    rig.pressEnter();
     QCOMPARE(prompter.texts(), QStringList(4, noDevice));
 
     prompter.clear();
@@ -294,11 +297,6 @@ void TstCallControls::withoutDeviceTheButtonsAndEnterSaySo() {
     rig.button("ButAuflegen")->click();
     rig.pressEnter();
     QCOMPARE(prompter.texts(), QStringList());
-    // Enter for the search, which comes later
-    rig.window->SetEnterAction(TCallWindowForm::EnterSearch);
-    rig.pressEnter();
-    QCOMPARE(prompter.texts(), QStringList{"Die Suche über alle Datenquellen ist in dieser "
-                                           "Version noch nicht verfügbar."});
 }
 
 void TstCallControls::buttonsHaveTheStartStylesImagesBeforeAStyleIsChosen() {

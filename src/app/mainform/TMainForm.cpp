@@ -96,6 +96,8 @@ void TMainForm::setCallWindow(TCallWindowForm* window) {
     connect(pages.userSettings->CBShortkey, &QComboBox::activated, window,
             [window] { window->SetEnterAction(-1); });
     connect(window, &TCallWindowForm::quitRequested, this, &TMainForm::quit);
+    connect(this, &TMainForm::lateStartUpDone, window,
+            [this, window] { window->lateStartUp(dataStore && dataStore->contactKeysAdded()); });
 }
 
 void TMainForm::setJournal(CallJournal* journal) {

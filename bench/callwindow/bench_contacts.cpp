@@ -1,0 +1,243 @@
+// The contacts and the phonebook search on a large data store (1,000,000 journal rows, 100,000
+// contacts): the local search steps next to the bare LIKE scans over the same tables; the
+// contacts dialog typed into key by key, with the time to the painted first screen and the
+// longest event-loop stall; the number keys recomputed by "TranslateNbrs" next to one bare
+// UPDATE of every key, with the longest stall.
+#include "BenchRun.h"
+#include "JournalBenchData.h"
+#include "ScriptedPrompter.h"
+#include "callwindow/contacts/TDFKontakte.h"
+#include "callwindow/grouped/GroupedRowsModel.h"
+#include "data/PhonebookSearch.h"
+#include "data/SqlText.h"
+#include "data/TDMDbIsam.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace qvn;
+using namespace qvn::bench;
+
+namespace {
+
+struct Env {
+    QTemporaryDir dir;
+    JournalBenchData data;
+    TDMDbIsam dm;
+    sqlite3* bare = nullptr;
+
+    Env() {
+        data = buildJournalBenchData(dir.path(), envInt("QVN_BENCH_CALLS", 1'000'000),
+                                     envInt("QVN_BENCH_CONTACTS", 100'000));
+        openDataModule(dm, data);
+        bare = openBareJournal(data);
+        sqlite3_exec(bare, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+        // the journal rows of known callers carry the contacts' names
+        dm.UpdCallLogName(true, 0);
+    }
+    ~Env() { sqlite3_close(bare); }
+};
+
+Env& env() {
+    static Env e;
+    return e;
+}
+
+// Texts searched: a name, a number, a text found nowhere, one letter.
+const char* const Texts[] = {"name1234", "0221", "zzz", "q"};
+
+// The bare scans the search stands for: every row read and matched with LIKE '%text%'.
+int bareSearch(const QString& text) {
+    static const char* const sql[] = {
+        "SELECT Datenursprung, Anrede, Titel, Name, Vorname, Arbeit, Mobil, Privat FROM Kontakte "
+        "WHERE UPPER(Name) LIKE ?1 OR UPPER(Vorname) LIKE ?1 OR Arbeit LIKE ?1 OR Mobil LIKE ?1 "
+        "OR Privat LIKE ?1",
+        "SELECT DISTINCT Name, CASE WHEN Richtung = 'geh' THEN CalledID ELSE CallerID END FROM "
+        "CallLog WHERE UPPER(Name) LIKE ?1 OR (CASE WHEN Richtung = 'geh' THEN CalledID ELSE "
+        "CallerID END) LIKE ?1"};
+    const QByteArray pattern = ('%' + text.toUpper() + '%').toUtf8();
+    int rows = 0;
+    for (const char* statement : sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(env().bare, statement, -1, &st, nullptr) != SQLITE_OK)
+            qFatal("bare prepare: %s", sqlite3_errmsg(env().bare));
+        sqlite3_bind_text(st, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    return rows;
+}
+
+void BareSearch(benchmark::State& state, QString text) {
+    for (auto _ : state)
+        state.counters["rows"] = bareSearch(text);
+}
+
+// Both local steps into Memory.Phonebook.
+void LocalSearch(benchmark::State& state, QString text) {
+    DbConnection& db = env().dm.Database();
+    for (auto _ : state) {
+        phonebook::SearchKontakte(db, text);
+        phonebook::SearchCallLog(db, text);
+        state.counters["rows"] = db.scalar("SELECT count(*) FROM Memory.Phonebook").toInt();
+    }
+}
+
+// What the user waits for: the time to the first paint after the action, and the longest the
+// event loop was blocked meanwhile (a timer that fires on every pass measures each pass).
+struct Wait {
+    double shownMs = 0;
+    double longestStallMs = 0;
+};
+
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+Wait measure(const std::function<void()>& action, const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastPass = 0;
+    qint64 longest = 0;
+    QTimer pass;
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastPass);
+        lastPass = now;
+    });
+    pass.start(0);
+    action();
+    while (!done() && clock.elapsed() < 120'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    Wait w;
+    w.shownMs = double(clock.nsecsElapsed()) / 1e6;
+    w.longestStallMs = double(std::max(longest, clock.nsecsElapsed() - lastPass)) / 1e6;
+    return w;
+}
+
+struct Keystroke {
+    QString text;
+    Wait wait;
+    int groups = 0;
+};
+
+// The dialog typed into key by key: each keystroke posted as the window system delivers it,
+// ended by the grid's first paint after it.
+QList<Keystroke> typeIntoDialog(const QStringList& texts) {
+    QList<Keystroke> out;
+    TDFKontakte dialog(env().dm);
+    dialog.show();
+    PaintWatch watch;
+    dialog.cxGridKontakteDBTableView1->viewport()->installEventFilter(&watch);
+    for (const QString& text : texts) {
+        dialog.EdiSuchen->clear();
+        QCoreApplication::processEvents();
+        for (const QChar key : text) {
+            Keystroke k;
+            k.text = dialog.EdiSuchen->text() + key;
+            watch.painted = false;
+            k.wait = measure(
+                [&] {
+                    QCoreApplication::postEvent(
+                        dialog.EdiSuchen,
+                        new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(key)));
+                },
+                [&] { return watch.painted && dialog.EdiSuchen->text() == k.text; });
+            k.groups = dialog.listModel()->groupCount();
+            out << k;
+        }
+    }
+    return out;
+}
+
+struct Translation {
+    Wait wait;
+    double bareMs = 0;
+};
+
+void clearKeys() {
+    sqlite3_exec(env().bare, "UPDATE Kontakte SET ArbeitK = NULL, MobilK = NULL, PrivatK = NULL",
+                 nullptr, nullptr, nullptr);
+}
+
+// "TranslateNbrs" over contacts whose keys an import left empty, next to one bare UPDATE.
+Translation translate() {
+    Translation t;
+    clearKeys();
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_exec(env().bare,
+                 "UPDATE Kontakte SET ArbeitK = NORMALIZENUMBER(Arbeit), MobilK = "
+                 "NORMALIZENUMBER(Mobil), PrivatK = NORMALIZENUMBER(Privat)",
+                 nullptr, nullptr, nullptr);
+    t.bareMs = double(clock.nsecsElapsed()) / 1e6;
+    clearKeys();
+    TDFKontakte dialog(env().dm);
+    dialog.show();
+    QCoreApplication::processEvents();
+    bool finished = false;
+    t.wait = measure(
+        [&] {
+            dialog.ButTranslateNbrs->click();
+            finished = true;
+        },
+        [&] { return finished; });
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    test::ScriptedPrompter messages;
+    env();
+    for (const char* text : Texts) {
+        benchmark::RegisterBenchmark((std::string("BareSearch/") + text).c_str(), BareSearch,
+                                     QString::fromUtf8(text))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("LocalSearch/") + text).c_str(), LocalSearch,
+                                     QString::fromUtf8(text))
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    return runWithRatios(messages, [](const FigureReporter& r) {
+        std::printf("\nlocal search steps (goal <= 100 ms and >= 3x faster than the bare scans)\n");
+        std::printf("%-10s %12s %12s %8s\n", "text", "search ms", "bare ms", "ratio");
+        for (const char* text : Texts) {
+            const double local = r.figure(std::string("LocalSearch/") + text);
+            const double bare = r.figure(std::string("BareSearch/") + text);
+            std::printf("%-10s %12.2f %12.2f %7.1fx\n", text, local, bare, bare / local);
+        }
+        std::printf("\ncontacts dialog, keystroke to painted first screen (goal <= 50 ms)\n");
+        std::printf("%-10s %14s %10s %7s\n", "typed", "first screen", "stall ms", "groups");
+        for (const Keystroke& k : typeIntoDialog({"name9", "mü", "0221", "zzz", "q"}))
+            std::printf("%-10s %14.2f %10.2f %7d\n", qPrintable(k.text), k.wait.shownMs,
+                        k.wait.longestStallMs, k.groups);
+        const Translation t = translate();
+        std::printf("\nTranslateNbrs over %d contacts (goal <= 2x the bare UPDATE)\n",
+                    env().data.contacts);
+        std::printf("%-16s %10.2f ms\n%-16s %10.2f ms\n%-16s %10.2fx\n%-16s %10.2f ms\n",
+                    "TranslateNbrs", t.wait.shownMs, "bare UPDATE", t.bareMs, "ratio",
+                    t.wait.shownMs / t.bareMs, "longest stall", t.wait.longestStallMs);
+    });
+}

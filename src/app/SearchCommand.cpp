@@ -1,0 +1,52 @@
+#include "app/SearchCommand.h"
+
+#include "app/SettingsStores.h"
+#include "base/Error.h"
+#include "data/DbConnection.h"
+#include "data/PhonebookSearch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace qvn {
+
+int printPhonebookSearch(DbConnection& journal, const QString& text,
+                         PhonebookConnectors* connectors, QTextStream& out, QTextStream& err) {
+    const PhonebookSourceFailures failures = phonebook::search(journal, text, connectors);
+    for (const phonebook::Hit& h : phonebook::hitsBySource(journal))
+        out << QStringList{h.source, h.name,   h.vorname, h.arbeit,
+                           h.mobil,  h.privat, h.anrede,  h.titel}
+                   .join(QLatin1Char('\t'))
+            << '\n';
+    out.flush();
+    for (const PhonebookSourceFailure& f : failures)
+        err << "quorvin: Verbindungsaufbau " << f.source << " gescheitert!"
+            << (f.reason.isEmpty() ? QString() : QStringLiteral(" (") + f.reason + u')') << '\n';
+    err.flush();
+    return failures.isEmpty() ? 0 : 3;
+}
+
+int runSearchCommand(const QString& text) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        SettingsStores stores;
+        const QString file = QDir(stores.storedDataDir()).filePath(QStringLiteral("DbQVN.sqlite"));
+        // opening would make an empty database where there is none
+        if (!QFileInfo::exists(file)) {
+            err << "quorvin: keine Datenbank in " << QDir::toNativeSeparators(file) << '\n';
+            return 2;
+        }
+        DbConnection memory(QStringLiteral("Memory"));
+        memory.openMemory();
+        DbConnection journal(QStringLiteral("DbQVN"));
+        journal.openFile(file);
+        return printPhonebookSearch(journal, text, phonebookConnectors(), out, err);
+    } catch (const Error& e) {
+        err << "quorvin: " << e.message() << '\n';
+        return 2;
+    }
+}
+
+} // namespace qvn

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QTextStream;
+
+namespace qvn {
+
+class DbConnection;
+class PhonebookConnectors;
+
+// `quorvin --search TEXT`: the phonebook search of the call window without a window. One line
+// per hit on `out` (Source, Name, Vorname, Arbeit, Mobil, Privat, Anrede, Titel, separated by
+// tabs), grouped by source in the order of the search steps; each outside source that failed
+// is named on `err`. Returns 0, or 3 when a source failed.
+int printPhonebookSearch(DbConnection& journal, const QString& text,
+                         PhonebookConnectors* connectors, QTextStream& out, QTextStream& err);
+
+// The same on the stored data folder's journal database; 2 when there is none.
+int runSearchCommand(const QString& text);
+
+} // namespace qvn

@@ -1,0 +1,119 @@
+// `quorvin --search TEXT`: the program against a data folder with contacts and a journal, and
+// the printing with outside phonebooks faked behind their seam.
+#include "DataModuleFixture.h"
+#include "PhonebookData.h"
+#include "ScriptedPrompter.h"
+
+#include "app/SearchCommand.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <QTextStream>
+
+using namespace qvn;
+using namespace qvn::test;
+
+class TstSearchCommand : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompter;
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<DataModuleFixture> data;
+
+    // The program with this data folder as its default one and nothing stored.
+    int quorvin(const QStringList& arguments, QString* out, QString* err) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home->path());
+        env.insert("XDG_CONFIG_HOME", home->filePath("config"));
+        env.insert("XDG_DATA_HOME", home->filePath("share"));
+        env.insert("QUORVIN_PROGRAMDATA", home->filePath("programdata"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUORVIN_BIN), arguments);
+        if (!process.waitForFinished(20000))
+            return -1;
+        *out = QString::fromUtf8(process.readAllStandardOutput());
+        *err = QString::fromUtf8(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+private Q_SLOTS:
+    void init() {
+        home = std::make_unique<QTemporaryDir>();
+        data = std::make_unique<DataModuleFixture>();
+        data->dm.DataDir = home->filePath("share/Holmbrek");
+        QDir().mkpath(data->dm.DataDir);
+        QVERIFY(data->open());
+        TDMDbIsam& dm = data->dm;
+        addContact(dm, {{"Name", "Meier"},
+                        {"Vorname", "Hans"},
+                        {"Arbeit", "0221 12345"},
+                        {"Anrede", "Herr"},
+                        {"Titel", "Dr."}});
+        addContact(
+            dm,
+            {{"Name", "Schmidt"}, {"Vorname", "Eva"}, {"Mobil", "0171 0221"}, {"Privat", "030 1"}});
+        addContact(dm, {{"Name", "Kaiser"}, {"Arbeit", "089 2"}, {"Datenursprung", "Outlook"}});
+        addCall(dm, "geh", "201", "0221777", "Obermeier GmbH");
+        addCall(dm, "geh", "201", "0221777", "Obermeier GmbH");
+        addCall(dm, "kom", "040 9", "201", "Frau MEIER");
+        addCall(dm, "geh", "201", "089 3", "Niemand");
+    }
+    void cleanup() {
+        data.reset();
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    void searchPrintsTheHits_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("meier") << "meier"
+                               << QStringList{"Kontakte\tMeier\tHans\t0221 12345\t\t\tHerr\tDr.",
+                                              "CallLog\tObermeier GmbH\t\t0221777\t\t\t\t",
+                                              "CallLog\tFrau MEIER\t\t040 9\t\t\t\t"};
+        QTest::newRow("0221") << "0221"
+                              << QStringList{"Kontakte\tMeier\tHans\t0221 12345\t\t\tHerr\tDr.",
+                                             "Kontakte\tSchmidt\tEva\t\t0171 0221\t030 1\t\t",
+                                             "CallLog\tObermeier GmbH\t\t0221777\t\t\t\t"};
+        QTest::newRow("no hits") << "xyz" << QStringList{};
+    }
+    void searchPrintsTheHits() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        data->dm.shutdown();
+        QString out, err;
+        QCOMPARE(quorvin({"--search", text}, &out, &err), 0);
+        QCOMPARE(err, QString());
+        QCOMPARE(out.split('\n', Qt::SkipEmptyParts), lines);
+    }
+
+    void withoutDatabaseItSaysSo() {
+        data->dm.shutdown();
+        QDir(data->dm.DataDir).removeRecursively();
+        QString out, err;
+        QCOMPARE(quorvin({"--search", "meier"}, &out, &err), 2);
+        QVERIFY2(err.contains("keine Datenbank"), qPrintable(err));
+        QVERIFY(!QFile::exists(data->dm.DataDir + "/DbQVN.sqlite"));
+    }
+
+    // A failing source is named on the error output; the others still print.
+    void failingSourceNamedOthersPrint() {
+        FakeConnectors outside(data->dm.Database());
+        outside.ldap = {"LDAP Zentrale", "LDAP Filiale"};
+        outside.dbs = {"Lager"};
+        outside.failing = {"LDAP Zentrale"};
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        QCOMPARE(
+            printPhonebookSearch(data->dm.Database(), "kaiser", &outside, outStream, errStream), 3);
+        QCOMPARE(out.split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"Outlook\tKaiser\t\t089 2\t\t\t\t",
+                              "LDAP Filiale\tLDAP Filiale\t\tkaiser\t\t\t\t",
+                              "Lager\tLager\t\tkaiser\t\t\t\t"}));
+        QCOMPARE(err, QString("quorvin: Verbindungsaufbau LDAP Zentrale gescheitert! "
+                              "(keine Verbindung)\n"));
+    }
+};
+
+QTEST_MAIN(TstSearchCommand)
+#include "tst_searchcommand.moc"

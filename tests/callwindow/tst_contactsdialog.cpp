@@ -1,0 +1,305 @@
+// The contacts dialog driven by its controls' names: opening for a journal row, search while
+// typing, saving and closing, photo, the address-book commands.
+#include "DataModuleFixture.h"
+#include "PhonebookData.h"
+#include "ScriptedPrompter.h"
+
+#include "callwindow/contacts/TDFKontakte.h"
+#include "callwindow/grouped/GroupedRowsModel.h"
+#include "data/TDMDbIsam.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace qvn;
+using namespace qvn::test;
+
+namespace {
+
+// Presses the named button of the modal dialog that opens next.
+void pressInNextModal(const char* button) {
+    QTimer::singleShot(0, [button] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* b = modal->findChild<QPushButton*>(QLatin1String(button)))
+            b->click();
+        else
+            modal->close();
+    });
+}
+
+// Types the text key by key, umlauts included.
+void typeText(QWidget* field, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+// Every contact name the list shows, all groups read to their end.
+QStringList listedNames(GroupedRowsModel& m) {
+    QStringList names;
+    for (int g = 0; g < m.groupCount(); ++g) {
+        const QModelIndex group = m.groupIndex(g);
+        while (m.canFetchMore(group))
+            m.fetchMore(group);
+        for (int r = 0; r < m.rowCount(group); ++r)
+            names << m.value(m.index(r, 0, group), "Name").toString();
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TstContactsDialog : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompter;
+    std::unique_ptr<DataModuleFixture> data;
+    std::unique_ptr<TDFKontakte> dialog;
+    QTemporaryDir files;
+
+    TDFKontakte& open() {
+        dialog = std::make_unique<TDFKontakte>(data->dm);
+        dialog->show();
+        return *dialog;
+    }
+    int count(const QString& where) {
+        return data->dm.Database().scalar("SELECT count(*) FROM Kontakte WHERE " + where).toInt();
+    }
+
+private Q_SLOTS:
+    void init() {
+        data = std::make_unique<DataModuleFixture>();
+        QVERIFY(data->open());
+        prompter.clear();
+    }
+    void cleanup() {
+        dialog.reset();
+        data.reset();
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    void newContactForJournalNumber_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("mobile") << "0171234567"
+                                << "Mobil";
+        QTest::newRow("01 alone") << "01"
+                                  << "Arbeit";
+        QTest::newRow("landline") << "0221 4711"
+                                  << "Arbeit";
+        QTest::newRow("three digits") << "011"
+                                      << "Mobil";
+    }
+    void newContactForJournalNumber() {
+        QFETCH(QString, number);
+        QFETCH(QString, field);
+        TDFKontakte& d = open();
+        pressInNextModal("ButNeuerKontakt");
+        QVERIFY(d.openForJournalRow(number, 0));
+        QCOMPARE(d.mode(), int(TDFKontakte::NewForNumber));
+        QCOMPARE(d.currentContact().value(field).toString(), number);
+        QCOMPARE(d.findChild<QLineEdit*>("DBEdi" + field)->text(), number);
+        // saved once it has a name
+        QTest::keyClicks(d.DBEdiName, "Neu");
+        QVERIFY(d.postFromNavigator());
+        QCOMPARE(count(field + " = '" + number + "' AND Name = 'Neu'"), 1);
+    }
+
+    void addToContactLeavesNumberOnClipboard() {
+        TDFKontakte& d = open();
+        pressInNextModal("ButZuKontakt");
+        QVERIFY(d.openForJournalRow("0221 4711", 0));
+        QCOMPARE(d.mode(), int(TDFKontakte::AddNumber));
+        QCOMPARE(QApplication::clipboard()->text(), QString("0221 4711"));
+        QVERIFY(d.LabHinweisText->isVisible());
+        QVERIFY(d.ImageInfo->isVisible());
+    }
+
+    void cancelledChoiceOpensNothing() {
+        TDFKontakte& d = open();
+        pressInNextModal("none");
+        QVERIFY(!d.openForJournalRow("0221 4711", 0));
+    }
+
+    void journalRowWithContactKey() {
+        const int id =
+            addContact(data->dm, {{"Name", "Berg"}, {"Vorname", "Anna"}, {"Arbeit", "0221 1"}});
+        TDFKontakte& d = open();
+        QVERIFY(d.openForJournalRow("0221 1", id));
+        QCOMPARE(d.DBEdiName->text(), QString("Berg"));
+        QCOMPARE(d.listModel()->value(d.cxGridKontakteDBTableView1->currentIndex(), "ID").toInt(),
+                 id);
+        QVERIFY(d.openForJournalRow("0221 1", id + 100));
+        QCOMPARE(prompter.texts(), QStringList{"Eintrag ist nicht mehr vorhanden!"});
+        QCOMPARE(prompter.shown.first().caption, QString("Information"));
+        prompter.clear();
+    }
+
+    // Names that begin with the text in any letter case, numbers that begin with it; quotes
+    // and wildcards are characters.
+    void searchWhileTyping_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("mü") << "mü" << QStringList{"MÜNCH", "Müller"};
+        QTest::newRow("number prefix") << "0221" << QStringList{"Müller"};
+        QTest::newRow("quote") << "o'" << QStringList{"O'Neil"};
+        QTest::newRow("percent") << "%" << QStringList{"%Prozent"};
+        QTest::newRow("underscore") << "_" << QStringList{"_unter"};
+        QTest::newRow("empty shows all")
+            << "" << QStringList{"%Prozent", "Amüsant", "MÜNCH", "Müller", "O'Neil", "_unter"};
+    }
+    void searchWhileTyping() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        for (const auto& [name, number] :
+             {std::pair{"Müller", "0221 5"}, std::pair{"MÜNCH", "030 0221"},
+              std::pair{"Amüsant", "089"}, std::pair{"O'Neil", "1"}, std::pair{"%Prozent", "2"},
+              std::pair{"_unter", "3"}})
+            addContact(data->dm, {{"Name", name}, {"Arbeit", number}});
+        TDFKontakte& d = open();
+        typeText(d.EdiSuchen, typed);
+        QCOMPARE(listedNames(*d.listModel()), names);
+        d.TBClearSearch->click();
+        QCOMPARE(listedNames(*d.listModel()).size(), 6);
+    }
+
+    void groupedByOrigin() {
+        addContact(data->dm, {{"Name", "Hand"}, {"Arbeit", "1"}});
+        addContact(data->dm, {{"Name", "Kopie"}, {"Arbeit", "2"}, {"Datenursprung", "Outlook A"}});
+        TDFKontakte& d = open();
+        GroupedRowsModel& m = *d.listModel();
+        QCOMPARE(m.groupCount(), 2);
+        QCOMPARE(m.data(m.groupIndex(0)).toString(), QString("Quelle : "));
+        QCOMPARE(m.data(m.groupIndex(1)).toString(), QString("Quelle : Outlook A"));
+        QCOMPARE(m.data(m.index(1, 1)).toString(), QString("Anzahl: 1"));
+    }
+
+    void closeAsksAboutChanges() {
+        TDFKontakte& d = open();
+        d.insertContact({});
+        QTest::keyClicks(d.DBEdiArbeit, "0221 9");
+        prompter.answerNext(QVariant::fromValue(Answer::Cancel));
+        d.BtnClose->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.DBEdiArbeit->text(), QString("0221 9"));
+        // Yes without a name: the check says so and the dialog stays
+        prompter.answerNext(QVariant::fromValue(Answer::Yes));
+        d.BtnClose->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(prompter.texts(), (QStringList{"Möchten Sie die Änderung(en) speichern?",
+                                                "Möchten Sie die Änderung(en) speichern?",
+                                                "Bitte noch Eintrag <Name> oder <Vorname> "
+                                                "definieren."}));
+        prompter.clear();
+        QTest::keyClicks(d.DBEdiVorname, "Ina");
+        prompter.answerNext(QVariant::fromValue(Answer::Yes));
+        d.BtnClose->click();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(count("Vorname = 'Ina' AND Arbeit = '0221 9'"), 1);
+        prompter.clear();
+    }
+
+    void closeWithoutSavingDiscards() {
+        const int id = addContact(data->dm, {{"Name", "Alt"}, {"Arbeit", "1"}});
+        TDFKontakte& d = open();
+        QVERIFY(d.openForJournalRow({}, id));
+        d.DBEdiName->setText("Neu");
+        prompter.answerNext(QVariant::fromValue(Answer::No));
+        d.BtnClose->click();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(count("Name = 'Alt'"), 1);
+        prompter.clear();
+    }
+
+    // Moving to another contact saves the one edited.
+    void movingSavesTheChange() {
+        const int first = addContact(data->dm, {{"Name", "Anton"}, {"Arbeit", "1"}});
+        addContact(data->dm, {{"Name", "Berta"}, {"Arbeit", "2"}});
+        TDFKontakte& d = open();
+        QVERIFY(d.openForJournalRow({}, first));
+        d.DBEdiMobil->setText("0171 5");
+        GroupedRowsModel& m = *d.listModel();
+        d.cxGridKontakteDBTableView1->setCurrentIndex(m.index(1, 0, m.groupIndex(0)));
+        QCOMPARE(d.DBEdiName->text(), QString("Berta"));
+        QCOMPARE(count("Name = 'Anton' AND Mobil = '0171 5' AND MobilK IS NOT NULL"), 1);
+    }
+
+    void outlookCommands() {
+        FakeConnectors outside(data->dm.Database());
+        InstalledConnectors installed(&outside);
+        const int hand = addContact(data->dm, {{"Name", "Hand"}, {"Arbeit", "1"}});
+        const int copied = addContact(
+            data->dm,
+            {{"Name", "Kopie"}, {"Arbeit", "2"}, {"UID", "00AB"}, {"Datenursprung", "P"}});
+        TDFKontakte& d = open();
+        QVERIFY(d.openForJournalRow({}, hand));
+        QVERIFY(d.TBShowInOutlook->isEnabled());
+        d.TBShowInOutlook->click();
+        QCOMPARE(prompter.shown.value(0).caption, QString("UID fehlt"));
+        QCOMPARE(prompter.texts(), QStringList{"Kontakt kann nicht in Outlook geöffnet werden!"});
+        prompter.clear();
+        QVERIFY(d.openForJournalRow({}, copied));
+        d.ActShowInOutlook->trigger();
+        QCOMPARE(outside.opened, QStringList{"00AB"});
+
+        d.TBKontakteRefresh->click();
+        outside.importResult = 1;
+        d.TBKontakteRefresh->click();
+        QCOMPARE(outside.imports, 2);
+        QCOMPARE(prompter.texts(),
+                 (QStringList{"Import aus Outlook abgeschlossen.",
+                              "Mindestens ein Import-Profil aus Outlook\r\nkonnte nicht "
+                              "erfolgreich ausgeführt werden."}));
+        prompter.clear();
+    }
+
+    void photoLoadClearAndStretch() {
+        const int id = addContact(data->dm, {{"Name", "Foto"}, {"Arbeit", "1"}});
+        TDFKontakte& d = open();
+        QVERIFY(d.openForJournalRow({}, id));
+        prompter.answerNext(files.filePath("fehlt.png"));
+        d.LoadImage->trigger();
+        QCOMPARE(prompter.exceptions(), QStringList{"Datei konnte nicht geladen werden."});
+        prompter.clear();
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(files.filePath("bild.png")));
+        prompter.answerNext(files.filePath("bild.png"));
+        d.LoadImage->trigger();
+        QVERIFY(!d.DBImageKontakt->pixmap().isNull());
+        QVERIFY(d.postFromNavigator());
+        QCOMPARE(count("Foto IS NOT NULL"), 1);
+        d.StrechImage->trigger();
+        QCOMPARE(d.StrechImage->text(), QString("Bildgröße anpassen verwerfen"));
+        QVERIFY(d.StrechImage->isChecked());
+        d.StrechImage->trigger();
+        QCOMPARE(d.StrechImage->text(), QString("Bildgröße anpassen"));
+        d.ClearImage->trigger();
+        QVERIFY(d.postFromNavigator());
+        QCOMPARE(count("Foto IS NOT NULL"), 0);
+        prompter.clear(); // the file pickers
+    }
+
+    void translateButtonFillsKeys() {
+        data->dm.Database().exec("INSERT INTO Kontakte (Name, Arbeit) VALUES ('Roh', '0221 77')");
+        TDFKontakte& d = open();
+        d.ButTranslateNbrs->click();
+        QCOMPARE(count("Name = 'Roh' AND ArbeitK IS NOT NULL"), 1);
+    }
+};
+
+QTEST_MAIN(TstContactsDialog)
+#include "tst_contactsdialog.moc"

@@ -1,0 +1,219 @@
+// The call window's contacts, phonebook search and speed-dial entries, with a real data module
+// and outside phonebooks faked behind their seam.
+#include "DataModuleFixture.h"
+#include "PhonebookData.h"
+#include "ScriptedPrompter.h"
+#include "SettingsPage.h"
+
+#include "app/CredentialStore.h"
+#include "app/mainform/TMainForm.h"
+#include "app/settings/PageUserSettings.h"
+#include "callwindow/TCallWindowForm.h"
+#include "callwindow/calllist/CallListPage.h"
+#include "callwindow/contacts/TDFKonNewEdi.h"
+#include "callwindow/contacts/TDFKontakte.h"
+#include "callwindow/grouped/GroupedRowsModel.h"
+#include "callwindow/phonebook/PhonebookPage.h"
+#include "callwindow/speeddial/TDFZielKfg.h"
+#include "callwindow/speeddial/TDFZielUse.h"
+#include "data/SpeedDialTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace qvn;
+using namespace qvn::test;
+
+namespace {
+
+// Runs `act` on the first modal dialog of type T that opens (polled, so nested dialogs can be
+// answered one after the other).
+template <class T> void onModal(std::function<void(T*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start();
+}
+
+QStringList groupCaptions(GroupedRowsModel& m) {
+    QStringList out;
+    for (int g = 0; g < m.groupCount(); ++g)
+        out << m.data(m.groupIndex(g)).toString() + " / " + m.data(m.index(g, 1)).toString();
+    return out;
+}
+
+} // namespace
+
+class TstPhonebookWindow : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompter;
+    MemoryCredentialStore credentials;
+    std::unique_ptr<DataModuleFixture> data;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TCallWindowForm> window;
+
+    void search(const QString& text) {
+        window->EdiNumberToDial->setText(text);
+        QVERIFY(window->ButSuchen->isEnabled());
+        window->ButSuchen->click();
+    }
+    QModelIndex firstHit(int column) {
+        GroupedRowsModel& m = *window->Phonebook->model();
+        return m.index(0, column, m.groupIndex(0));
+    }
+
+private Q_SLOTS:
+    void init() {
+        data = std::make_unique<DataModuleFixture>();
+        QVERIFY(data->open());
+        addContact(data->dm, {{"Name", "Meier"}, {"Vorname", "Hans"}, {"Arbeit", "0221 12345"}});
+        addContact(data->dm,
+                   {{"Name", "Meiers"}, {"Arbeit", "089 1"}, {"Datenursprung", "Profil A"}});
+        addCall(data->dm, "geh", "201", "022177", "Obermeier");
+        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
+        window =
+            std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), &data->dm);
+        form->setCallWindow(window.get());
+        window->show();
+    }
+    void cleanup() {
+        window.reset();
+        form.reset();
+        data.reset();
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    void searchShowsGroupsInStepOrderAndNamesFailures() {
+        FakeConnectors outside(data->dm.Database());
+        outside.ldap = {"LDAP Zentrale", "LDAP Filiale"};
+        outside.failing = {"LDAP Zentrale"};
+        InstalledConnectors installed(&outside);
+        search("meier");
+        QCOMPARE(window->PCClient->currentWidget(), window->TSTelefonbuch);
+        QCOMPARE(
+            groupCaptions(*window->Phonebook->model()),
+            (QStringList{"Quelle : Kontakte / Anzahl: 1", "Quelle : Profil A / Anzahl: 1",
+                         "Quelle : CallLog / Anzahl: 1", "Quelle : LDAP Filiale / Anzahl: 1"}));
+        QCOMPARE(window->Phonebook->cxGridPhonebookResultDBTableView1->currentIndex(), firstHit(0));
+        QCOMPARE(prompter.texts(), QStringList{"Verbindungsaufbau LDAP Zentrale gescheitert!"});
+        QCOMPARE(prompter.shown.first().caption, QString("Fehler"));
+        prompter.clear();
+        // without outside phonebooks only the local groups
+        setPhonebookConnectors(nullptr);
+        search("meier");
+        QCOMPARE(window->Phonebook->model()->groupCount(), 3);
+        setPhonebookConnectors(&outside);
+    }
+
+    void enterSearchesWhenSoChosen() {
+        settingsPage<PageUserSettings>(form)->CBShortkey->setCurrentIndex(3);
+        window->SetEnterAction(-1);
+        window->EdiNumberToDial->setText("0221");
+        QTest::keyClick(window->EdiNumberToDial, Qt::Key_Return);
+        QCOMPARE(window->PCClient->currentWidget(), window->TSTelefonbuch);
+        QCOMPARE(window->Phonebook->model()->groupCount(), 2);
+    }
+
+    // Only number cells dial on a double click; "&anrufen" on a name finds nothing to dial.
+    void dialingAHit() {
+        search("meier");
+        QTreeView* grid = window->Phonebook->cxGridPhonebookResultDBTableView1;
+        grid->setCurrentIndex(firstHit(0));
+        Q_EMIT grid->doubleClicked(firstHit(0));
+        QCOMPARE(prompter.texts(), QStringList());
+        window->Phonebook->findChild<QAction*>("PUPBAnrufen")->trigger();
+        QCOMPARE(prompter.texts(), QStringList{"Keine wählbare Nummer gefunden!"});
+        prompter.clear();
+        grid->setCurrentIndex(firstHit(2));
+        window->Phonebook->findChild<QAction*>("PUPBEditieren")->trigger();
+        QCOMPARE(window->EdiNumberToDial->text(), QString("0221 12345"));
+    }
+
+    void copyHitIntoContacts() {
+        search("obermeier");
+        window->Phonebook->cxGridPhonebookResultDBTableView1->setCurrentIndex(firstHit(0));
+        QString shownName, shownNumber;
+        onModal<TDFKontakte>([&](TDFKontakte* d) {
+            shownName = d->DBEdiName->text();
+            shownNumber = d->DBEdiArbeit->text();
+            prompter.answerNext(QVariant::fromValue(Answer::Yes));
+            d->BtnClose->click();
+        });
+        window->Phonebook->findChild<QAction*>("PUPBKontakt")->trigger();
+        QCOMPARE(shownName, QString("Obermeier"));
+        QCOMPARE(shownNumber, QString("022177"));
+        prompter.clear();
+        // the journal row took the new contact's name
+        QTRY_COMPARE(data->dm.Database()
+                         .scalar("SELECT Name FROM CallLog WHERE CalledID = '022177'")
+                         .toString(),
+                     QString("Obermeier,  [Arbeit]"));
+    }
+
+    void journalRowOpensContactsAndRefreshesNames() {
+        addCall(data->dm, "kom", "0171999", "201", "");
+        onModal<TDFKonNewEdi>(
+            [](TDFKonNewEdi* d) { d->findChild<QPushButton*>("ButNeuerKontakt")->click(); });
+        onModal<TDFKontakte>([&](TDFKontakte* d) {
+            QTest::keyClicks(d->DBEdiName, "Berg");
+            QTest::keyClicks(d->DBEdiVorname, "Anna");
+            prompter.answerNext(QVariant::fromValue(Answer::Yes));
+            d->BtnClose->click();
+        });
+        Q_EMIT window->CallList->contactRequested("0171999", 0);
+        prompter.clear();
+        QCOMPARE(data->dm.Database()
+                     .scalar("SELECT Name FROM CallLog WHERE CallerID = '0171999'")
+                     .toString(),
+                 QString("Berg, Anna [Mobil]"));
+    }
+
+    void contactsActionOpensTheDialog() {
+        bool opened = false;
+        onModal<TDFKontakte>([&](TDFKontakte* d) {
+            opened = d->listModel()->groupCount() == 2;
+            d->BtnClose->click();
+        });
+        window->ActKontakte->trigger();
+        QVERIFY(opened);
+    }
+
+    void speedDialPageAndMenu() {
+        speeddial::writeKey(data->dm.DatabasePD(), 0, "0221 1", "Zentrale");
+        const int page = window->PCClient->currentIndex();
+        window->lateStartUp(false);
+        QVERIFY(window->SpeedDial);
+        QCOMPARE(window->PCClient->currentIndex(), page);
+        QCOMPARE(window->PCClient->tabText(window->PCClient->indexOf(window->SpeedDial)),
+                 QString("Zieltasten"));
+        QCOMPARE(window->MenuDirektwahl->actions().size(), 1);
+        QCOMPARE(window->MenuDirektwahl->actions().first()->text(), QString("Zentrale"));
+        QCOMPARE(window->MenuDirektwahl->actions().first()->toolTip(), QString("0221 1"));
+        QVERIFY(!window->MenuDirektwahl->menuAction()->toolTip().contains("nicht verfügbar"));
+        window->ActZieltasten->trigger();
+        QCOMPARE(window->PCClient->currentWidget(), window->SpeedDial.data());
+        // "auf Zieltaste legen" opens the editor on the first free key
+        Q_EMIT window->CallList->speedDialRequested("030 555", "Kunde");
+        QVERIFY(window->SpeedDial->editor());
+        QCOMPARE(window->SpeedDial->editor()->currentId(), 1);
+        QCOMPARE(window->SpeedDial->editor()->DBEdiBeschriftung->text(), QString("Kunde"));
+    }
+};
+
+QTEST_MAIN(TstPhonebookWindow)
+#include "tst_phonebookwindow.moc"

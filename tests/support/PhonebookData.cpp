@@ -1,0 +1,68 @@
+#include "PhonebookData.h"
+
+#include "data/ContactStore.h"
+#include "data/TDMDbIsam.h"
+
+#include <QDateTime>
+
+namespace qvn::test {
+
+int addContact(TDMDbIsam& dm, const QVariantMap& fields) {
+    ContactStore store(dm.Database());
+    QSqlRecord contact = store.blank();
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        contact.setValue(it.key(), it.value());
+    return store.save(contact);
+}
+
+void addCall(TDMDbIsam& dm, const QString& richtung, const QString& callerId,
+             const QString& calledId, const QString& name) {
+    static int callId = 1000;
+    ++callId;
+    dm.Database().exec(
+        QStringLiteral("INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Name, "
+                       "Richtung) VALUES (:Zeitpunkt, :CallID, :CallID, :CallerID, :CalledID, "
+                       ":Name, :Richtung)"),
+        {{QStringLiteral("Zeitpunkt"), QDateTime::currentDateTime().addSecs(-callId)},
+         {QStringLiteral("CallID"), callId},
+         {QStringLiteral("CallerID"), callerId},
+         {QStringLiteral("CalledID"), calledId},
+         {QStringLiteral("Name"), name},
+         {QStringLiteral("Richtung"), richtung}});
+}
+
+PhonebookSourceFailures FakeConnectors::searchSources(const QStringList& sources,
+                                                      const QString& text) {
+    PhonebookSourceFailures failures;
+    for (const QString& source : sources) {
+        if (failing.contains(source)) {
+            failures << PhonebookSourceFailure{source, QStringLiteral("keine Verbindung")};
+            continue;
+        }
+        db.exec(QStringLiteral("INSERT INTO Memory.Phonebook (Source, Name, Arbeit) "
+                               "VALUES (:Source, :Name, :Arbeit)"),
+                {{QStringLiteral("Source"), source},
+                 {QStringLiteral("Name"), source},
+                 {QStringLiteral("Arbeit"), text}});
+    }
+    return failures;
+}
+
+PhonebookSourceFailures FakeConnectors::SearchLdapPhonebooks(const QString& text) {
+    return searchSources(ldap, text);
+}
+
+PhonebookSourceFailures FakeConnectors::SearchDbsPhonebooks(const QString& text) {
+    return searchSources(dbs, text);
+}
+
+int FakeConnectors::ImportOutlookProfiles() {
+    ++imports;
+    return importResult;
+}
+
+void FakeConnectors::OpenContactInOutlook(const QString& entryId) {
+    opened << entryId;
+}
+
+} // namespace qvn::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/PhonebookConnectors.h"
+
+#include <QStringList>
+#include <QVariantMap>
+
+namespace qvn {
+class DbConnection;
+class TDMDbIsam;
+} // namespace qvn
+
+namespace qvn::test {
+
+// Stores a contact through the save rule; returns its ID (0: dropped by the rule).
+int addContact(TDMDbIsam& dm, const QVariantMap& fields);
+// Writes a journal row with the other party's name: "geh" (called number) or "kom" (caller).
+void addCall(TDMDbIsam& dm, const QString& richtung, const QString& callerId,
+             const QString& calledId, const QString& name);
+
+// Outside phonebooks for tests: each named source appends one hit (Name = its name, Arbeit =
+// the text searched), or fails when it is in `failing`.
+class FakeConnectors : public PhonebookConnectors {
+public:
+    explicit FakeConnectors(DbConnection& db)
+        : db(db) {}
+    QStringList ldap;
+    QStringList dbs;
+    QStringList failing;
+    QStringList opened; // entry ids asked to be opened
+    int importResult = 0;
+    int imports = 0;
+
+    PhonebookSourceFailures SearchLdapPhonebooks(const QString& text) override;
+    PhonebookSourceFailures SearchDbsPhonebooks(const QString& text) override;
+    int ImportOutlookProfiles() override;
+    void OpenContactInOutlook(const QString& entryId) override;
+
+private:
+    PhonebookSourceFailures searchSources(const QStringList& sources, const QString& text);
+    DbConnection& db;
+};
+
+// Installs the connectors for the lifetime of the object.
+class InstalledConnectors {
+public:
+    explicit InstalledConnectors(PhonebookConnectors* c)
+        : previous(setPhonebookConnectors(c)) {}
+    ~InstalledConnectors() { setPhonebookConnectors(previous); }
+
+private:
+    PhonebookConnectors* previous;
+};
+
+} // namespace qvn::test
