@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/UnixSignals.h"
 #include "app/mainform/TMainForm.h"
+#include "app/settings/PagePhonebook.h"
 #include "base/Prompter.h"
 #include "base/RuntimeFolder.h"
 #include "callwindow/TCallWindowForm.h"
@@ -99,6 +100,7 @@ int main(int argc, char* argv[]) {
         DataStoreBridge dataStore(dataModule);
         TMainForm mainForm(credentials, &dataStore, &instance);
         dataModule.setSettings(&mainForm.settings());
+        mainForm.findChild<PagePhonebook*>()->attach(dataModule, &phonebookSecrets);
         mainForm.setJournal(&dataModule);
         QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &mainForm,
                          &TMainForm::dataStorePrepared);
