@@ -87,6 +87,7 @@ ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, 
     auto* model =
         new GridModel(this, programData.database(), booleanActive, m_nameOnlyNew, m_newRow);
     m_model = model;
+    m_table = table;
     m_model->setTable(table);
     m_model->setEditStrategy(QSqlTableModel::OnFieldChange);
     Grid = new QTableView(this);
@@ -125,6 +126,7 @@ ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, 
 }
 
 void ConnectionGrid::open() {
+    m_model->setTable(m_table);
     if (!m_model->select())
         throw Error(engineErrorText(m_model->lastError()));
     const QStringList shown{QStringLiteral("Aktiv"), QStringLiteral("ID"),

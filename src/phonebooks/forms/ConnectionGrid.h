@@ -43,6 +43,7 @@ private:
     void deleteRow();
 
     QSqlTableModel* m_model;
+    QString m_table;
     bool m_nameOnlyNew = false;
     int m_newRow = -1;
 };
