@@ -6,6 +6,7 @@
 #include "phonebooks/forms/ConnectionRows.h"
 #include "phonebooks/ldap/TDFLdapKfg.h"
 
+#include <QAction>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTabWidget>
@@ -46,10 +47,15 @@ void PagePhonebook::attach(TDMDbIsam& dataModule, ConnectionSecrets* secrets) {
     GridOutlook->afterDelete = [this] {
         m_data->DeleteOutlookProfileContacts();
     };
-    for (ConnectionGrid* grid : {GridLdap, GridOutlook, GridDbs})
-        connect(grid, &ConnectionGrid::propertiesRequested, this, &PagePhonebook::showProperties);
-    for (ConnectionGrid* grid : {GridLdap, GridDbs})
-        connect(grid->Grid, &QTableView::doubleClicked, this, &PagePhonebook::showProperties);
+    connect(GridLdap, &ConnectionGrid::propertiesRequested, this, &PagePhonebook::showProperties);
+    connect(GridLdap->Grid, &QTableView::doubleClicked, this, &PagePhonebook::showProperties);
+    // the settings forms of address books and databases come later; their connections are
+    // searched and imported already
+    for (ConnectionGrid* grid : {GridOutlook, GridDbs})
+        for (QAction* properties : grid->Grid->actions()) {
+            properties->setEnabled(false);
+            properties->setToolTip(QStringLiteral("Folgt in einer späteren Version"));
+        }
     if (isVisible())
         openTables();
 }
@@ -91,11 +97,8 @@ void PagePhonebook::showProperties() {
     if (!m_data)
         return;
     guarded([this] {
-        if (PCPhonebook->currentWidget() != GridLdap) {
-            info(QStringLiteral("Die Eigenschaften dieser Verbindungsart folgen in einer "
-                                "späteren Version."));
+        if (PCPhonebook->currentWidget() != GridLdap)
             return;
-        }
         if (!m_ldapForm) {
             m_ldapForm = new TDFLdapKfg(m_data->DatabasePD(), m_data->Memory(), m_secrets);
             m_ldapForm->setAttribute(Qt::WA_DeleteOnClose);
