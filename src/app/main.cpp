@@ -1,14 +1,18 @@
 #include "app/CommandLine.h"
+#include "app/CredentialSecrets.h"
 #include "app/CredentialStore.h"
 #include "app/DataStoreBridge.h"
 #include "app/SingleInstance.h"
 #include "app/UnixSignals.h"
 #include "app/mainform/TMainForm.h"
+#include "app/settings/PagePhonebook.h"
 #include "base/Prompter.h"
 #include "base/RuntimeFolder.h"
 #include "callwindow/TCallWindowForm.h"
+#include "data/TDFRLogIn.h"
 #include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
+#include "phonebooks/OutsidePhonebooks.h"
 #include "widgets/GuiWaitCursor.h"
 #include "widgets/QtGermanTexts.h"
 #include "widgets/QtPrompter.h"
@@ -83,9 +87,20 @@ int main(int argc, char* argv[]) {
         applyStyle(DefaultStyleName);
         KeychainCredentialStore credentials;
         TDMDbIsam dataModule;
+        CredentialSecrets phonebookSecrets(credentials);
+        OutsidePhonebooks phonebooks(dataModule.DatabasePD(), dataModule.Database(),
+                                     dataModule.Memory(), &phonebookSecrets);
+        phonebooks.setLogInAsker([]() -> std::optional<DbsLogIn> {
+            const auto login = TDFRLogIn::askForLogIn();
+            if (!login)
+                return std::nullopt;
+            return DbsLogIn{login->user, login->password};
+        });
+        setPhonebookConnectors(&phonebooks);
         DataStoreBridge dataStore(dataModule);
         TMainForm mainForm(credentials, &dataStore, &instance);
         dataModule.setSettings(&mainForm.settings());
+        mainForm.findChild<PagePhonebook*>()->attach(dataModule, &phonebookSecrets);
         mainForm.setJournal(&dataModule);
         QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &mainForm,
                          &TMainForm::dataStorePrepared);
@@ -115,6 +130,7 @@ int main(int argc, char* argv[]) {
         }
         // Outside every event loop no handler is on the stack: the shutdown may free anything.
         mainForm.shutdown();
+        setPhonebookConnectors(nullptr);
     });
     return started ? exitCode : 1;
 }

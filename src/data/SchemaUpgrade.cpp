@@ -108,7 +108,7 @@ void prepareLdap(DbConnection& db) {
     // a field added to an older table defaults to the old mechanism name
     up.addIfMissing(QStringLiteral("AuthMechanism"), QStringLiteral("amSimple"));
     for (const char* f : {"SQL", "SqlAktiv", "SSLCertStore", "SSLCertStorePassword",
-                          "SSLCertStoreType", "SSLCertSubject", "SSLStartMode"})
+                          "SSLCertStoreType", "SSLCertSubject", "SSLStartMode", "SSLNichtPruefen"})
         up.addIfMissing(QLatin1String(f));
     up.setDefaultIfEmpty(QStringLiteral("SearchTimeout"), QStringLiteral("10"));
     up.setDefaultIfEmpty(QStringLiteral("SearchLimit"), QStringLiteral("0"));

@@ -101,7 +101,7 @@ private Q_SLOTS:
                      "Timeout Anonymous FwHost FwPort FwTyp FwUsername FwPasswort AuthMechanism DN "
                      "CN Settings SearchScope SearchTimeout SearchLimit Attributes AssignedFields "
                      "SQL SqlAktiv SSLCertStore SSLCertStorePassword SSLCertStoreType "
-                     "SSLCertSubject SSLStartMode");
+                     "SSLCertSubject SSLStartMode SSLNichtPruefen");
         QTest::newRow("QVNOutlook") << false << "QVNOutlook"
                                     << split("ID Aktiv ConnectionName Username Passwort Timeout "
                                              "DefaultFolder FolderID Aktivierung ModusImport "
@@ -308,7 +308,7 @@ private Q_SLOTS:
         TableDef old = schema::qvnLdap();
         for (const char* gone :
              {"AuthMechanism", "SQL", "SqlAktiv", "SSLCertStore", "SSLCertStorePassword",
-              "SSLCertStoreType", "SSLCertSubject", "SSLStartMode"})
+              "SSLCertStoreType", "SSLCertSubject", "SSLStartMode", "SSLNichtPruefen"})
             old.fields.removeIf([&](const FieldDef& f) { return f.name == gone; });
         for (FieldDef& f : old.fields) {
             if (f.name == "DN" || f.name == "CN")

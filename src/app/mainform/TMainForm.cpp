@@ -15,6 +15,7 @@
 #include "app/settings/PageDevice.h"
 #include "app/settings/PageInfo.h"
 #include "app/settings/PageLocalSettings.h"
+#include "app/settings/PagePhonebook.h"
 #include "app/settings/PageTethering.h"
 #include "app/settings/PageUserSettings.h"
 #include "base/AppPaths.h"
@@ -121,6 +122,7 @@ void TMainForm::buildWindow() {
     pages.localSettings = new PageLocalSettings;
     pages.userSettings = new PageUserSettings;
     pages.database = new PageDatabase;
+    pages.phonebook = new PagePhonebook;
     pages.tethering = new PageTethering;
     pages.audio = new PageAudio;
     pages.busylight = new PageBusylight;
@@ -136,6 +138,8 @@ void TMainForm::buildWindow() {
     addPage(pages.userSettings, QStringLiteral("User Settings"),
             QStringLiteral("Benutzerdefinierte Einstellungen"));
     addPage(pages.database, QStringLiteral("Database"), QStringLiteral("Datenbank-Parameter"));
+    addPage(pages.phonebook, QStringLiteral("Phonebook"),
+            QStringLiteral("Phonebook intern / extern"));
     addPage(pages.tethering, QStringLiteral("Tethering"),
             QStringLiteral("Statusanzeige / Alarmierung aktivieren / bearbeiten"));
     addPage(pages.audio, QStringLiteral("Audio"), QStringLiteral("Audio-Konfiguration"));

@@ -8,6 +8,7 @@ class PageDatabase;
 class PageDevice;
 class PageInfo;
 class PageLocalSettings;
+class PagePhonebook;
 class PageTethering;
 class PageUserSettings;
 
@@ -17,6 +18,7 @@ struct SettingsPages {
     PageLocalSettings* localSettings = nullptr;
     PageUserSettings* userSettings = nullptr;
     PageDatabase* database = nullptr;
+    PagePhonebook* phonebook = nullptr;
     PageTethering* tethering = nullptr;
     PageAudio* audio = nullptr;
     PageBusylight* busylight = nullptr;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "phonebooks/ldap/TDFLdapKfg.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QTabWidget;
+
+namespace qvn {
+
+class ConnectionGrid;
+class ConnectionSecrets;
+class TDMDbIsam;
+
+// Settings page "Phonebook": the connection grids of the LDAP directories, the address-book
+// profiles and the external databases, each with its navigator; "&Eigenschaften" (context
+// menu, double click) opens the settings form of the kind. The grids read their tables while
+// the page is shown.
+class PagePhonebook : public QWidget {
+    Q_OBJECT
+public:
+    explicit PagePhonebook(QWidget* parent = nullptr);
+    ~PagePhonebook() override;
+
+    // The data store and the credential store the grids and forms work on.
+    void attach(TDMDbIsam& dataModule, ConnectionSecrets* secrets);
+
+    QTabWidget* PCPhonebook;
+    ConnectionGrid* GridLdap = nullptr;
+    ConnectionGrid* GridOutlook = nullptr;
+    ConnectionGrid* GridDbs = nullptr;
+
+    // The settings form of the active lower tab, created on first use.
+    void showProperties();
+    TDFLdapKfg* ldapForm() const { return m_ldapForm; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void openTables();
+    bool confirmProfileDeletion(int row);
+
+    TDMDbIsam* m_data = nullptr;
+    ConnectionSecrets* m_secrets = nullptr;
+    QPointer<TDFLdapKfg> m_ldapForm;
+};
+
+} // namespace qvn

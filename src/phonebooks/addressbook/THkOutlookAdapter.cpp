@@ -1,0 +1,167 @@
+#include "phonebooks/addressbook/THkOutlookAdapter.h"
+
+#include "base/Error.h"
+#include "base/Prompter.h"
+#include "phonebooks/addressbook/CardDavClient.h"
+#include "phonebooks/addressbook/VCardReader.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace qvn {
+
+namespace {
+
+QStringList vcfFilesOf(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile())
+        return {info.absoluteFilePath()};
+    QStringList files;
+    for (const QFileInfo& f : QDir(path).entryInfoList({QStringLiteral("*.vcf")},
+                                                       QDir::Files | QDir::Readable, QDir::Name))
+        files << f.absoluteFilePath();
+    return files;
+}
+
+QDateTime fileTime(const QFileInfo& info) {
+    const QDateTime born = info.birthTime();
+    return born.isValid() ? born : info.lastModified();
+}
+
+} // namespace
+
+THkOutlookAdapter::THkOutlookAdapter(QObject* parent)
+    : QObject(parent)
+    , Fieldnames{QStringLiteral("Firstname"),
+                 QStringLiteral("LastName"),
+                 QStringLiteral("CompanyName"),
+                 QStringLiteral("CompanyAndFullName"),
+                 QStringLiteral("BusinessTelephoneNumber"),
+                 QStringLiteral("MobileTelephoneNumber"),
+                 QStringLiteral("HomeTelephoneNumber"),
+                 QStringLiteral("EntryID"),
+                 QStringLiteral("Suffix"),
+                 QStringLiteral("Title"),
+                 QStringLiteral("LastModificationTime"),
+                 QStringLiteral("CreationTime")} {}
+
+QString THkOutlookAdapter::defaultFolderPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/contacts");
+}
+
+bool THkOutlookAdapter::isCardDavUrl(const QString& folderId) {
+    return folderId.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           folderId.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+void THkOutlookAdapter::setActive(bool active) {
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        Update();
+}
+
+bool THkOutlookAdapter::readCardDav(QList<VCard>& cards, QList<SourceCard>& origins) {
+    try {
+        cards = readVCards(
+            carddav::fetchAddressBook(FolderID, Username, Password, TimeoutSeconds * 1000));
+    } catch (const Error& e) {
+        Q_EMIT OnError(e.message());
+        return false;
+    }
+    for (int i = 0; i < cards.size(); ++i)
+        origins.append({QString(), QDateTime(), i});
+    return true;
+}
+
+bool THkOutlookAdapter::readSource(QList<VCard>& cards, QList<SourceCard>& origins) {
+    if (DefaultFolder == 0 && isCardDavUrl(FolderID))
+        return readCardDav(cards, origins);
+    const QString path = DefaultFolder != 0 ? defaultFolderPath() : FolderID;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        Q_EMIT OnError(QStringLiteral("Adressbuch \"%1\" nicht gefunden").arg(path));
+        return false;
+    }
+    for (const QString& file : vcfFilesOf(path)) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            Q_EMIT OnError(
+                QStringLiteral("%1 kann nicht gelesen werden: %2").arg(file, f.errorString()));
+            continue;
+        }
+        const QList<VCard> inFile = readVCards(f.readAll());
+        for (int i = 0; i < inFile.size(); ++i) {
+            cards << inFile.at(i);
+            origins.append({file, fileTime(QFileInfo(file)), i});
+        }
+    }
+    return true;
+}
+
+void THkOutlookAdapter::Update() {
+    QList<VCard> cards;
+    QList<SourceCard> origins;
+    if (!readSource(cards, origins)) {
+        m_active = false;
+        return;
+    }
+    Q_EMIT OnDataBegin();
+    for (qsizetype r = 0; r < cards.size(); ++r) {
+        ContactPairs pairs = contactPairsOf(cards.at(r), origins.at(r).fileTime);
+        // a card without UID is known by its place in its file
+        for (auto& [name, value] : pairs)
+            if (name == u"EntryID" && value.isEmpty() && !origins.at(r).file.isEmpty())
+                value = QUrl::fromLocalFile(origins.at(r).file).toString() + u'#' +
+                        QString::number(origins.at(r).index);
+        Q_EMIT OnProgress(qRound(double(r + 1) / double(cards.size()) * 100.0));
+        Q_EMIT OnData(pairs);
+    }
+    Q_EMIT OnDataEnd();
+}
+
+bool THkOutlookAdapter::GetFolderID() {
+    const QString start =
+        FolderID.isEmpty() || isCardDavUrl(FolderID) ? defaultFolderPath() : FolderID;
+    const std::optional<QString> chosen =
+        prompter().pickFolder(QStringLiteral("Kontaktordner auswählen ..."), start);
+    if (!chosen)
+        return false;
+    FolderID = *chosen;
+    return true;
+}
+
+bool THkOutlookAdapter::OpenContactInOutlook(const QString& entryId) {
+    if (DefaultFolder == 0 && isCardDavUrl(FolderID)) {
+        Q_EMIT OnError(QStringLiteral("Kontakte eines CardDAV-Adressbuchs können nicht in einem "
+                                      "Programm des Desktops geöffnet werden"));
+        return false;
+    }
+    QList<VCard> cards;
+    QList<SourceCard> origins;
+    if (!readSource(cards, origins))
+        return false;
+    for (qsizetype r = 0; r < cards.size(); ++r) {
+        const VCardProperty* uid = cards.at(r).first(QStringLiteral("UID"));
+        const QString byPlace = QUrl::fromLocalFile(origins.at(r).file).toString() + u'#' +
+                                QString::number(origins.at(r).index);
+        if ((uid && uid->text().trimmed() == entryId) || byPlace == entryId) {
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(origins.at(r).file))) {
+                Q_EMIT OnError(QStringLiteral("Kein Programm zum Öffnen von %1 gefunden")
+                                   .arg(origins.at(r).file));
+                return false;
+            }
+            return true;
+        }
+    }
+    Q_EMIT OnError(QStringLiteral("Kontakt %1 ist im Adressbuch nicht vorhanden").arg(entryId));
+    return false;
+}
+
+} // namespace qvn

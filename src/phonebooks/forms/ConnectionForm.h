@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace qvn {
+
+class ConnectionRows;
+class ConnectionSecrets;
+class DbConnection;
+
+// What the settings forms of the three phonebook kinds share: the record navigator on the
+// connection table, "Connection Name:", the page control and "Prüfen", "OK", "Abbrechen".
+// "OK" saves a pending edit and closes, "Abbrechen" drops it and closes; closing first closes
+// the check window.
+class ConnectionForm : public QDialog {
+    Q_OBJECT
+public:
+    ConnectionForm(DbConnection& programData, const QString& table, ConnectionSecrets* secrets,
+                   const QString& caption, QWidget* parent = nullptr);
+
+    ConnectionRows& rows() { return *m_rows; }
+    // Opens the connection table; "Datei <table>.dat konnte nicht geöffnet werden!" otherwise.
+    bool openTable();
+
+    QLineEdit* DBEdiConnection;
+    QTabWidget* PC;
+    QPushButton* ButPruefen;
+    QPushButton* ButOK;
+    QPushButton* ButAbbrechen;
+
+protected:
+    // Asked before every navigator action; false cancels it (a check window still connected).
+    virtual bool mayNavigate() { return true; }
+    virtual void closeCheckWindow() {}
+    virtual void openCheckWindow() = 0;
+    void closeEvent(QCloseEvent* event) override;
+    // Places a check window to the right of this form, same top.
+    void placeBeside(QWidget* window) const;
+
+private:
+    void navigate(const std::function<void()>& action);
+
+    ConnectionRows* m_rows;
+};
+
+} // namespace qvn

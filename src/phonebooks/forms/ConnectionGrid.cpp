@@ -1,0 +1,166 @@
+#include "phonebooks/forms/ConnectionGrid.h"
+
+#include "base/Prompter.h"
+#include "data/DbConnection.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qvn {
+
+namespace {
+
+// Shows the "Aktiv" field as a check box ("T"/"F" or 1/0) and keeps "ID" read-only.
+class GridModel : public QSqlTableModel {
+public:
+    GridModel(QObject* parent, const QSqlDatabase& db, bool booleanActive, const bool& nameOnlyNew,
+              const int& newRow)
+        : QSqlTableModel(parent, db)
+        , m_boolean(booleanActive)
+        , m_nameOnlyNew(nameOnlyNew)
+        , m_newRow(newRow) {}
+
+    bool isActiveColumn(const QModelIndex& i) const {
+        return i.column() == fieldIndex(QStringLiteral("Aktiv"));
+    }
+
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (isActiveColumn(i)) {
+            if (role == Qt::CheckStateRole) {
+                const QString v = QSqlTableModel::data(i, Qt::EditRole).toString();
+                return v == u"T" || v == u"1" ? Qt::Checked : Qt::Unchecked;
+            }
+            if (role == Qt::DisplayRole || role == Qt::EditRole)
+                return {};
+        }
+        return QSqlTableModel::data(i, role);
+    }
+
+    bool setData(const QModelIndex& i, const QVariant& value, int role) override {
+        if (isActiveColumn(i) && role == Qt::CheckStateRole) {
+            const bool on = value.toInt() == Qt::Checked;
+            return QSqlTableModel::setData(
+                i, m_boolean ? QVariant(on ? 1 : 0) : QVariant(on ? "T" : "F"), Qt::EditRole);
+        }
+        return QSqlTableModel::setData(i, value, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        Qt::ItemFlags f = QSqlTableModel::flags(i);
+        if (isActiveColumn(i))
+            return (f & ~Qt::ItemIsEditable) | Qt::ItemIsUserCheckable;
+        if (i.column() == fieldIndex(QStringLiteral("ID")))
+            return f & ~Qt::ItemIsEditable;
+        if (i.column() == fieldIndex(QStringLiteral("ConnectionName")) && m_nameOnlyNew &&
+            i.row() != m_newRow)
+            return f & ~Qt::ItemIsEditable;
+        return f;
+    }
+
+private:
+    bool m_boolean;
+    const bool& m_nameOnlyNew;
+    const int& m_newRow;
+};
+
+QToolButton* navButton(QWidget* parent, const char* name, const QString& text,
+                       const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, bool booleanActive,
+                               QWidget* parent)
+    : QWidget(parent) {
+    auto* model =
+        new GridModel(this, programData.database(), booleanActive, m_nameOnlyNew, m_newRow);
+    m_model = model;
+    m_table = table;
+    m_model->setTable(table);
+    m_model->setEditStrategy(QSqlTableModel::OnFieldChange);
+    Grid = new QTableView(this);
+    Grid->setObjectName(QStringLiteral("Grid") + table);
+    Grid->setModel(m_model);
+    Grid->verticalHeader()->hide();
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    auto* properties = new QAction(QStringLiteral("&Eigenschaften"), Grid);
+    connect(properties, &QAction::triggered, this, &ConnectionGrid::propertiesRequested);
+    Grid->addAction(properties);
+    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    NavInsert = navButton(this, "NavInsert", QStringLiteral("Einfügen"),
+                          QStringLiteral("Datensatz einfügen"));
+    NavAppend = navButton(this, "NavAppend", QStringLiteral("Anhängen"),
+                          QStringLiteral("Datensatz anhängen"));
+    NavDelete = navButton(this, "NavDelete", QStringLiteral("Löschen"),
+                          QStringLiteral("Datensatz löschen"));
+    connect(NavInsert, &QToolButton::clicked, this,
+            [this] { insertRow(qMax(0, Grid->currentIndex().row())); });
+    connect(NavAppend, &QToolButton::clicked, this, [this] { insertRow(m_model->rowCount()); });
+    connect(NavDelete, &QToolButton::clicked, this, [this] { guarded([this] { deleteRow(); }); });
+    confirmDelete = [](int) {
+        return confirm(QStringLiteral("Datensatz löschen?"));
+    };
+
+    auto* navigator = new QHBoxLayout;
+    for (QToolButton* b : {NavInsert, NavAppend, NavDelete})
+        navigator->addWidget(b);
+    navigator->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Grid, 1);
+    layout->addLayout(navigator);
+}
+
+void ConnectionGrid::open() {
+    m_model->setTable(m_table);
+    if (!m_model->select())
+        throw Error(engineErrorText(m_model->lastError()));
+    const QStringList shown{QStringLiteral("Aktiv"), QStringLiteral("ID"),
+                            QStringLiteral("ConnectionName"), QStringLiteral("Typ")};
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        Grid->setColumnHidden(c, !shown.contains(m_model->record().fieldName(c)));
+    m_model->setHeaderData(m_model->fieldIndex(QStringLiteral("ConnectionName")), Qt::Horizontal,
+                           QStringLiteral("Name"));
+    Grid->horizontalHeader()->moveSection(
+        Grid->horizontalHeader()->visualIndex(m_model->fieldIndex(QStringLiteral("Aktiv"))), 0);
+}
+
+void ConnectionGrid::close() {
+    m_model->clear();
+}
+
+void ConnectionGrid::insertRow(int at) {
+    m_model->insertRow(at);
+    m_newRow = at;
+    Grid->setCurrentIndex(
+        m_model->index(at, m_model->fieldIndex(QStringLiteral("ConnectionName"))));
+    Grid->edit(Grid->currentIndex());
+}
+
+void ConnectionGrid::deleteRow() {
+    const int row = Grid->currentIndex().row();
+    if (row < 0 || !confirmDelete(row))
+        return;
+    if (!m_model->removeRow(row))
+        throw Error(engineErrorText(m_model->lastError()));
+    m_model->select();
+    m_newRow = -1;
+    if (afterDelete)
+        afterDelete();
+}
+
+} // namespace qvn

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class QSqlTableModel;
+class QTableView;
+class QToolButton;
+
+namespace qvn {
+
+class DbConnection;
+
+// A connection table as the settings window's phonebook page lists it: "Aktiv" as a check box,
+// "ID" read-only, "Name" (ConnectionName), and "Typ" where the table has one; a navigator to
+// insert, append and delete rows. `properties` opens the settings form of the kind.
+class ConnectionGrid : public QWidget {
+    Q_OBJECT
+public:
+    ConnectionGrid(DbConnection& programData, const QString& table, bool booleanActive,
+                   QWidget* parent = nullptr);
+
+    QSqlTableModel* model() const { return m_model; }
+    QTableView* Grid;
+    QToolButton* NavInsert;
+    QToolButton* NavAppend;
+    QToolButton* NavDelete;
+
+    // Asked before a row is deleted; false keeps it. Default: "Datensatz löschen?".
+    std::function<bool(int row)> confirmDelete;
+    // Runs after a row was deleted.
+    std::function<void()> afterDelete;
+    // The name column can be edited only while a new row is inserted (address-book profiles).
+    void setNameEditableOnlyWhenNew(bool on) { m_nameOnlyNew = on; }
+
+    void open();
+    void close();
+
+Q_SIGNALS:
+    void propertiesRequested();
+
+private:
+    void insertRow(int at);
+    void deleteRow();
+
+    QSqlTableModel* m_model;
+    QString m_table;
+    bool m_nameOnlyNew = false;
+    int m_newRow = -1;
+};
+
+} // namespace qvn

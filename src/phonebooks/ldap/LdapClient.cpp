@@ -1,0 +1,335 @@
+#include "phonebooks/ldap/LdapClient.h"
+
+#include "base/Error.h"
+#include "links/BoundedWait.h"
+#include "phonebooks/CheckLog.h"
+#include "phonebooks/ldap/LdapSettings.h"
+#include "phonebooks/ldap/LdapTls.h"
+#include "phonebooks/net/TcpRoute.h"
+
+#include <QDeadlineTimer>
+#include <QUrl>
+#include <climits>
+#include <ldap.h>
+#include <openldap.h>
+#include <optional>
+#include <sasl/sasl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qvn {
+
+namespace {
+
+constexpr int NoLimit = -1;
+
+int remainingMs(const QDeadlineTimer& deadline) {
+    return int(qMax<qint64>(0, deadline.remainingTime()));
+}
+
+// The design's start modes; "Automatic" is explicit on the plain port 389, implicit elsewhere.
+enum class TlsStart { None, Explicit, Implicit };
+
+TlsStart tlsStartOf(const LdapSettings& s) {
+    if (s.sslStartMode == u"Explicit")
+        return TlsStart::Explicit;
+    if (s.sslStartMode == u"Implicit")
+        return TlsStart::Implicit;
+    if (s.sslStartMode == u"Automatic")
+        return s.port == 389 ? TlsStart::Explicit : TlsStart::Implicit;
+    return TlsStart::None;
+}
+
+// The SASL mechanism of the design's name; empty for simple or anonymous binds.
+QByteArray saslMechanismOf(const QString& authMechanism) {
+    if (authMechanism == u"amDigestMD5")
+        return "DIGEST-MD5";
+    if (authMechanism == u"amKerbers")
+        return "GSSAPI";
+    if (authMechanism == u"amNegotiate")
+        return "GSS-SPNEGO";
+    return {};
+}
+
+int scopeOf(const QString& scope) {
+    if (scope == u"ssBaseObject")
+        return LDAP_SCOPE_BASE;
+    if (scope == u"ssSingleLevel")
+        return LDAP_SCOPE_ONELEVEL;
+    return LDAP_SCOPE_SUBTREE;
+}
+
+struct SaslDefaults {
+    QByteArray user;
+    QByteArray password;
+};
+
+int saslInteract(LDAP*, unsigned, void* defaults, void* in) {
+    const auto* d = static_cast<const SaslDefaults*>(defaults);
+    for (auto* i = static_cast<sasl_interact_t*>(in); i->id != SASL_CB_LIST_END; ++i) {
+        // the log-in name authenticates; no other identity is asked for
+        const QByteArray* value = nullptr;
+        if (i->id == SASL_CB_AUTHNAME)
+            value = &d->user;
+        else if (i->id == SASL_CB_PASS)
+            value = &d->password;
+        i->result = value ? value->constData() : "";
+        i->len = value ? unsigned(value->size()) : 0;
+    }
+    return LDAP_SUCCESS;
+}
+
+// Mechanisms the installed SASL plug-ins offer this client.
+QList<QByteArray> availableSaslMechanisms(LDAP* ld) {
+    char** list = nullptr;
+    QList<QByteArray> result;
+    if (ldap_get_option(ld, LDAP_OPT_X_SASL_MECHLIST, &list) == LDAP_OPT_SUCCESS && list)
+        for (char** m = list; *m; ++m)
+            result << QByteArray(*m);
+    return result;
+}
+
+} // namespace
+
+LdapClient::~LdapClient() {
+    disconnect();
+}
+
+void LdapClient::connect(const LdapSettings& s, const CheckLog& log) {
+    disconnect();
+    const QDeadlineTimer deadline(qint64(qMax(1, s.timeoutSeconds)) * 1000);
+    const TlsStart tls = tlsStartOf(s);
+    ProxyRoute proxy;
+    if (!s.fwHost.isEmpty()) {
+        proxy.kind = ProxyRoute::kindOf(s.fwType);
+        proxy.host = s.fwHost;
+        proxy.port = quint16(s.fwPort);
+        proxy.user = s.fwUsername;
+        proxy.password = s.fwPassword;
+    }
+    const int fd = openTcpRoute(s.host, quint16(s.port), s.localHost, proxy, deadline);
+    QUrl url;
+    url.setScheme(tls == TlsStart::Implicit ? QStringLiteral("ldaps") : QStringLiteral("ldap"));
+    url.setHost(s.host);
+    url.setPort(s.port);
+    const QByteArray urlText = url.toEncoded();
+    if (ldap_init_fd(ber_socket_t(fd), LDAP_PROTO_TCP, urlText.constData(), &m_ld) !=
+        LDAP_SUCCESS) {
+        ::close(fd);
+        m_ld = nullptr;
+        throw Error(QStringLiteral("LDAP-Bibliothek kann die Verbindung nicht übernehmen"));
+    }
+    try {
+        applyOptions(s);
+        if (tls != TlsStart::None) {
+            applyLdapTlsStore(m_ld, s);
+            startTls(s, tls == TlsStart::Implicit, remainingMs(deadline));
+            log.line(QStringLiteral(" SSLStatus: TLS aktiv"));
+        }
+        bind(s, remainingMs(deadline));
+    } catch (...) {
+        disconnect();
+        throw;
+    }
+    log.line(QStringLiteral(" Connected: ") + QString::fromUtf8(urlText));
+}
+
+void LdapClient::applyOptions(const LdapSettings& s) {
+    const int version = s.version == 2 ? LDAP_VERSION2 : LDAP_VERSION3;
+    ldap_set_option(m_ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+    ldap_set_option(m_ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+    // the library's own waits (the TLS handshake) end at the connection's timeout too
+    timeval limit{qMax(1, s.timeoutSeconds), 0};
+    ldap_set_option(m_ld, LDAP_OPT_NETWORK_TIMEOUT, &limit);
+    ldap_set_option(m_ld, LDAP_OPT_TIMEOUT, &limit);
+}
+
+void LdapClient::startTls(const LdapSettings& s, bool implicit, int timeoutMs) {
+    if (!implicit) {
+        int msgid = 0;
+        if (const int rc = ldap_start_tls(m_ld, nullptr, nullptr, &msgid); rc != LDAP_SUCCESS)
+            throw Error(QStringLiteral("StartTLS fehlgeschlagen: ") + failureText(rc));
+        LDAPMessage* reply = nullptr;
+        try {
+            reply = waitForResult(msgid, timeoutMs);
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("StartTLS fehlgeschlagen: ") + e.message());
+        }
+        if (!reply)
+            throw Error(
+                QStringLiteral("Zeitüberschreitung: der Server beantwortet StartTLS nicht"));
+        int code = LDAP_SUCCESS;
+        const int rc = ldap_parse_result(m_ld, reply, &code, nullptr, nullptr, nullptr, nullptr, 1);
+        if (rc != LDAP_SUCCESS || code != LDAP_SUCCESS)
+            throw Error(QStringLiteral("Der Server lehnt StartTLS ab: ") +
+                        failureText(rc != LDAP_SUCCESS ? rc : code));
+    }
+    if (const int rc = ldap_install_tls(m_ld); rc != LDAP_SUCCESS)
+        throw Error(
+            QStringLiteral("TLS-Verbindung zu %1 fehlgeschlagen: %2").arg(s.host, failureText(rc)));
+}
+
+void LdapClient::bind(const LdapSettings& s, int timeoutMs) {
+    const QByteArray mechanism = saslMechanismOf(s.authMechanism);
+    if (!mechanism.isEmpty()) {
+        if (!availableSaslMechanisms(m_ld).contains(mechanism))
+            throw Error(QStringLiteral("Der Anmeldemechanismus %1 ist auf diesem Rechner nicht "
+                                       "verfügbar (SASL-Modul fehlt)")
+                            .arg(QString::fromLatin1(mechanism)));
+        SaslDefaults defaults{s.username.toUtf8(), s.password.toUtf8()};
+        const int rc =
+            ldap_sasl_interactive_bind_s(m_ld, nullptr, mechanism.constData(), nullptr, nullptr,
+                                         LDAP_SASL_QUIET, saslInteract, &defaults);
+        if (rc != LDAP_SUCCESS)
+            throw Error(QStringLiteral("Anmeldung (%1) fehlgeschlagen: %2")
+                            .arg(QString::fromLatin1(mechanism), failureText(rc)));
+        return;
+    }
+    // Simple bind with the user's name and password; every other text binds anonymously.
+    const bool simple = s.authMechanism == u"amSimple";
+    const QByteArray dn = simple ? s.username.toUtf8() : QByteArray();
+    QByteArray password = simple ? s.password.toUtf8() : QByteArray();
+    berval cred{ber_len_t(password.size()), password.data()};
+    int msgid = 0;
+    if (const int rc = ldap_sasl_bind(m_ld, dn.isEmpty() ? "" : dn.constData(), LDAP_SASL_SIMPLE,
+                                      &cred, nullptr, nullptr, &msgid);
+        rc != LDAP_SUCCESS)
+        throw Error(QStringLiteral("Anmeldung fehlgeschlagen: ") + failureText(rc));
+    LDAPMessage* reply = waitForResult(msgid, timeoutMs);
+    if (!reply)
+        throw Error(QStringLiteral("Zeitüberschreitung: der Server beantwortet die Anmeldung "
+                                   "nicht"));
+    int code = LDAP_SUCCESS;
+    char* diagnostic = nullptr;
+    const int rc = ldap_parse_result(m_ld, reply, &code, nullptr, &diagnostic, nullptr, nullptr, 1);
+    const QString detail = QString::fromUtf8(diagnostic);
+    ldap_memfree(diagnostic);
+    if (rc != LDAP_SUCCESS || code != LDAP_SUCCESS) {
+        QString why = QString::fromUtf8(ldap_err2string(rc != LDAP_SUCCESS ? rc : code));
+        if (!detail.isEmpty())
+            why += QStringLiteral(" (") + detail + u')';
+        throw Error(QStringLiteral("Anmeldung abgelehnt: ") + why);
+    }
+}
+
+LDAPMessage* LdapClient::waitForResult(int msgid, int timeoutMs) {
+    LDAPMessage* reply = nullptr;
+    int failure = LDAP_SUCCESS;
+    // waitUntil asks once more after the answer: the answer is taken only once
+    waitUntil(timeoutMs, [&] {
+        if (reply || failure != LDAP_SUCCESS)
+            return true;
+        timeval now{0, 0};
+        const int rc = ldap_result(m_ld, msgid, LDAP_MSG_ALL, &now, &reply);
+        if (rc < 0 && (ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, &failure) != LDAP_OPT_SUCCESS ||
+                       failure == LDAP_SUCCESS))
+            failure = LDAP_SERVER_DOWN;
+        return rc != 0;
+    });
+    if (failure != LDAP_SUCCESS)
+        throw Error(failureText(failure));
+    if (!reply)
+        ldap_abandon_ext(m_ld, msgid, nullptr, nullptr);
+    return reply;
+}
+
+LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filter,
+                                     const std::function<void(const LdapEntry&)>& onEntry) {
+    if (!m_ld)
+        throw Error(QStringLiteral("Keine LDAP-Verbindung"));
+    std::vector<QByteArray> names;
+    for (const QString& a : s.mapping.attributes())
+        names.push_back(a.toUtf8());
+    std::vector<char*> attrs;
+    for (QByteArray& n : names)
+        attrs.push_back(n.data());
+    attrs.push_back(nullptr);
+    const QByteArray base = s.baseDn.toUtf8();
+    const QByteArray filterText = filter.toUtf8();
+    timeval serverLimit{s.searchTimeoutSeconds, 0};
+    int msgid = 0;
+    if (const int rc = ldap_search_ext(
+            m_ld, base.constData(), scopeOf(s.searchScope), filterText.constData(),
+            names.empty() ? nullptr : attrs.data(), 0, nullptr, nullptr,
+            s.searchTimeoutSeconds > 0 ? &serverLimit : nullptr, s.searchLimit, &msgid);
+        rc != LDAP_SUCCESS)
+        return {rc, failureText(rc)};
+
+    // The server ends the search at its time limit; the client waits a little longer for the
+    // answer, or as long as it takes when there is no limit.
+    const int waitMs = s.searchTimeoutSeconds > 0
+                           ? (s.searchTimeoutSeconds + qMax(1, s.timeoutSeconds)) * 1000
+                           : NoLimit;
+    std::optional<LdapSearchOutcome> outcome;
+    const bool answered = waitUntil(waitMs < 0 ? INT_MAX : waitMs, [&] {
+        while (!outcome) {
+            LDAPMessage* msg = nullptr;
+            timeval now{0, 0};
+            const int type = ldap_result(m_ld, msgid, LDAP_MSG_ONE, &now, &msg);
+            if (type == 0)
+                return false;
+            if (type < 0) {
+                int code = LDAP_SERVER_DOWN;
+                ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, &code);
+                outcome = LdapSearchOutcome{code, failureText(code)};
+                return true;
+            }
+            if (type == LDAP_RES_SEARCH_ENTRY) {
+                LdapEntry entry;
+                char* dn = ldap_get_dn(m_ld, msg);
+                entry.dn = QString::fromUtf8(dn);
+                ldap_memfree(dn);
+                BerElement* ber = nullptr;
+                for (char* a = ldap_first_attribute(m_ld, msg, &ber); a;
+                     a = ldap_next_attribute(m_ld, msg, ber)) {
+                    QStringList values;
+                    if (berval** v = ldap_get_values_len(m_ld, msg, a)) {
+                        for (berval** i = v; *i; ++i)
+                            values << QString::fromUtf8((*i)->bv_val, qsizetype((*i)->bv_len));
+                        ldap_value_free_len(v);
+                    }
+                    entry.attributes.append({QString::fromUtf8(a), values});
+                    ldap_memfree(a);
+                }
+                ber_free(ber, 0);
+                ldap_msgfree(msg);
+                onEntry(entry);
+                continue;
+            }
+            if (type == LDAP_RES_SEARCH_RESULT) {
+                int code = LDAP_SUCCESS;
+                ldap_parse_result(m_ld, msg, &code, nullptr, nullptr, nullptr, nullptr, 1);
+                outcome = LdapSearchOutcome{code, QString::fromUtf8(ldap_err2string(code))};
+                return true;
+            }
+            ldap_msgfree(msg); // references and intermediate answers are not followed
+        }
+        return true;
+    });
+    if (!answered || !outcome) {
+        ldap_abandon_ext(m_ld, msgid, nullptr, nullptr);
+        return {LDAP_TIMEOUT, QStringLiteral("Zeitüberschreitung")};
+    }
+    return *outcome;
+}
+
+void LdapClient::disconnect() {
+    if (m_ld)
+        ldap_unbind_ext_s(m_ld, nullptr, nullptr);
+    m_ld = nullptr;
+}
+
+QString LdapClient::failureText(int code) const {
+    QString text = QString::fromUtf8(ldap_err2string(code));
+    char* diagnostic = nullptr;
+    if (m_ld &&
+        ldap_get_option(m_ld, LDAP_OPT_DIAGNOSTIC_MESSAGE, &diagnostic) == LDAP_OPT_SUCCESS &&
+        diagnostic) {
+        if (*diagnostic)
+            text += QStringLiteral(" (") + QString::fromUtf8(diagnostic) + u')';
+        ldap_memfree(diagnostic);
+    }
+    return text;
+}
+
+} // namespace qvn

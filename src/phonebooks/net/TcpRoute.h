@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QString>
+
+namespace qvn {
+
+// A firewall or proxy a connection passes: the design's "fwSOCKS4", "fwSOCKS5" and "fwTunnel"
+// (HTTP CONNECT); "fwNone" or an empty host means none.
+struct ProxyRoute {
+    enum class Kind { None, Socks4, Socks5, HttpConnect };
+    Kind kind = Kind::None;
+    QString host;
+    quint16 port = 0;
+    QString user;
+    QString password;
+
+    static Kind kindOf(const QString& fwType);
+};
+
+// Opens a TCP connection to host:port, through `proxy` when it names one, from `localHost`
+// when that is not empty, while the program keeps handling its events. Returns a blocking
+// descriptor the caller owns; throws qvn::Error with the German reason when the connection
+// fails or the deadline passes.
+int openTcpRoute(const QString& host, quint16 port, const QString& localHost,
+                 const ProxyRoute& proxy, const QDeadlineTimer& deadline);
+
+} // namespace qvn

@@ -1,0 +1,249 @@
+#include "DataModuleFixture.h"
+#include "PhonebookServers.h"
+#include "ScriptedPrompter.h"
+#include "data/DbConnection.h"
+#include "phonebooks/OutsidePhonebooks.h"
+#include "phonebooks/addressbook/AddressBookImport.h"
+#include "phonebooks/addressbook/OutlookProfile.h"
+#include "phonebooks/addressbook/THkOutlookAdapter.h"
+#include "phonebooks/addressbook/VCardContact.h"
+#include "phonebooks/addressbook/VCardReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace qvn;
+using namespace qvn::test;
+
+namespace {
+
+QByteArray card(const QByteArray& uid, const QByteArray& n, const QByteArray& tel,
+                const QByteArray& rev = "20260101T080000Z") {
+    QByteArray c = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nN:" + n + "\r\n";
+    if (!tel.isEmpty())
+        c += "TEL;TYPE=WORK,VOICE:" + tel + "\r\n";
+    return c + "REV:" + rev + "\r\nEND:VCARD\r\n";
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+const char* const Attributes = "EntryID\nLastName\nFirstName\nBusinessTelephoneNumber\n"
+                               "MobileTelephoneNumber\nHomeTelephoneNumber\nTitle\nCompanyName\n"
+                               "LastModificationTime\nCreationTime";
+const char* const Fields = "UID\nName\nVorname\nArbeit\nMobil\nPrivat\nTitel\nFirma\nEditiert\n"
+                           "Erstellt";
+
+} // namespace
+
+// vCard reading, the address-book adapter and the import of profiles into Kontakte, from a
+// folder of .vcf files and from the Radicale service.
+class TstAddressBook : public QObject {
+    Q_OBJECT
+
+    PhonebookServers servers = PhonebookServers::fromEnvironment();
+    std::unique_ptr<DataModuleFixture> fixture;
+    QString folder;
+
+    DbConnection& journal() { return fixture->dm.Database(); }
+
+    int addProfile(const QVariantMap& overrides) {
+        QVariantMap values{{"Aktiv", "T"},
+                           {"ConnectionName", "Adressbuch"},
+                           {"DefaultFolder", "F"},
+                           {"FolderID", folder},
+                           {"ModusImport", 0},
+                           {"Attributes", Attributes},
+                           {"AssignedFields", Fields}};
+        values.insert(overrides);
+        return insertConnection(fixture->dm.DatabasePD(), "QVNOutlook", values);
+    }
+
+    int importAll() {
+        OutsidePhonebooks connectors(fixture->dm.DatabasePD(), journal(), fixture->dm.Memory(),
+                                     nullptr);
+        return connectors.ImportOutlookProfiles();
+    }
+
+    QStringList contacts() {
+        QSqlQuery q = journal().select("SELECT Datenursprung, Name, Vorname, Arbeit, ArbeitK FROM "
+                                       "Kontakte ORDER BY Datenursprung, Name");
+        QStringList rows;
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString(), q.value(4).toString()}
+                        .join('|');
+        return rows;
+    }
+
+private Q_SLOTS:
+    void init() {
+        fixture = std::make_unique<DataModuleFixture>();
+        QVERIFY(fixture->open());
+        folder = fixture->dir.filePath("kontakte");
+        QDir().mkpath(folder);
+    }
+
+    void readsTheThreeVersions_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("2.1 quoted-printable, Latin-1, soft break")
+            << QByteArray(
+                   "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-"
+                   "PRINTABLE:M=FCller;J=FC=\r\nrgen\r\nTEL;WORK;VOICE:0221 1\r\nEND:VCARD\r\n")
+            << "Müller"
+            << "Jürgen"
+            << ""
+            << "0221 1"
+            << "";
+        QTest::newRow("3.0 folded line, escapes, prefix")
+            << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna;;Dr.;\nORG:Berg\\, Sohn & Co\n"
+                          " KG;Vertrieb\nitem1.TEL;TYPE=\"work,voice\":0221 2\nEND:VCARD\n")
+            << "Berg"
+            << "Anna"
+            << "Berg, Sohn & CoKG"
+            << "0221 2"
+            << "Dr.";
+        QTest::newRow("4.0 tel URI, job title")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Dorn;Carla;;;\r\nTITLE:Chefin\r\n"
+                          "TEL;VALUE=uri;TYPE=work:tel:+49-221-3\r\nTEL;TYPE=fax:0221 9\r\n"
+                          "END:VCARD\r\n")
+            << "Dorn"
+            << "Carla"
+            << ""
+            << "+49-221-3"
+            << "Chefin";
+        QTest::newRow("2.1 UTF-8 without charset")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Gr\xc3\xbc\xc3\x9f;Eva\r\nTEL:0221 4\r\n"
+                          "END:VCARD\r\n")
+            << "Grüß"
+            << "Eva"
+            << ""
+            << "0221 4"
+            << "";
+    }
+    void readsTheThreeVersions() {
+        QFETCH(QByteArray, data);
+        const QList<VCard> cards = readVCards(data);
+        QCOMPARE(cards.size(), 1);
+        const ContactPairs pairs = contactPairsOf(cards.first(), QDateTime());
+        QTEST(pairValue(pairs, "LastName"), "last");
+        QTEST(pairValue(pairs, "FirstName"), "first");
+        QTEST(pairValue(pairs, "CompanyName"), "company");
+        QTEST(pairValue(pairs, "BusinessTelephoneNumber"), "work");
+        QTEST(pairValue(pairs, "Title"), "title");
+    }
+
+    void revisionBecomesModificationTime() {
+        const ContactPairs pairs =
+            contactPairsOf(readVCards(card("u", "A;B", "1", "2026-01-02T10:00:00Z")).first(), {});
+        QCOMPARE(pairValue(pairs, "LastModificationTime"),
+                 QDateTime(QDate(2026, 1, 2), QTime(10, 0), QTimeZone::utc())
+                     .toLocalTime()
+                     .toString("yyyy-MM-dd HH:mm:ss.zzz"));
+    }
+
+    void modeZeroCopiesContactsWithANumber() {
+        writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
+        writeFile(folder + "/leer.vcf", card("u-leer", "Leer;Lars", ""));
+        addProfile({});
+        QCOMPARE(importAll(), 0);
+        QCOMPARE(contacts(), QStringList{"Adressbuch|Berg|Anna|0221 4711|02214711"});
+        // the incoming-call lookup finds the copied contact at once
+        QSqlQuery found = fixture->dm.SearchKontakteByNumber("02214711");
+        QVERIFY(found.next());
+        QCOMPARE(found.record().value("Name").toString(), QString("Berg"));
+    }
+
+    void modeOneUpdatesOnlyWhatChanged() {
+        writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
+        writeFile(folder + "/carla.vcf", card("u-carla", "Dorn;Carla", "089 5550"));
+        writeFile(folder + "/bernd.vcf", card("u-bernd", "Kolb;Bernd", "0221 123"));
+        addProfile({{"ModusImport", 1}});
+        journal().exec("INSERT INTO Kontakte (Name, Vorname, Arbeit, Datenursprung) VALUES "
+                       "('Berg', 'Anna', '0999', 'Manuell')");
+        QCOMPARE(importAll(), 0);
+        journal().exec("UPDATE Kontakte SET Vorname = 'hier geändert' WHERE UID = 'u-carla'");
+
+        writeFile(folder + "/anna.vcf",
+                  card("u-anna", "Berg;Anna", "0221 9999", "20260201T080000Z"));
+        QFile::remove(folder + "/bernd.vcf");
+        QCOMPARE(importAll(), 0);
+        QCOMPARE(contacts(), (QStringList{"Adressbuch|Berg|Anna|0221 9999|02219999",
+                                          "Adressbuch|Dorn|hier geändert|089 5550|0895550",
+                                          "Manuell|Berg|Anna|0999|"}));
+    }
+
+    void modeOneDoesNotAddAnotherProfilesContact() {
+        writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
+        addProfile({{"ConnectionName", "Erstes"}, {"ModusImport", 1}});
+        addProfile({{"ConnectionName", "Zweites"}, {"ModusImport", 1}});
+        QCOMPARE(importAll(), 0);
+        QCOMPARE(contacts(), QStringList{"Erstes|Berg|Anna|0221 4711|02214711"});
+    }
+
+    void unreadableBookKeepsTheContacts() {
+        writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
+        addProfile({});
+        QCOMPARE(importAll(), 0);
+        QDir(folder).removeRecursively();
+        QCOMPARE(importAll(), -1);
+        QCOMPARE(contacts(), QStringList{"Adressbuch|Berg|Anna|0221 4711|02214711"});
+    }
+
+    void defaultFolderIsTheDesktopsContacts() {
+        QCOMPARE(THkOutlookAdapter::defaultFolderPath(),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     "/contacts");
+    }
+
+    void cardDavAddressBook_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("rebuild") << 0;
+        QTest::newRow("update") << 1;
+    }
+    void cardDavAddressBook() {
+        if (!servers.hasCardDav())
+            QSKIP("no Radicale service (QVN_CARDDAV_URL)");
+        QFETCH(int, mode);
+        addProfile({{"ConnectionName", "Wolke"},
+                    {"FolderID", servers.cardDavUrl},
+                    {"Username", servers.cardDavUser},
+                    {"Passwort", servers.cardDavPassword},
+                    {"ModusImport", mode}});
+        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), 0);
+        QCOMPARE(contacts(), QStringList{"Wolke|Dav|Anna|0221 3030|02213030"});
+        QSqlQuery found = fixture->dm.SearchKontakteByNumber("0221 3030");
+        QVERIFY(found.next());
+    }
+
+    void cardDavRefusedLogIn() {
+        if (!servers.hasCardDav())
+            QSKIP("no Radicale service (QVN_CARDDAV_URL)");
+        OutlookProfile profile;
+        profile.connectionName = "Wolke";
+        profile.defaultFolder = false;
+        profile.folderId = servers.cardDavUrl;
+        profile.username = servers.cardDavUser;
+        profile.password = "falsch";
+        THkOutlookAdapter adapter;
+        AddressBookImport import(journal(), adapter);
+        QCOMPARE(import.ConnectOutlookProfile(profile), -1);
+        QVERIFY2(import.lastError().contains("abgelehnt"), qPrintable(import.lastError()));
+    }
+};
+
+QTEST_MAIN(TstAddressBook)
+#include "tst_addressbook.moc"

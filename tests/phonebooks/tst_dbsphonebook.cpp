@@ -1,0 +1,169 @@
+#include "DataModuleFixture.h"
+#include "PhonebookServers.h"
+#include "data/DbConnection.h"
+#include "phonebooks/OutsidePhonebooks.h"
+#include "phonebooks/PhonebookHits.h"
+#include "phonebooks/extdb/DbsPhonebook.h"
+
+#include <QDir>
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace qvn;
+using namespace qvn::test;
+
+// The external database phonebook: SQLite files of a folder and the PostgreSQL service.
+class TstDbsPhonebook : public QObject {
+    Q_OBJECT
+
+    PhonebookServers servers = PhonebookServers::fromEnvironment();
+    std::unique_ptr<DataModuleFixture> fixture;
+    QString folder;
+
+    DbConnection& programData() { return fixture->dm.DatabasePD(); }
+    DbConnection& memory() { return fixture->dm.Memory(); }
+
+    static const char* personSql() {
+        return "SELECT Nachname AS Name, Vorname, Telefon AS Arbeit, Intern FROM Personen\n"
+               "WHERE Telefon LIKE '%' || :SearchString || '%' ORDER BY Nachname";
+    }
+
+    DbsSettings settingsOf(const QVariantMap& overrides) {
+        QVariantMap values{{"Aktiv", "T"},
+                           {"ConnectionName", "Kunden-DB"},
+                           {"Modus", "Local"},
+                           {"Datenbankverzeichnis", folder},
+                           {"SQL", personSql()},
+                           {"Attributes", "Name\nVorname\nArbeit"},
+                           {"AssignedFields", "Name\nVorname\nArbeit"}};
+        values.insert(overrides);
+        const int id = insertConnection(programData(), "QVNDbs", values);
+        QSqlQuery q = programData().select("SELECT * FROM QVNDbs WHERE ID = :ID", {{"ID", id}});
+        q.next();
+        return DbsSettings::fromRecord(q.record(), nullptr);
+    }
+
+    QStringList search(const DbsSettings& s, const QString& text, QString* failure = nullptr,
+                       DbsLogInAsker asker = {}) {
+        PhonebookHits hits(memory());
+        DbsPhonebook dbs(hits, {}, std::move(asker));
+        if (dbs.Connect(s) != 0) {
+            if (failure)
+                *failure = dbs.lastError();
+            return {};
+        }
+        dbs.Search(s, text);
+        dbs.Disconnect();
+        return phonebookRows(memory(), "Source, Name, Vorname, Arbeit");
+    }
+
+    ServerLogin pgLogin() const {
+        return {servers.pgHost, servers.pgPort,     "quorvin",
+                servers.pgUser, servers.pgPassword, 1000};
+    }
+
+private Q_SLOTS:
+    void init() {
+        fixture = std::make_unique<DataModuleFixture>();
+        QVERIFY(fixture->open());
+        createPhonebookTable(memory());
+        folder = fixture->dir.filePath("extern");
+        QDir().mkpath(folder);
+        DbConnection customers("Kunden");
+        customers.openFile(folder + "/Kunden.sqlite", false);
+        customers.exec("CREATE TABLE Personen (Nachname TEXT, Vorname TEXT, Telefon TEXT, "
+                       "Intern TEXT)");
+        customers.exec("INSERT INTO Personen VALUES ('Berg', 'Anna', '0221 4711', 'x'), "
+                       "('Dorn', 'Carla', '089 5550', 'y')");
+        DbConnection suppliers("Lieferanten");
+        suppliers.openFile(folder + "/Lieferanten.db", false);
+        suppliers.exec("CREATE TABLE Firmen (Firma TEXT, Tel TEXT)");
+        suppliers.exec("INSERT INTO Firmen VALUES ('Kolb AG', '0221 123')");
+    }
+
+    void statementColumnsFillMappedFields_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("alias as last mapped column, unmapped column ignored")
+            << personSql() << "0221" << QStringList{"Kunden-DB|Berg|Anna|0221 4711"};
+        QTest::newRow("tables of every file by their own name")
+            << "SELECT Firma AS Name, Tel AS Arbeit FROM Firmen WHERE Tel LIKE :SearchString"
+            << "0221%" << QStringList{"Kunden-DB|Kolb AG||0221 123"};
+        QTest::newRow("file name qualifies a table")
+            << "SELECT Firma AS Name FROM Lieferanten.Firmen"
+            << "egal" << QStringList{"Kunden-DB|Kolb AG||"};
+        QTest::newRow("statement without placeholder runs unchanged")
+            << "SELECT Nachname AS Name FROM Personen"
+            << "0221" << QStringList{"Kunden-DB|Berg||", "Kunden-DB|Dorn||"};
+        QTest::newRow("text is a value, never SQL")
+            << personSql() << "' OR '1'='1" << QStringList{};
+    }
+    void statementColumnsFillMappedFields() {
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        QCOMPARE(search(settingsOf({{"SQL", sql}}), text), rows);
+    }
+
+    void missingFolderIsReported() {
+        QString why;
+        search(settingsOf({{"Datenbankverzeichnis", folder + "/fehlt"}}), "0221", &why);
+        QVERIFY2(why.contains("existiert nicht"), qPrintable(why));
+    }
+
+    void remoteDatabaseOnTheServer() {
+        if (!servers.hasPostgres())
+            QSKIP("no PostgreSQL service (QVN_PG_PORT)");
+        DbConnection pg("Setup");
+        pg.openServer(pgLogin());
+        pg.exec("DROP TABLE IF EXISTS qvn_telefonbuch");
+        pg.exec("CREATE TABLE qvn_telefonbuch (name TEXT, vorname TEXT, telefon TEXT)");
+        pg.exec("INSERT INTO qvn_telefonbuch VALUES ('Eck', 'Emil', '0221 808'), "
+                "('Fuchs', 'Frida', '040 1')");
+        const QString sql = "SELECT name AS Name, vorname AS Vorname, telefon AS Arbeit\n"
+                            "FROM qvn_telefonbuch WHERE telefon LIKE '%' || :SearchString || '%'";
+        QCOMPARE(search(settingsOf(servers.postgresConnection("Server", sql)), "0221"),
+                 QStringList{"Server|Eck|Emil|0221 808"});
+
+        // a refused log-in asks once; the answer is used, a cancel ends with its message
+        QVariantMap wrong = servers.postgresConnection("Server", sql);
+        wrong["Passwort"] = "falsch";
+        int asked = 0;
+        createPhonebookTable(memory());
+        QCOMPARE(search(settingsOf(wrong), "0221", nullptr,
+                        [&]() -> std::optional<DbsLogIn> {
+                            ++asked;
+                            return DbsLogIn{servers.pgUser, servers.pgPassword};
+                        }),
+                 QStringList{"Server|Eck|Emil|0221 808"});
+        QCOMPARE(asked, 1);
+        QString why;
+        search(settingsOf(wrong), "0221", &why, [] { return std::optional<DbsLogIn>(); });
+        QCOMPARE(why, QString("Anmeldung verworfen!"));
+    }
+
+    void searchOverAllActiveConnections() {
+        settingsOf({{"ConnectionName", "Lokal"}});
+        settingsOf({{"ConnectionName", "Aus"}, {"Aktiv", "F"}});
+        settingsOf({{"ConnectionName", "Stumm"},
+                    {"Modus", "Remote"},
+                    {"Host", "127.0.0.1"},
+                    {"Port", QString::number(servers.silentPort ? servers.silentPort : 9)}});
+        if (servers.hasPostgres())
+            insertConnection(programData(), "QVNDbs",
+                             servers.postgresConnection(
+                                 "Server", "SELECT 'Zentrale' AS Name, '0221 1' AS Arbeit"));
+        OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
+        const PhonebookSourceFailures failures = connectors.SearchDbsPhonebooks("0221");
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.first().source, QString("Stumm"));
+        QStringList expected{"Lokal|Berg|0221 4711"};
+        if (servers.hasPostgres())
+            expected << "Server|Zentrale|0221 1";
+        QCOMPARE(phonebookRows(memory()), expected);
+    }
+};
+
+QTEST_MAIN(TstDbsPhonebook)
+#include "tst_dbsphonebook.moc"
