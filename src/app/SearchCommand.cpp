@@ -1,9 +1,13 @@
 #include "app/SearchCommand.h"
 
+#include "app/CredentialSecrets.h"
+#include "app/CredentialStore.h"
 #include "app/SettingsStores.h"
+#include "base/AppPaths.h"
 #include "base/Error.h"
 #include "data/DbConnection.h"
 #include "data/PhonebookSearch.h"
+#include "phonebooks/OutsidePhonebooks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +46,18 @@ int runSearchCommand(const QString& text) {
         memory.openMemory();
         DbConnection journal(QStringLiteral("DbQVN"));
         journal.openFile(file);
-        return printPhonebookSearch(journal, text, phonebookConnectors(), out, err);
+        // the stored connections, with their passwords from the credential store; a server
+        // that asks for a log-in fails here, there is nobody to ask
+        const QString connections =
+            QDir(programDataDir()).filePath(QStringLiteral("DbProgramData.sqlite"));
+        if (!QFileInfo::exists(connections))
+            return printPhonebookSearch(journal, text, nullptr, out, err);
+        DbConnection programData(QStringLiteral("DbProgramData"));
+        programData.openFile(connections);
+        KeychainCredentialStore credentials;
+        CredentialSecrets secrets(credentials);
+        OutsidePhonebooks outside(programData, journal, memory, &secrets);
+        return printPhonebookSearch(journal, text, &outside, out, err);
     } catch (const Error& e) {
         err << "quorvin: " << e.message() << '\n';
         return 2;

@@ -2,9 +2,11 @@
 // the printing with outside phonebooks faked behind their seam.
 #include "DataModuleFixture.h"
 #include "PhonebookData.h"
+#include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
 
 #include "app/SearchCommand.h"
+#include "data/DbConnection.h"
 
 #include <QDir>
 #include <QProcess>
@@ -26,7 +28,7 @@ class TstSearchCommand : public QObject {
         env.insert("HOME", home->path());
         env.insert("XDG_CONFIG_HOME", home->filePath("config"));
         env.insert("XDG_DATA_HOME", home->filePath("share"));
-        env.insert("QUORVIN_PROGRAMDATA", home->filePath("programdata"));
+        env.insert("QUORVIN_PROGRAMDATA", data->programDataDir());
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUORVIN_BIN), arguments);
@@ -85,6 +87,59 @@ private Q_SLOTS:
         QCOMPARE(quorvin({"--search", text}, &out, &err), 0);
         QCOMPARE(err, QString());
         QCOMPARE(out.split('\n', Qt::SkipEmptyParts), lines);
+    }
+
+    // The stored connections of every kind answer under their names, in the order of the search
+    // steps (directories, then databases); one that cannot be reached is named, the others
+    // still print.
+    void outsidePhonebooksPrintUnderTheirConnectionNames() {
+        const PhonebookServers servers = PhonebookServers::fromEnvironment();
+        if (!servers.hasLdap() || !servers.hasPostgres())
+            QSKIP("no LDAP or PostgreSQL service (scripts/services)");
+        const QString folder = home->filePath("extern");
+        QDir().mkpath(folder);
+        {
+            DbConnection customers("Kunden");
+            customers.openFile(folder + "/Kunden.sqlite", false);
+            customers.exec("CREATE TABLE Personen (Nachname TEXT, Telefon TEXT)");
+            customers.exec("INSERT INTO Personen VALUES ('Lindner', '0221 5'), ('Adam', '089 1')");
+        }
+        DbConnection& programData = data->dm.DatabasePD();
+        insertConnection(programData, "QVNLdap", servers.ldapConnection("Verzeichnis"));
+        QVariantMap silent = servers.ldapConnection("Stumm");
+        silent.insert("Port", QString::number(servers.silentPort));
+        silent.insert("Timeout", 1);
+        insertConnection(programData, "QVNLdap", silent);
+        insertConnection(programData, "QVNDbs",
+                         {{"Aktiv", "T"},
+                          {"ConnectionName", "Kunden-DB"},
+                          {"Modus", "Local"},
+                          {"Datenbankverzeichnis", folder},
+                          {"SQL", "SELECT Nachname AS Name, Telefon AS Arbeit FROM Personen "
+                                  "WHERE Telefon LIKE '%' || :SearchString || '%'"},
+                          {"Attributes", "Name\nArbeit"},
+                          {"AssignedFields", "Name\nArbeit"}});
+        insertConnection(
+            programData, "QVNDbs",
+            servers.postgresConnection("Server", "SELECT 'Zentrale' AS Name, '0221 1' AS Arbeit"));
+        data->dm.shutdown();
+
+        QString out, err;
+        QCOMPARE(quorvin({"--search", "0221"}, &out, &err), 3);
+        QCOMPARE(err.count("gescheitert!"), 1);
+        QVERIFY2(err.startsWith("quorvin: Verbindungsaufbau Stumm gescheitert!"), qPrintable(err));
+        QStringList sources;
+        for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+            const QString source = line.section('\t', 0, 0);
+            if (sources.isEmpty() || sources.last() != source)
+                sources << source;
+        }
+        QCOMPARE(sources,
+                 (QStringList{"Kontakte", "CallLog", "Verzeichnis", "Kunden-DB", "Server"}));
+        QVERIFY2(out.contains("Verzeichnis\tBerg\tAnna\t0221 4711\t0171 1234567"), qPrintable(out));
+        QVERIFY(out.contains("Kunden-DB\tLindner\t\t0221 5"));
+        QVERIFY(!out.contains("Adam"));
+        QVERIFY(out.contains("Server\tZentrale\t\t0221 1"));
     }
 
     void withoutDatabaseItSaysSo() {
