@@ -15,11 +15,12 @@ QString withNotice(const QString& hint) {
 
 bool isBuilt(Feature feature) {
     switch (feature) {
+    case Feature::Colleagues:
+    case Feature::Alarms:
+        return true;
     case Feature::Contacts:
     case Feature::SpeedDial:
     case Feature::PhonebookSearch:
-    case Feature::Colleagues:
-    case Feature::Alarms:
     case Feature::PresenceLight:
     case Feature::NetworkInfo:
         return false;

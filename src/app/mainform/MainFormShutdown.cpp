@@ -2,6 +2,7 @@
 #include "app/mainform/TMainForm.h"
 
 #include "app/AutoForward.h"
+#include "app/ColleagueBinding.h"
 #include "app/DataStoreControl.h"
 #include "app/SingleInstance.h"
 #include "app/TrayMenu.h"
@@ -51,6 +52,8 @@ void TMainForm::shutdown() {
         if (instance)
             instance->stopListening();
         autoForward->shutDown();
+        if (colleagues)
+            colleagues->StopColleagueNetwork();
         links->deleteAll();
         if (callWindow) {
             callWindow->Tag = 1;

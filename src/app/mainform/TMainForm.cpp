@@ -2,6 +2,7 @@
 
 #include "app/AdminMarker.h"
 #include "app/AutoForward.h"
+#include "app/ColleagueBinding.h"
 #include "app/DataStoreControl.h"
 #include "app/DevicePageBinding.h"
 #include "app/HotkeyBinding.h"
@@ -59,6 +60,8 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     connect(TimAfterInitApp, &QTimer::timeout, this, [this] {
         TimAfterInitApp->stop();
         autoForward->startUp();
+        if (colleagues)
+            colleagues->startUp();
         Q_EMIT lateStartUpDone();
     });
 
@@ -89,6 +92,16 @@ void TMainForm::setCallWindow(TCallWindowForm* window) {
     connect(pages.userSettings->CBShortkey, &QComboBox::activated, window,
             [window] { window->SetEnterAction(-1); });
     connect(window, &TCallWindowForm::quitRequested, this, &TMainForm::quit);
+    delete colleagues;
+    colleagues = new ColleagueBinding(*pages.tethering, *PCSettings, *links, *window, this);
+    colleagues->setDatabase(colleagueDb);
+    connect(this, &TMainForm::helpAlarmRequested, colleagues, &ColleagueBinding::helpAlarmKey);
+}
+
+void TMainForm::setColleagueDatabase(DbConnection* db) {
+    colleagueDb = db;
+    if (colleagues)
+        colleagues->setDatabase(db);
 }
 
 void TMainForm::setJournal(CallJournal* journal) {
@@ -140,8 +153,7 @@ void TMainForm::buildWindow() {
     ButCancel = controls::button(this, "ButCancel", QStringLiteral("Abbrechen"));
     ButApply = controls::button(this, "ButApply", QStringLiteral("Übernehmen"));
     ButEigenschaften->hide();
-    // the colleague network, the signal light and the adapter window come later
-    entryOf(Feature::Colleagues, pages.tethering);
+    // the signal light and the adapter window come later
     entryOf(Feature::PresenceLight, pages.busylight);
     entryOf(Feature::PresenceLight, ButEigenschaften);
     entryOf(Feature::NetworkInfo, pages.info->ButIpInfo);
