@@ -1,5 +1,5 @@
 // Buttons, menu entries and actions of features that come later (contacts, speed-dial keys,
-// phonebook search, colleagues and alarms, the signal light, the adapter window) are shown
+// phonebook search, the signal light, the adapter window) are shown
 // disabled or stay hidden: none is enabled and does nothing.
 #include "DataModuleFixture.h"
 #include "ScriptedPrompter.h"
@@ -9,7 +9,6 @@
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PageBusylight.h"
 #include "app/settings/PageInfo.h"
-#include "app/settings/PageTethering.h"
 #include "callwindow/TCallWindowForm.h"
 #include "widgets/Features.h"
 
@@ -59,17 +58,15 @@ private Q_SLOTS:
     }
 
     void nothingIsBuiltYet() {
-        for (Feature f :
-             {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch, Feature::Colleagues,
-              Feature::Alarms, Feature::PresenceLight, Feature::NetworkInfo})
+        for (Feature f : {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch,
+                          Feature::PresenceLight, Feature::NetworkInfo})
             QVERIFY(!isBuilt(f));
     }
 
     void callWindowActionsAreDisabled_data() {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"ActZieltasten", "ActKontakte", "ActTelefonbuch", "ActTethering",
-                                 "ActionAlarmHilfe", "ActionAlarmFeuer", "ActionAlarmPolizei",
-                                 "ActionAlarmAmok", "ActionAlarmLog", "PUKontakt", "PUZieltaste"})
+        for (const char* name :
+             {"ActZieltasten", "ActKontakte", "ActTelefonbuch", "PUKontakt", "PUZieltaste"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void callWindowActionsAreDisabled() {
@@ -82,6 +79,7 @@ private Q_SLOTS:
         QCOMPARE(window->PCClient->currentIndex(), page);
     }
 
+    // The colleague network shows its entries only once it runs with alarms.
     void hiddenEntriesStayHidden() {
         QVERIFY(!window->ActTethering->isVisible());
         QVERIFY(window->CatMenuAlarme->isHidden());
@@ -102,7 +100,6 @@ private Q_SLOTS:
     void settingsEntriesAreDisabled() {
         form->show();
         verifyDisabledAndSaid(settingsPage<PageInfo>(form)->ButIpInfo, "Anzeigen");
-        verifyDisabledAndSaid(settingsPage<PageTethering>(form), "Tethering");
         verifyDisabledAndSaid(settingsPage<PageBusylight>(form), "Busylight");
         form->PCSettings->setCurrentWidget(settingsPage<PageBusylight>(form));
         QVERIFY(form->ButEigenschaften->isVisible());
