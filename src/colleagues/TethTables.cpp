@@ -53,16 +53,24 @@ QVariant TethRightsTable::data(const QModelIndex& index, int role) const {
 }
 
 bool TethRightsTable::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (isFlag(index.column()) && role == Qt::CheckStateRole)
-        return LiveTable::setData(
+    if (isFlag(index.column()) && role == Qt::CheckStateRole) {
+        // The check box is the flag's only editor: the text is written under its hand.
+        m_writingFlag = true;
+        const bool written = LiveTable::setData(
             index, value.toInt() == Qt::Checked ? QStringLiteral("T") : QStringLiteral("F"),
             Qt::EditRole);
+        m_writingFlag = false;
+        return written;
+    }
     return LiveTable::setData(index, value, role);
 }
 
 Qt::ItemFlags TethRightsTable::flags(const QModelIndex& index) const {
     const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return isFlag(index.column()) ? base | Qt::ItemIsUserCheckable : base;
+    if (!isFlag(index.column()))
+        return base;
+    return m_writingFlag ? base | Qt::ItemIsUserCheckable | Qt::ItemIsEditable
+                         : base | Qt::ItemIsUserCheckable;
 }
 
 TethAlarmTexts::TethAlarmTexts(DbConnection& db, QObject* parent)

@@ -23,6 +23,7 @@ public:
 
 private:
     bool isFlag(int column) const;
+    bool m_writingFlag = false;
 };
 
 // The alarm texts (`QVNAlarme`): "Art" read-only, the text editable; rows are neither added
