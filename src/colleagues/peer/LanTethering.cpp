@@ -23,6 +23,8 @@ QSslConfiguration pskConfiguration() {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setProtocol(QSsl::TlsV1_2);
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    // The key authenticates both ends; no certificate authority is ever consulted.
+    config.setCaCertificates({});
     QList<QSslCipher> psk;
     for (const QSslCipher& cipher : QSslConfiguration::supportedCiphers()) {
         const QString name = cipher.name();
