@@ -41,6 +41,7 @@ QList<StoredProperty> localSettingsProperties() {
     list << texts({"EdiTethGruppe"});
     list << StoredProperty{QStringLiteral("EdiTethPasswort"), QStringLiteral("Text"), true};
     list << texts({"EdiTethName", "EdiTethVorname", "EdiTethNumber"});
+    list << texts({"EdiTethMulticast", "EdiTethPort", "EdiTethAdapter", "EdiTethPeers"});
     return list;
 }
 

@@ -107,6 +107,7 @@ int main(int argc, char* argv[]) {
         DeviceLinks& links = mainForm.deviceLinks();
         TCallWindowForm callWindow(links, mainForm.settings(), &dataModule);
         mainForm.setCallWindow(&callWindow);
+        mainForm.setColleagueDatabase(&dataModule.Database());
         QObject::connect(&instance, &SingleInstance::dialRequested, &links,
                          qOverload<const QString&>(&DeviceLinks::dial));
         QObject::connect(&instance, &SingleInstance::raiseRequested, &mainForm,

@@ -18,13 +18,12 @@ bool isBuilt(Feature feature) {
     case Feature::Contacts:
     case Feature::SpeedDial:
     case Feature::PhonebookSearch:
-        return true;
     case Feature::Colleagues:
     case Feature::Alarms:
-    case Feature::NetworkInfo:
-        return false;
     case Feature::PresenceLight:
         return true;
+    case Feature::NetworkInfo:
+        return false;
     }
     return false;
 }

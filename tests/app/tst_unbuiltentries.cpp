@@ -1,6 +1,5 @@
-// Buttons, menu entries and actions of features that come later (colleagues and alarms, the
-// signal light, the adapter window) are shown disabled or stay hidden: none is enabled and does
-// nothing.
+// Buttons, menu entries and actions of features that come later (the adapter window) are
+// shown disabled or stay hidden: none is enabled and does nothing.
 #include "DataModuleFixture.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
@@ -8,7 +7,6 @@
 #include "app/CredentialStore.h"
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PageInfo.h"
-#include "app/settings/PageTethering.h"
 #include "callwindow/TCallWindowForm.h"
 #include "widgets/Features.h"
 
@@ -56,29 +54,14 @@ private Q_SLOTS:
     }
 
     void unbuiltFeaturesAreOff() {
-        for (Feature f : {Feature::Colleagues, Feature::Alarms, Feature::NetworkInfo})
+        for (Feature f : {Feature::NetworkInfo})
             QVERIFY(!isBuilt(f));
         for (Feature f : {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch,
-                          Feature::PresenceLight})
+                          Feature::Colleagues, Feature::Alarms, Feature::PresenceLight})
             QVERIFY(isBuilt(f));
     }
 
-    void callWindowActionsAreDisabled_data() {
-        QTest::addColumn<QString>("name");
-        for (const char* name : {"ActTethering", "ActionAlarmHilfe", "ActionAlarmFeuer",
-                                 "ActionAlarmPolizei", "ActionAlarmAmok", "ActionAlarmLog"})
-            QTest::newRow(name) << QString::fromLatin1(name);
-    }
-    void callWindowActionsAreDisabled() {
-        QFETCH(QString, name);
-        QAction* entry = window->findChild<QAction*>(name);
-        verifyDisabledAndSaid(entry, name);
-        // pressing it does nothing, not even half
-        const int page = window->PCClient->currentIndex();
-        entry->trigger();
-        QCOMPARE(window->PCClient->currentIndex(), page);
-    }
-
+    // The colleague network shows its entries only once it runs with alarms.
     void hiddenEntriesStayHidden() {
         QVERIFY(!window->ActTethering->isVisible());
         QVERIFY(window->CatMenuAlarme->isHidden());
@@ -87,7 +70,6 @@ private Q_SLOTS:
     void settingsEntriesAreDisabled() {
         form->show();
         verifyDisabledAndSaid(settingsPage<PageInfo>(form)->ButIpInfo, "Anzeigen");
-        verifyDisabledAndSaid(settingsPage<PageTethering>(form), "Tethering");
     }
 };
 

@@ -2,6 +2,7 @@
 #include "app/mainform/TMainForm.h"
 
 #include "app/AutoForward.h"
+#include "app/ColleagueBinding.h"
 #include "app/DataStoreControl.h"
 #include "app/SignalLight.h"
 #include "app/SingleInstance.h"
@@ -53,6 +54,8 @@ void TMainForm::shutdown() {
             instance->stopListening();
         light->shutDown();
         autoForward->shutDown();
+        if (colleagues)
+            colleagues->StopColleagueNetwork();
         links->deleteAll();
         if (callWindow) {
             callWindow->Tag = 1;

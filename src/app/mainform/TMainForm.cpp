@@ -2,6 +2,7 @@
 
 #include "app/AdminMarker.h"
 #include "app/AutoForward.h"
+#include "app/ColleagueBinding.h"
 #include "app/DataStoreControl.h"
 #include "app/DevicePageBinding.h"
 #include "app/HotkeyBinding.h"
@@ -62,6 +63,8 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
         TimAfterInitApp->stop();
         autoForward->startUp();
         light->startUp();
+        if (colleagues)
+            colleagues->startUp();
         Q_EMIT lateStartUpDone();
     });
 
@@ -99,6 +102,16 @@ void TMainForm::setCallWindow(TCallWindowForm* window) {
     connect(window, &TCallWindowForm::quitRequested, this, &TMainForm::quit);
     connect(this, &TMainForm::lateStartUpDone, window,
             [this, window] { window->lateStartUp(dataStore && dataStore->contactKeysAdded()); });
+    delete colleagues;
+    colleagues = new ColleagueBinding(*pages.tethering, *PCSettings, *links, *window, this);
+    colleagues->setDatabase(colleagueDb);
+    connect(this, &TMainForm::helpAlarmRequested, colleagues, &ColleagueBinding::helpAlarmKey);
+}
+
+void TMainForm::setColleagueDatabase(DbConnection* db) {
+    colleagueDb = db;
+    if (colleagues)
+        colleagues->setDatabase(db);
 }
 
 void TMainForm::setJournal(CallJournal* journal) {
@@ -153,8 +166,7 @@ void TMainForm::buildWindow() {
     ButCancel = controls::button(this, "ButCancel", QStringLiteral("Abbrechen"));
     ButApply = controls::button(this, "ButApply", QStringLiteral("Übernehmen"));
     ButEigenschaften->hide();
-    // the colleague network and the adapter window come later
-    entryOf(Feature::Colleagues, pages.tethering);
+    // the adapter window comes later
     entryOf(Feature::NetworkInfo, pages.info->ButIpInfo);
 
     auto* buttons = new QHBoxLayout;

@@ -17,6 +17,8 @@ namespace qvn {
 
 class AutoForward;
 class CallJournal;
+class ColleagueBinding;
+class DbConnection;
 class CredentialStore;
 class DataStoreControl;
 class DevicePageBinding;
@@ -47,6 +49,9 @@ public:
     void setCallWindow(TCallWindowForm* window);
     // The journal the device links write their calls to.
     void setJournal(CallJournal* journal);
+    // The database of the colleague network's tables.
+    void setColleagueDatabase(DbConnection* db);
+    ColleagueBinding* colleagueNetwork() const { return colleagues; }
     // Called by the data store when its tables are prepared.
     void dataStorePrepared();
 
@@ -119,6 +124,8 @@ private:
     TrayMenu* tray = nullptr;
     HotkeyBinding* hotkeys = nullptr;
     SignalLight* light = nullptr;
+    ColleagueBinding* colleagues = nullptr;
+    DbConnection* colleagueDb = nullptr;
     QPointer<TCallWindowForm> callWindow;
     bool shutDown = false;
 };

@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace qvn {
@@ -22,7 +24,7 @@ PageTethering::PageTethering(QWidget* parent)
     PCTethering = new QTabWidget(this);
     PCTethering->setObjectName(QStringLiteral("PCTethering"));
     PCTethering->addTab(connectionTab(), QStringLiteral("Verbindung"));
-    PCTethering->addTab(page("TSTethBerechtigungen"), QStringLiteral("Berechtigungen"));
+    PCTethering->addTab(rightsTab(), QStringLiteral("Berechtigungen"));
     PCTethering->addTab(alarmTab(), QStringLiteral("Alarme"));
     (new QVBoxLayout(this))->addWidget(PCTethering);
 }
@@ -35,11 +37,35 @@ QWidget* PageTethering::connectionTab() {
     CBTethering = check(network, "CBTethering", QStringLiteral("Aktiv"));
     EdiTethGruppe = edit(network, "EdiTethGruppe");
     EdiTethPasswort = passwordEdit(network, "EdiTethPasswort");
+    CBTethGruppe = combo(network, "CBTethGruppe", {PresetGroup});
+    CBTethPasswort = combo(network, "CBTethPasswort", {PresetPassword});
+    LabTethPresetPassword =
+        label(network, QStringLiteral("Achtung: Das voreingestellte Passwort ist allgemein "
+                                      "bekannt. Vergeben Sie der Gruppe ein eigenes Passwort."));
+    LabTethPresetPassword->setObjectName(QStringLiteral("LabTethPresetPassword"));
+    LabTethPresetPassword->setStyleSheet(QStringLiteral("color: #b00000;"));
+    LabTethPresetPassword->setWordWrap(true);
+    LabTethPresetPassword->hide();
+    connect(EdiTethPasswort, &QLineEdit::textChanged, this, [this](const QString& text) {
+        LabTethPresetPassword->setVisible(text == PresetPassword);
+    });
     CBTethDebug = check(network, "CBTethDebug", QStringLiteral("Debug"));
+    EdiTethMulticast = edit(network, "EdiTethMulticast", QStringLiteral("239.255.43.21"));
+    EdiTethPort = digitEdit(network, "EdiTethPort", QStringLiteral("45454"));
+    EdiTethAdapter = edit(network, "EdiTethAdapter");
+    EdiTethAdapter->setPlaceholderText(QStringLiteral("alle IPv4-Netzwerkadapter"));
+    EdiTethPeers = edit(network, "EdiTethPeers");
+    EdiTethPeers->setPlaceholderText(QStringLiteral("Adressen, durch Komma getrennt"));
     form->addRow(CBTethering);
-    form->addRow(QStringLiteral("Gruppe:"), EdiTethGruppe);
-    form->addRow(QStringLiteral("Passwort:"), EdiTethPasswort);
+    form->addRow(QStringLiteral("Gruppe:"), withPresets(network, EdiTethGruppe, CBTethGruppe));
+    form->addRow(QStringLiteral("Passwort:"),
+                 withPresets(network, EdiTethPasswort, CBTethPasswort));
+    form->addRow(LabTethPresetPassword);
     form->addRow(CBTethDebug);
+    form->addRow(QStringLiteral("Multicast-Adresse:"), EdiTethMulticast);
+    form->addRow(QStringLiteral("Port:"), EdiTethPort);
+    form->addRow(QStringLiteral("Netzwerkadapter:"), EdiTethAdapter);
+    form->addRow(QStringLiteral("Weitere Teilnehmer:"), EdiTethPeers);
     layout->addWidget(network);
 
     QGroupBox* identity = group(tab, "GBTethIdentitaet", QStringLiteral("Identifizierung"));
@@ -62,6 +88,34 @@ QWidget* PageTethering::connectionTab() {
     return tab;
 }
 
+QWidget* PageTethering::withPresets(QWidget* parent, QLineEdit* edit, QComboBox* presets) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    edit->setParent(box);
+    presets->setParent(box);
+    // Only the drop-down button of the presets shows beside the edit.
+    presets->setFixedWidth(presets->sizeHint().height());
+    row->addWidget(edit, 1);
+    row->addWidget(presets);
+    connect(presets, &QComboBox::activated, edit,
+            [edit, presets](int index) { edit->setText(presets->itemText(index)); });
+    return box;
+}
+
+QWidget* PageTethering::rightsTab() {
+    TSTethBerechtigungen = page("TSTethBerechtigungen");
+    auto* layout = new QVBoxLayout(TSTethBerechtigungen);
+    layout->addWidget(label(TSTethBerechtigungen,
+                            QStringLiteral("Definieren Sie hier, welchen Teilnehmer Sie an welchem "
+                                           "Leistungsmerkmal teilnehmen lassen wollen.")));
+    GridTethBerechtigungen = new QTableView(TSTethBerechtigungen);
+    GridTethBerechtigungen->setObjectName(QStringLiteral("GridTethBerechtigungen"));
+    layout->addWidget(GridTethBerechtigungen, 1);
+    return TSTethBerechtigungen;
+}
+
 QWidget* PageTethering::alarmTab() {
     TSTethAlarme = page("TSTethAlarme");
     auto* layout = new QVBoxLayout(TSTethAlarme);
@@ -75,7 +129,9 @@ QWidget* PageTethering::alarmTab() {
     EdiAlarmKeyStore = edit(key, "EdiAlarmKeyStore", QStringLiteral("122"));
     EdiAlarmKeyStore->hide();
     layout->addWidget(key);
-    layout->addStretch();
+    GridTethAlarme = new QTableView(TSTethAlarme);
+    GridTethAlarme->setObjectName(QStringLiteral("GridTethAlarme"));
+    layout->addWidget(GridTethAlarme, 1);
     return TSTethAlarme;
 }
 

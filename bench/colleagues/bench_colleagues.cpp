@@ -1,0 +1,220 @@
+// Fifty peer services of the colleague network in one process on the loopback adapter: how
+// long until all pair, how fast one call state reaches the 49 others (against the same fan-out
+// over bare TCP sockets in the same run), whether anything is lost, the longest event-loop
+// stall while they pair, and the memory of an idle channel.
+#include "BenchRun.h"
+#include "colleagues/peer/LanTethering.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace qvn;
+
+namespace {
+
+int peerCount() {
+    return bench::envInt("QVN_BENCH_PEERS", 50);
+}
+int rounds() {
+    return bench::envInt("QVN_BENCH_ROUNDS", 20);
+}
+
+double residentKiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+qint64 nowNs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.nsecsElapsed();
+}
+
+// Measures the longest gap between 1 ms ticks of the event loop while it lives.
+struct StallWatch {
+    QTimer timer;
+    qint64 last = nowNs();
+    qint64 longest = 0;
+    StallWatch() {
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = nowNs();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        timer.start();
+    }
+};
+
+struct Fleet {
+    std::vector<std::unique_ptr<LanTethering>> peers;
+    Fleet() {
+        PeerNetwork network;
+        network.port = quint16(40000 + QCoreApplication::applicationPid() % 20000);
+        network.adapter = QStringLiteral("lo");
+        const QString group = QStringLiteral("Bench-") + QUuid::createUuid().toString(QUuid::Id128);
+        for (int i = 0; i < peerCount(); ++i) {
+            auto peer = std::make_unique<LanTethering>(network);
+            peer->setText(QStringLiteral("Kollege %1, Test - %2").arg(i).arg(100 + i));
+            peer->setGroup(group);
+            peer->setPassword(QStringLiteral("Bench"));
+            peers.push_back(std::move(peer));
+        }
+    }
+    bool allPaired(int ms) {
+        const int others = int(peers.size()) - 1;
+        return QTest::qWaitFor(
+            [&] {
+                return std::all_of(peers.begin(), peers.end(), [&](const auto& p) {
+                    return p->pairedManagers().size() == others;
+                });
+            },
+            ms);
+    }
+};
+
+void BM_PairFifty(benchmark::State& state) {
+    for (auto _ : state) {
+        const double before = residentKiB();
+        Fleet fleet;
+        StallWatch stall;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (auto& peer : fleet.peers)
+            peer->autoConnect();
+        const bool paired = fleet.allPaired(30000);
+        state.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
+        const int n = int(fleet.peers.size());
+        state.counters["paired"] = paired ? 1 : 0;
+        state.counters["stall_ms"] = double(stall.longest) / 1e6;
+        QTest::qWait(2000); // idle: only keep-alives and beacons
+        const double channels = n * (n - 1) / 2.0;
+        state.counters["KiB_per_channel"] = (residentKiB() - before) / channels;
+        if (!paired)
+            state.SkipWithError("not all peers paired within 30 s");
+    }
+}
+
+void BM_CallStateFanout(benchmark::State& state) {
+    Fleet fleet;
+    for (auto& peer : fleet.peers)
+        peer->autoConnect();
+    if (!fleet.allPaired(30000)) {
+        state.SkipWithError("not all peers paired");
+        return;
+    }
+    std::vector<double> latencies;
+    int received = 0;
+    for (size_t i = 1; i < fleet.peers.size(); ++i) {
+        QObject::connect(fleet.peers[i].get(), &TetheringService::resourceReceived,
+                         [&](const ProfileInfo&, const QString&, const QString& value) {
+                             latencies.push_back(
+                                 double(nowNs() - value.section(';', 1).toLongLong()) / 1e6);
+                             ++received;
+                         });
+    }
+    LanTethering& sender = *fleet.peers[0];
+    int sent = 0;
+    StallWatch stall;
+    for (auto _ : state) {
+        for (int r = 0; r < rounds(); ++r) {
+            const QString value = QStringLiteral("CALL;%1").arg(nowNs());
+            for (const ProfileInfo& profile : sender.remoteProfiles()) {
+                sender.sendString(profile, QStringLiteral("CallState;") + sender.text(), value);
+                ++sent;
+            }
+            QTest::qWaitFor([&] { return received == sent; }, 5000);
+        }
+    }
+    state.counters["median_ms"] = median(latencies);
+    state.counters["lost"] = sent - received;
+    state.counters["stall_ms"] = double(stall.longest) / 1e6;
+}
+
+// The same fan-out over plain loopback TCP: what the event loop and the kernel cost alone.
+void BM_BareTcpFanout(benchmark::State& state) {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    std::vector<QTcpSocket*> out;
+    std::vector<QTcpSocket*> in;
+    const int others = peerCount() - 1;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = server.nextPendingConnection())
+            in.push_back(s);
+    });
+    for (int i = 0; i < others; ++i) {
+        auto* s = new QTcpSocket(&server);
+        s->connectToHost(QHostAddress::LocalHost, server.serverPort());
+        out.push_back(s);
+    }
+    QTest::qWaitFor([&] { return int(in.size()) == others; }, 5000);
+    std::vector<double> latencies;
+    int received = 0;
+    for (QTcpSocket* s : in)
+        QObject::connect(s, &QTcpSocket::readyRead, [&, s] {
+            while (s->canReadLine()) {
+                latencies.push_back(double(nowNs() - s->readLine().trimmed().toLongLong()) / 1e6);
+                ++received;
+            }
+        });
+    int sent = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < rounds(); ++r) {
+            const QByteArray stamp = QByteArray::number(nowNs()) + '\n';
+            for (QTcpSocket* s : out) {
+                s->write(stamp);
+                ++sent;
+            }
+            QTest::qWaitFor([&] { return received == sent; }, 5000);
+        }
+    }
+    state.counters["median_ms"] = median(latencies);
+    state.counters["lost"] = sent - received;
+}
+
+} // namespace
+
+BENCHMARK(BM_PairFifty)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallStateFanout)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareTcpFanout)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    // Fifty peers keep about 2500 sockets open.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    QCoreApplication app(argc, argv);
+    test::ScriptedPrompter messages;
+    benchmark::Initialize(&argc, argv);
+    return bench::runWithRatios(messages, [](const bench::FigureReporter& figures) {
+        const double peer = figures.figure("BM_CallStateFanout/iterations:1");
+        const double bare = figures.figure("BM_BareTcpFanout/iterations:1");
+        std::printf("\ncall state to %d peers, %d rounds: %.1f x the bare TCP fan-out\n",
+                    peerCount() - 1, rounds(), peer / bare);
+        std::printf("goals: all pair within 10 s, median <= 50 ms, nothing lost\n");
+    });
+}

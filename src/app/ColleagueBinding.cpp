@@ -1,0 +1,280 @@
+#include "app/ColleagueBinding.h"
+
+#include "app/settings/PageTethering.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
+#include "callwindow/TCallWindowForm.h"
+#include "colleagues/TDFAlarmLog.h"
+#include "colleagues/TDFTethChk.h"
+#include "colleagues/TDFTethUse.h"
+#include "colleagues/TethTables.h"
+#include "colleagues/peer/LanTethering.h"
+#include "data/DbConnection.h"
+#include "links/DeviceLinks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace qvn {
+
+namespace {
+const QString PanelCaption = QStringLiteral("Präsenz-Status");
+} // namespace
+
+ColleagueBinding::ColleagueBinding(PageTethering& page, QTabWidget& settingsPages,
+                                   DeviceLinks& links, TCallWindowForm& callWindow, QObject* parent)
+    : QObject(parent)
+    , m_page(page)
+    , m_settingsPages(settingsPages)
+    , m_links(links)
+    , m_callWindow(callWindow) {
+    makeService = [this] {
+        return defaultService();
+    };
+    connect(m_page.CBTethering, &QCheckBox::clicked, this, [this](bool on) {
+        guarded([this, on] { on ? StartColleagueNetwork() : StopColleagueNetwork(); });
+    });
+    connect(m_page.CBTethDebug, &QCheckBox::toggled, this, &ColleagueBinding::showDiagnostics);
+    connect(m_page.CBTethAlarmierung, &QCheckBox::toggled, this,
+            &ColleagueBinding::applyAlarmsEnabled);
+    const QList<std::pair<QAction*, QString>> alarms = {
+        {m_callWindow.ActionAlarmHilfe, QStringLiteral("Hilfe")},
+        {m_callWindow.ActionAlarmFeuer, QStringLiteral("Feuer")},
+        {m_callWindow.ActionAlarmPolizei, QStringLiteral("Polizei")},
+        {m_callWindow.ActionAlarmAmok, QStringLiteral("Amok")}};
+    for (const auto& [action, type] : alarms) {
+        connect(action, &QAction::triggered, this, [this, type] {
+            PublishColleagueEvent(QStringLiteral("AlarmState"), type, QStringLiteral("Aktiviert"));
+        });
+    }
+    connect(m_callWindow.ActionAlarmLog, &QAction::triggered, this,
+            &ColleagueBinding::showAlarmLog);
+    connect(&m_links, &DeviceLinks::linksChanged, this, &ColleagueBinding::subscribeLinks);
+    connect(&m_settingsPages, &QTabWidget::currentChanged, this,
+            &ColleagueBinding::settingsPageChanged);
+    connect(m_page.PCTethering, &QTabWidget::currentChanged, this,
+            &ColleagueBinding::settingsPageChanged);
+    subscribeLinks();
+    applyAlarmsEnabled();
+}
+
+ColleagueBinding::~ColleagueBinding() = default;
+
+TDFTethUse* ColleagueBinding::panel() const {
+    return m_panel;
+}
+TDFTethChk* ColleagueBinding::diagnostics() const {
+    return m_diagnostics;
+}
+TDFAlarmLog* ColleagueBinding::alarmLog() const {
+    return m_alarmLog;
+}
+
+void ColleagueBinding::setDatabase(DbConnection* db) {
+    m_db = db;
+}
+
+std::unique_ptr<TetheringService> ColleagueBinding::defaultService() const {
+    PeerNetwork network;
+    network.multicastGroup = QHostAddress(m_page.EdiTethMulticast->text().trimmed());
+    if (network.multicastGroup.isNull() || !network.multicastGroup.isMulticast())
+        throw Error(QStringLiteral("Die Multicast-Adresse \"%1\" ist keine IPv4-Multicast-Adresse.")
+                        .arg(m_page.EdiTethMulticast->text()));
+    const int port = m_page.EdiTethPort->text().toInt();
+    if (port <= 0 || port > 65535)
+        throw Error(QStringLiteral("Der Port \"%1\" ist ungültig (1 bis 65535).")
+                        .arg(m_page.EdiTethPort->text()));
+    network.port = quint16(port);
+    network.adapter = m_page.EdiTethAdapter->text().trimmed();
+    for (const QString& peer :
+         m_page.EdiTethPeers->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (QHostAddress(peer.trimmed()).protocol() != QAbstractSocket::IPv4Protocol)
+            throw Error(QStringLiteral("\"%1\" ist keine IPv4-Adresse.").arg(peer.trimmed()));
+        network.staticPeers << peer.trimmed();
+    }
+    return std::make_unique<LanTethering>(network);
+}
+
+QString ColleagueBinding::identity() const {
+    return m_page.EdiTethName->text() + QStringLiteral(", ") + m_page.EdiTethVorname->text() +
+           QStringLiteral(" - ") + m_page.EdiTethNumber->text();
+}
+
+void ColleagueBinding::StartColleagueNetwork() {
+    for (QLineEdit* part : {m_page.EdiTethName, m_page.EdiTethVorname, m_page.EdiTethNumber}) {
+        if (part->text().isEmpty()) {
+            m_page.CBTethering->setChecked(false);
+            part->setFocus();
+            return;
+        }
+    }
+    if (!m_panel && m_db) {
+        try {
+            m_panel = new TDFTethUse(makeService(), *m_db, identity(),
+                                     m_page.EdiTethPasswort->text(), m_page.EdiTethGruppe->text());
+        } catch (...) {
+            m_page.CBTethering->setChecked(false);
+            throw;
+        }
+        connect(m_panel, &TDFTethUse::dialRequested, &m_links,
+                qOverload<const QString&>(&DeviceLinks::dial));
+        connect(m_panel, &TDFTethUse::pickupRequested, &m_links,
+                qOverload<const QString&>(&DeviceLinks::pickup));
+        connect(m_panel, &TDFTethUse::callPopupRequested, this, &ColleagueBinding::callPopup);
+        connect(m_panel, &TDFTethUse::dockRequested, this, &ColleagueBinding::dockPanel);
+        connect(m_panel, &TDFTethUse::alarmLogChanged, this, [this] {
+            if (m_alarmLog)
+                m_alarmLog->refresh();
+        });
+        dockPanel();
+        m_callWindow.ActTethering->setVisible(true);
+        if (m_page.CBTethDebug->isChecked())
+            showDiagnostics(true);
+    }
+    m_page.CBTethAlarmierung->setEnabled(m_page.CBTethering->isChecked());
+    applyAlarmsEnabled();
+}
+
+void ColleagueBinding::StopColleagueNetwork() {
+    showDiagnostics(false);
+    if (!m_panel)
+        return;
+    m_panel->Tag = 1;
+    m_panel->close();
+    m_callWindow.ActTethering->setVisible(false);
+    delete m_panel;
+}
+
+void ColleagueBinding::PublishColleagueEvent(const QString& kind, const QString& a,
+                                             const QString& b) {
+    if (!m_page.CBTethering->isChecked() || !m_panel)
+        return;
+    if (kind == QLatin1String("CallState"))
+        m_panel->SendCallState(a, b);
+    else if (kind == QLatin1String("AlarmState"))
+        m_panel->SendAlarm(a, b);
+}
+
+void ColleagueBinding::startUp() {
+    if (m_page.CBTethering->isChecked())
+        guarded([this] { StartColleagueNetwork(); });
+}
+
+void ColleagueBinding::helpAlarmKey() {
+    if (m_page.CBTethAlarmierung->isChecked() && !m_callWindow.CatMenuAlarme->isHidden())
+        m_callWindow.ActionAlarmHilfe->trigger();
+}
+
+// Every link that exists publishes its line states; a link made later subscribes then.
+void ColleagueBinding::subscribeLinks() {
+    for (DeviceLink* link : m_links.existing()) {
+        if (m_subscribed.contains(link))
+            continue;
+        m_subscribed << link;
+        connect(link, &DeviceLink::lineState, this,
+                [this](const QString& word, const QString& partner) {
+                    PublishColleagueEvent(QStringLiteral("CallState"), word, partner);
+                });
+    }
+    m_subscribed.removeAll(nullptr);
+}
+
+void ColleagueBinding::dockPanel() {
+    if (!m_panel)
+        return;
+    QTabWidget* pages = m_callWindow.PCClient;
+    if (pages->indexOf(m_panel) >= 0)
+        return;
+    const int current = pages->currentIndex();
+    m_panel->setWindowFlag(Qt::Tool, false);
+    pages->addTab(m_panel, PanelCaption);
+    pages->setCurrentIndex(current);
+}
+
+// A colleague's phone rings: with my window minimised it comes back on the presence page;
+// otherwise only when I am not on the phone myself.
+void ColleagueBinding::callPopup() {
+    if (m_callWindow.isMinimized()) {
+        m_callWindow.showNormal();
+    } else if (m_callWindow.ButAuflegen->isEnabled()) {
+        return;
+    }
+    m_callWindow.show();
+    m_callWindow.raise();
+    m_callWindow.activateWindow();
+    m_callWindow.ActTethering->trigger();
+}
+
+void ColleagueBinding::applyAlarmsEnabled() {
+    const bool on = m_page.CBTethAlarmierung->isChecked();
+    QTabWidget* tabs = m_page.PCTethering;
+    tabs->setTabVisible(tabs->indexOf(m_page.TSTethAlarme), on);
+    m_callWindow.CatMenuAlarme->setVisible(on);
+}
+
+void ColleagueBinding::showDiagnostics(bool on) {
+    if (!on) {
+        if (m_diagnostics)
+            m_diagnostics->close();
+        delete m_diagnostics;
+        return;
+    }
+    if (!m_panel || m_diagnostics)
+        return;
+    m_diagnostics = new TDFTethChk(m_panel, &m_callWindow);
+    const QRect panel = m_panel->frameGeometry();
+    const QPoint at = m_panel->mapToGlobal(QPoint(0, 0));
+    m_diagnostics->move(at.x() + panel.width(), at.y());
+    m_diagnostics->show();
+}
+
+void ColleagueBinding::showAlarmLog() {
+    guarded([this] {
+        if (!m_db)
+            return;
+        if (!m_alarmLog)
+            m_alarmLog = new TDFAlarmLog(*m_db, &m_callWindow);
+        m_alarmLog->show();
+        m_alarmLog->raise();
+    });
+}
+
+// The grids of the "Tethering" page read their tables while it is shown, and only then.
+void ColleagueBinding::settingsPageChanged() {
+    guarded([this] {
+        const bool onPage = m_settingsPages.currentWidget() == &m_page && m_db && m_db->isOpen();
+        const bool rights =
+            onPage && m_page.PCTethering->currentWidget() == m_page.TSTethBerechtigungen;
+        const bool alarms = onPage && m_page.PCTethering->currentWidget() == m_page.TSTethAlarme;
+        if (rights && !m_rights) {
+            m_rights = std::make_unique<TethRightsTable>(*m_db);
+            m_page.GridTethBerechtigungen->setModel(m_rights.get());
+            const QStringList shown = TethRightsTable::shownFields();
+            for (int c = 0; c < m_rights->columnCount(); ++c)
+                m_page.GridTethBerechtigungen->setColumnHidden(
+                    c, !shown.contains(m_rights->record().fieldName(c)));
+            m_page.GridTethBerechtigungen->horizontalHeader()->setSectionResizeMode(
+                m_rights->fieldIndex(QStringLiteral("ManagerText")), QHeaderView::Stretch);
+        } else if (!rights && m_rights) {
+            m_page.GridTethBerechtigungen->setModel(nullptr);
+            m_rights.reset();
+        }
+        if (alarms && !m_alarmTexts) {
+            m_alarmTexts = std::make_unique<TethAlarmTexts>(*m_db);
+            m_page.GridTethAlarme->setModel(m_alarmTexts.get());
+            m_page.GridTethAlarme->horizontalHeader()->setStretchLastSection(true);
+        } else if (!alarms && m_alarmTexts) {
+            m_page.GridTethAlarme->setModel(nullptr);
+            m_alarmTexts.reset();
+        }
+    });
+}
+
+} // namespace qvn

@@ -1,0 +1,90 @@
+#include "colleagues/TDFTethChk.h"
+
+#include "base/Prompter.h"
+#include "colleagues/TDFTethUse.h"
+#include "links/DeviceLink.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qvn {
+
+TDFTethChk::TDFTethChk(TDFTethUse* panel, QWidget* parent)
+    : QWidget(parent, Qt::Tool)
+    , m_panel(panel) {
+    setObjectName(QStringLiteral("DFTethChk"));
+    setWindowTitle(QStringLiteral("Tethering Prüfen"));
+    PCTethChk = new QTabWidget(this);
+    TethMemoResult = new QPlainTextEdit;
+    TethMemoResult->setObjectName(QStringLiteral("TethMemoResult"));
+    TethMemoResult->setReadOnly(true);
+    PCTethChk->addTab(TethMemoResult, QStringLiteral("Result"));
+    PCTethChk->addTab(new QWidget, QStringLiteral("View"));
+    PCTethChk->setTabEnabled(1, false);
+
+    const auto make = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    ButConnect = make("ButConnect", QStringLiteral("Connect"));
+    ButDisconnect = make("ButDisconnect", QStringLiteral("Disconnect"));
+    ButUnpairAll = make("ButUnpairAll", QStringLiteral("UnpairAll"));
+    ButCSBusy = make("ButCSBusy", QStringLiteral("CS_Busy"));
+    ButCSFree = make("ButCSFree", QStringLiteral("CS_Free"));
+    ButSchliessen = make("ButSchliessen", QStringLiteral("Schliessen"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {ButConnect, ButDisconnect, ButUnpairAll, ButCSBusy, ButCSFree})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(ButSchliessen);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PCTethChk);
+    layout->addLayout(buttons);
+    resize(640, 420);
+
+    connect(ButConnect, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_panel)
+                m_panel->service().autoConnect();
+        });
+    });
+    connect(ButDisconnect, &QPushButton::clicked, this, &TDFTethChk::disconnectAll);
+    connect(ButUnpairAll, &QPushButton::clicked, this, &TDFTethChk::unpairAll);
+    connect(ButCSBusy, &QPushButton::clicked, this, [this] {
+        if (m_panel)
+            m_panel->SendCallStateToAll(QStringLiteral("CS_BUSY"));
+    });
+    connect(ButCSFree, &QPushButton::clicked, this, [this] {
+        if (m_panel)
+            m_panel->SendCallStateToAll(QStringLiteral("CS_FREE"));
+    });
+    connect(ButSchliessen, &QPushButton::clicked, this, &QWidget::close);
+    if (m_panel)
+        connect(m_panel, &TDFTethUse::diagnostics, this, &TDFTethChk::addLine);
+}
+
+void TDFTethChk::addLine(const QString& text) {
+    if (isVisible())
+        TethMemoResult->appendPlainText(debugTimeStamp() + text);
+}
+
+void TDFTethChk::disconnectAll() {
+    if (!m_panel)
+        return;
+    for (const ManagerInfo& manager : m_panel->service().pairedManagers())
+        guarded([&] { m_panel->service().unpairManager(manager.identifier); });
+}
+
+void TDFTethChk::unpairAll() {
+    guarded([this] {
+        while (m_panel && !m_panel->service().pairedManagers().isEmpty())
+            m_panel->service().unpairManager(
+                m_panel->service().pairedManagers().first().identifier);
+    });
+}
+
+} // namespace qvn

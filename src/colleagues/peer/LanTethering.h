@@ -1,0 +1,96 @@
+#pragma once
+
+#include "colleagues/peer/PeerChannel.h"
+#include "colleagues/peer/PeerKeys.h"
+#include "colleagues/peer/TetheringService.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QSet>
+#include <QStringList>
+
+class QSslServer;
+class QSslSocket;
+class QTimer;
+class QUdpSocket;
+
+namespace qvn {
+
+// Where the peer service looks for its group.
+struct PeerNetwork {
+    QHostAddress multicastGroup{QStringLiteral("239.255.43.21")};
+    quint16 port = 45454;
+    // The one adapter to use by name ("lo" in tests); empty: every IPv4 adapter that is up and
+    // can multicast, loopback excluded.
+    QString adapter;
+    // Addresses beyond the multicast range (routed networks) that get our beacon directly.
+    QStringList staticPeers;
+    PeerTiming timing;
+};
+
+// The program's own tethering service: UDP multicast beacons (plus unicast beacons to the
+// static peers) find the managers of the group; the manager with the smaller identifier opens
+// a TLS 1.2 channel with the group's pre-shared key to the other one, so two managers never
+// keep two channels. A wrong password fails the beacon check or the handshake and never pairs.
+class LanTethering : public TetheringService {
+    Q_OBJECT
+public:
+    explicit LanTethering(const PeerNetwork& network, QObject* parent = nullptr);
+    ~LanTethering() override;
+
+    QString identifier() const override { return m_own.identifier; }
+    void setText(const QString& text) override { m_own.text = text; }
+    QString text() const override { return m_own.text; }
+    void setPassword(const QString& password) override;
+    void setGroup(const QString& group) override;
+
+    void autoConnect() override;
+    void unpairManager(const QString& managerIdentifier) override;
+    QList<ManagerInfo> pairedManagers() const override;
+    QList<ProfileInfo> remoteProfiles() const override;
+    void removeRemoteProfile(const QString& profileIdentifier) override;
+    void sendString(const ProfileInfo& profile, const QString& description,
+                    const QString& value) override;
+
+    // The channel server's port (0 before autoConnect()).
+    quint16 channelPort() const;
+    // Says goodbye to every paired manager and stops discovery.
+    void shutdown();
+
+private:
+    void startNetwork();
+    QList<QNetworkInterface> adapters() const;
+    void sendBeacon();
+    void readBeacons();
+    void beaconFrom(const QByteArray& datagram, const QHostAddress& sender);
+    void connectTo(const QString& identifier, const QHostAddress& address, quint16 port);
+    void acceptPending();
+    void adopt(PeerChannel* channel);
+    void channelPaired(PeerChannel* channel);
+    void channelEnded(PeerChannel* channel, PeerChannel::End reason);
+    void reportDiscovery();
+    const PeerKeys& keys();
+
+    PeerNetwork m_network;
+    ManagerInfo m_own;
+    QString m_ownProfile;
+    QString m_group;
+    QString m_password;
+    std::optional<PeerKeys> m_keys;
+    QUdpSocket* m_discovery = nullptr;
+    QSslServer* m_server = nullptr;
+    QTimer* m_beaconTimer;
+    QTimer* m_discoveryEnd;
+    // Paired channels by manager identifier, in pairing order.
+    QHash<QString, PeerChannel*> m_channels;
+    QStringList m_pairingOrder;
+    QSet<QString> m_connecting;
+    QSet<QString> m_unpairedByUser;
+    QSet<QString> m_removedProfiles;
+    QHash<QString, ManagerInfo> m_seen;
+    QSet<QString> m_authFailures;
+    bool m_running = false;
+};
+
+} // namespace qvn

@@ -1,0 +1,160 @@
+#include "colleagues/peer/PeerChannel.h"
+
+#include "base/Error.h"
+
+#include <QSslSocket>
+#include <QTimer>
+
+namespace qvn {
+
+namespace {
+const QString Kind = QStringLiteral("k");
+
+QString endWord(PeerChannel::End reason) {
+    return reason == PeerChannel::End::Unpaired ? QStringLiteral("unpair")
+                                                : QStringLiteral("shutdown");
+}
+} // namespace
+
+PeerChannel::PeerChannel(QSslSocket* socket, bool connector, const ManagerInfo& own,
+                         const QString& ownProfile, const PeerTiming& timing, QObject* parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_connector(connector)
+    , m_own(own)
+    , m_ownProfile(ownProfile)
+    , m_timing(timing)
+    , m_keepAlive(new QTimer(this))
+    , m_silence(new QTimer(this)) {
+    m_socket->setParent(this);
+    m_keepAlive->setInterval(m_timing.keepAliveMs);
+    m_silence->setInterval(m_timing.silenceMs);
+    m_silence->setSingleShot(true);
+    connect(m_keepAlive, &QTimer::timeout, this, [this] {
+        QCborMap ping;
+        ping.insert(Kind, QStringLiteral("ping"));
+        send(ping);
+    });
+    connect(m_silence, &QTimer::timeout, this, [this] { finish(End::Lost); });
+    connect(m_socket, &QSslSocket::encrypted, this, &PeerChannel::start);
+    connect(m_socket, &QSslSocket::readyRead, this, &PeerChannel::readFrames);
+    connect(m_socket, &QAbstractSocket::disconnected, this, [this] { finish(End::Lost); });
+    connect(m_socket, &QAbstractSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) {
+                if (error == QAbstractSocket::SslHandshakeFailedError && !m_paired && !m_finished) {
+                    m_finished = true;
+                    Q_EMIT handshakeFailed();
+                    m_socket->abort();
+                    deleteLater();
+                    return;
+                }
+                finish(End::Lost);
+            });
+    // Connecting and the handshake get the same bound as a silent peer.
+    m_silence->start();
+}
+
+PeerChannel::~PeerChannel() = default;
+
+void PeerChannel::start() {
+    QCborMap hello;
+    hello.insert(Kind, QStringLiteral("hello"));
+    hello.insert(QStringLiteral("id"), m_own.identifier);
+    hello.insert(QStringLiteral("name"), m_own.name);
+    hello.insert(QStringLiteral("text"), m_own.text);
+    hello.insert(QStringLiteral("profile"), m_ownProfile);
+    send(hello);
+    m_keepAlive->start();
+    m_silence->start();
+    readFrames();
+}
+
+void PeerChannel::sendString(const QString& description, const QString& value) {
+    if (!m_paired || m_finished || m_socket->state() != QAbstractSocket::ConnectedState)
+        throw Error(QStringLiteral("Keine Verbindung zu %1").arg(m_remote.text));
+    QCborMap frame;
+    frame.insert(Kind, QStringLiteral("str"));
+    frame.insert(QStringLiteral("d"), description);
+    frame.insert(QStringLiteral("v"), value);
+    if (PeerFrames::encode(frame).size() > PeerFrames::MaxFrameSize)
+        throw Error(QStringLiteral("Die Nachricht ist zu groß."));
+    send(frame);
+}
+
+void PeerChannel::close(End reason) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_socket->isEncrypted()) {
+        QCborMap bye;
+        bye.insert(Kind, QStringLiteral("bye"));
+        bye.insert(QStringLiteral("why"), endWord(reason));
+        send(bye);
+        m_socket->flush();
+        m_socket->disconnectFromHost();
+    } else {
+        m_socket->abort();
+    }
+    deleteLater();
+}
+
+void PeerChannel::send(const QCborMap& frame) {
+    if (m_socket->isEncrypted())
+        m_socket->write(PeerFrames::encode(frame));
+}
+
+void PeerChannel::readFrames() {
+    if (m_finished || !m_socket->isEncrypted())
+        return;
+    if (!m_frames.append(m_socket->readAll())) {
+        finish(End::ProtocolError);
+        return;
+    }
+    m_silence->start();
+    while (!m_finished) {
+        const std::optional<QCborMap> frame = m_frames.next();
+        if (!frame)
+            break;
+        handle(*frame);
+    }
+    if (m_frames.failed())
+        finish(End::ProtocolError);
+}
+
+void PeerChannel::handle(const QCborMap& frame) {
+    const QString kind = frame.value(Kind).toString();
+    if (kind == QLatin1String("hello") && !m_paired) {
+        m_remote = {frame.value(QStringLiteral("id")).toString(),
+                    frame.value(QStringLiteral("name")).toString(),
+                    frame.value(QStringLiteral("text")).toString()};
+        m_remoteProfile = frame.value(QStringLiteral("profile")).toString();
+        if (m_remote.identifier.isEmpty() || m_remote.identifier == m_own.identifier) {
+            finish(End::ProtocolError);
+            return;
+        }
+        m_paired = true;
+        Q_EMIT paired();
+    } else if (kind == QLatin1String("str") && m_paired) {
+        Q_EMIT received(frame.value(QStringLiteral("d")).toString(),
+                        frame.value(QStringLiteral("v")).toString());
+    } else if (kind == QLatin1String("bye")) {
+        finish(frame.value(QStringLiteral("why")).toString() == QLatin1String("unpair")
+                   ? End::Unpaired
+                   : End::Shutdown);
+    } else if (kind != QLatin1String("ping")) {
+        finish(End::ProtocolError);
+    }
+}
+
+void PeerChannel::finish(End reason) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_keepAlive->stop();
+    m_silence->stop();
+    m_socket->abort();
+    Q_EMIT ended(reason);
+    deleteLater();
+}
+
+} // namespace qvn

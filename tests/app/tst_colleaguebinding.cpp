@@ -1,0 +1,172 @@
+// The controller's side of the colleague network: starting needs a whole identity, the panel
+// docks into the call window and goes on a real close, the links' line states and the alarm
+// actions reach the colleagues, the alarm switch shows and hides its tab and buttons, and the
+// rights grid edits the colleague table.
+#include "DataModuleFixture.h"
+#include "FakeTethering.h"
+#include "ScriptedPrompter.h"
+#include "SettingsPage.h"
+
+#include "app/ColleagueBinding.h"
+#include "app/CredentialStore.h"
+#include "app/mainform/TMainForm.h"
+#include "app/settings/PageTethering.h"
+#include "callwindow/TCallWindowForm.h"
+#include "colleagues/TDFTethUse.h"
+#include "links/DeviceLinks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace qvn;
+using namespace qvn::test;
+
+class TstColleagueBinding : public QObject {
+    Q_OBJECT
+    ScriptedPrompter boxes;
+    MemoryCredentialStore credentials;
+    std::unique_ptr<DataModuleFixture> data;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TCallWindowForm> window;
+    PageTethering* page = nullptr;
+    FakeTethering* net = nullptr;
+
+    ColleagueBinding& binding() { return *form->colleagueNetwork(); }
+    void fillIdentity() {
+        page->EdiTethName->setText(QStringLiteral("Berg"));
+        page->EdiTethVorname->setText(QStringLiteral("Anna"));
+        page->EdiTethNumber->setText(QStringLiteral("11"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        data = std::make_unique<DataModuleFixture>();
+        QVERIFY(data->open());
+        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
+        window =
+            std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), &data->dm);
+        form->setCallWindow(window.get());
+        form->setColleagueDatabase(&data->dm.Database());
+        page = settingsPage<PageTethering>(form);
+        binding().makeService = [this] {
+            auto fake = std::make_unique<FakeTethering>();
+            net = fake.get();
+            return fake;
+        };
+    }
+    void cleanup() {
+        binding().StopColleagueNetwork();
+        window.reset();
+        form.reset();
+        data.reset();
+        QCOMPARE(boxes.texts(), QStringList());
+    }
+
+    void missingIdentityPartKeepsTheNetworkOff() {
+        page->EdiTethName->setText(QStringLiteral("Berg"));
+        page->EdiTethNumber->setText(QStringLiteral("11"));
+        form->show();
+        page->CBTethering->click();
+        QVERIFY(!page->CBTethering->isChecked());
+        QVERIFY(!binding().panel());
+        QCOMPARE(form->focusWidget(), page->EdiTethVorname);
+    }
+
+    void startDocksPanelAndStopClosesIt() {
+        fillIdentity();
+        page->EdiTethGruppe->setText(QStringLiteral("Zentrale"));
+        page->CBTethering->click();
+        QVERIFY(binding().panel());
+        QCOMPARE(net->text(), QStringLiteral("Berg, Anna - 11"));
+        QCOMPARE(net->m_group, QStringLiteral("Zentrale"));
+        const int tab = window->PCClient->indexOf(binding().panel());
+        QVERIFY(tab >= 0);
+        QCOMPARE(window->PCClient->tabText(tab), QStringLiteral("Präsenz-Status"));
+        QVERIFY(window->ActTethering->isVisible());
+        window->ActTethering->trigger();
+        QCOMPARE(window->PCClient->currentIndex(), tab);
+
+        net->pair(QStringLiteral("Cramer, Bert - 12"));
+        page->CBTethering->click();
+        QVERIFY(!binding().panel());
+        QVERIFY(!window->ActTethering->isVisible());
+        QVERIFY(data->dm.Database()
+                    .scalar(QStringLiteral("SELECT Identifier FROM QVNTether"))
+                    .isNull());
+    }
+
+    void lineStatesAndAlarmsReachColleagues() {
+        fillIdentity();
+        page->CBTethAlarmierung->setChecked(true);
+        page->CBTethering->setChecked(true);
+        binding().startUp();
+        const ManagerInfo bert = net->pair(QStringLiteral("Cramer, Bert - 12"));
+        // A link made after the start publishes its line states as well.
+        form->deviceLinks().switchDevice(DeviceChoice::Stap);
+        DeviceLink* link = form->deviceLinks().firstDevice();
+        QVERIFY(link);
+        Q_EMIT link->lineState(QStringLiteral("CALL"), QStringLiteral("Meier"));
+        QCOMPARE(net->sentTo(bert).size(), 1);
+        QCOMPARE(net->sentTo(bert)[0].value, QStringLiteral("CALL;Meier"));
+
+        QVERIFY(!window->CatMenuAlarme->isHidden());
+        window->ActionAlarmPolizei->trigger();
+        QCOMPARE(net->sentTo(bert).size(), 2);
+        QCOMPARE(net->sentTo(bert)[1].value,
+                 QStringLiteral("Polizei;Aktiviert;Hilfe! - Bitte die Polizei rufen."));
+        Q_EMIT form->helpAlarmRequested(); // the alarm key
+        QCOMPARE(net->sentTo(bert).size(), 3);
+        QVERIFY(net->sentTo(bert)[2].value.startsWith(QStringLiteral("Hilfe;Aktiviert;")));
+
+        // Alarms switched off: tab and buttons go, the key does nothing.
+        page->CBTethAlarmierung->setChecked(false);
+        QVERIFY(window->CatMenuAlarme->isHidden());
+        QVERIFY(!page->PCTethering->isTabVisible(page->PCTethering->indexOf(page->TSTethAlarme)));
+        Q_EMIT form->helpAlarmRequested();
+        QCOMPARE(net->sentTo(bert).size(), 3);
+    }
+
+    void rightsGridEditsTheColleagueTable() {
+        fillIdentity();
+        page->CBTethering->click();
+        net->pair(QStringLiteral("Cramer, Bert - 12"));
+        form->show();
+        form->PCSettings->setCurrentWidget(page);
+        page->PCTethering->setCurrentWidget(page->TSTethBerechtigungen);
+        QAbstractItemModel* model = page->GridTethBerechtigungen->model();
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), 1);
+        int popupColumn = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() ==
+                QStringLiteral("Popup bei Anruf"))
+                popupColumn = c;
+        QVERIFY(popupColumn >= 0);
+        QVERIFY(model->setData(model->index(0, popupColumn), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(data->dm.Database()
+                     .scalar(QStringLiteral("SELECT CallPopup FROM QVNTether"))
+                     .toString(),
+                 QStringLiteral("T"));
+        // Leaving the page lets the table go.
+        form->PCSettings->setCurrentIndex(0);
+        QVERIFY(!page->GridTethBerechtigungen->model());
+    }
+
+    void presetPasswordIsWarnedAbout() {
+        form->show();
+        page->CBTethPasswort->setCurrentIndex(0);
+        Q_EMIT page->CBTethPasswort->activated(0);
+        QCOMPARE(page->EdiTethPasswort->text(), QStringLiteral("Brisola"));
+        QVERIFY(page->LabTethPresetPassword->isVisibleTo(page));
+        page->EdiTethPasswort->setText(QStringLiteral("unser-eigenes"));
+        QVERIFY(!page->LabTethPresetPassword->isVisibleTo(page));
+    }
+};
+
+QTEST_MAIN(TstColleagueBinding)
+#include "tst_colleaguebinding.moc"

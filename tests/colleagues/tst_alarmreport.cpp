@@ -1,0 +1,169 @@
+// The alarm log's report: grouping, pages, the PDF read back with pdftotext, HTML, the own
+// file format, the extension rule of saving, the preview's paging and search, and the
+// history window's groups.
+#include "DataModuleFixture.h"
+#include "ScriptedPrompter.h"
+#include "colleagues/ColleagueStore.h"
+#include "colleagues/TDFAlarmLog.h"
+#include "colleagues/TFPreview.h"
+#include "colleagues/TRFAlarmLog.h"
+
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace qvn;
+
+namespace {
+const QString Anna = QStringLiteral("Berg, Anna - 11");
+const QString Bert = QStringLiteral("Cramer, Bert - 12");
+
+QString pdfText(const QString& file) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(20000) || pdftotext.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") +
+               QString::fromUtf8(pdftotext.readAllStandardError());
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+} // namespace
+
+class TstAlarmReport : public QObject {
+    Q_OBJECT
+    test::ScriptedPrompter boxes;
+    std::unique_ptr<test::DataModuleFixture> data;
+    QTemporaryDir out;
+
+    void writeRows(int count, const QDateTime& start) {
+        ColleagueStore store(data->dm.Database());
+        for (int i = 0; i < count; ++i)
+            store.WriteAlarmLog(i % 2 ? QStringLiteral("Feuer") : QStringLiteral("Hilfe"),
+                                QStringLiteral("Aktiviert"), Anna,
+                                QStringLiteral("Kollege %1 - %2").arg(i).arg(100 + i),
+                                QStringLiteral("Gesendet"), start.addSecs(i));
+    }
+
+private Q_SLOTS:
+    void init() {
+        data = std::make_unique<test::DataModuleFixture>();
+        QVERIFY(data->open());
+    }
+    void cleanup() { data.reset(); }
+
+    void pdfShowsGroupsAndRows() {
+        ColleagueStore store(data->dm.Database());
+        const QDateTime yesterday = QDateTime(QDate::currentDate().addDays(-1), QTime(9, 30));
+        store.WriteAlarmLog(QStringLiteral("Feuer"), QStringLiteral("Aktiviert"), Anna, Bert,
+                            QStringLiteral("Gesendet"), yesterday);
+        store.WriteAlarmLog(QStringLiteral("Feuer"), QStringLiteral("Bestätigt"), Bert, Anna,
+                            QStringLiteral("Empfangen"), yesterday.addSecs(20));
+        store.WriteAlarmLog(QStringLiteral("Hilfe"), QStringLiteral("Abgelehnt"), Bert, Anna,
+                            QStringLiteral("Empfangen"), QDateTime::currentDateTime());
+        TRFAlarmLog report(data->dm.Database());
+        QCOMPARE(report.rows().size(), 3);
+        QCOMPARE(report.rows()[0].typ, QStringLiteral("Hilfe")); // newest day first
+        TFPreview preview(report);
+        const QString pdf = preview.saveAs(out.filePath(QStringLiteral("alarme")), 2);
+        QCOMPARE(pdf, out.filePath(QStringLiteral("alarme.pdf")));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Protokoll Alarme")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Seite 1")));
+        QVERIFY(text.contains(QStringLiteral("Alarm-Typ:Feuer")));
+        QVERIFY(text.contains(QStringLiteral("Alarm-Typ:Hilfe")));
+        QVERIFY(text.contains(QStringLiteral("Empfänger")));
+        QVERIFY(text.contains(QStringLiteral("Bestätigt")));
+        QVERIFY(text.contains(QStringLiteral("Abgelehnt")));
+        QCOMPARE(text.count(Bert), 3);
+        QVERIFY(text.indexOf(QStringLiteral("Alarm-Typ:Hilfe")) <
+                text.indexOf(QStringLiteral("Alarm-Typ:Feuer")));
+    }
+
+    void longLogsRunOverPagesWithTitlesRepeated() {
+        writeRows(120, QDateTime::currentDateTime().addSecs(-3600));
+        TFPreview preview(TRFAlarmLog(data->dm.Database()));
+        QVERIFY(preview.pageCount() >= 3);
+        QCOMPARE(preview.IndexGrid->count(), preview.pageCount());
+        const QString text = pdfText(preview.saveAs(out.filePath(QStringLiteral("lang.pdf")), 2));
+        QVERIFY(text.contains(QStringLiteral("Seite %1").arg(preview.pageCount())));
+        // Every page repeats the column titles; both groups print once.
+        QVERIFY(text.count(QStringLiteral("Empfänger")) >= preview.pageCount());
+        QCOMPARE(text.count(QStringLiteral("Alarm-Typ:Hilfe")), 1);
+        for (int i : {0, 59, 119})
+            QVERIFY2(text.contains(QStringLiteral("Kollege %1 - %2").arg(i).arg(100 + i)),
+                     qPrintable(QString::number(i)));
+
+        preview.goToPage(2);
+        QCOMPARE(preview.currentPage(), 2);
+        QTest::keyClick(&preview, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(preview.currentPage(), preview.pageCount());
+        boxes.answerNext(QStringLiteral("999")); // out of range: page 1
+        preview.ActGotoPage->trigger();
+        QCOMPARE(preview.currentPage(), 1);
+        QCOMPARE(boxes.shown.last().caption,
+                 QStringLiteral("Auswahl einer Seite zwischen 1 und %1").arg(preview.pageCount()));
+        preview.search(QStringLiteral("Kollege 119"));
+        QCOMPARE(preview.SearchResult->count(), 1);
+        preview.search(QStringLiteral("niemand"));
+        QCOMPARE(preview.SearchResult->item(0)->text(),
+                 QStringLiteral("Keine Übereinstimmung gefunden!"));
+    }
+
+    void savingAddsTheFiltersExtensionAndReloads() {
+        writeRows(3, QDateTime::currentDateTime());
+        TFPreview preview(TRFAlarmLog(data->dm.Database()));
+        QCOMPARE(preview.saveAs(out.filePath(QStringLiteral("a")), 1),
+                 out.filePath(QStringLiteral("a.qrp")));
+        QCOMPARE(preview.saveAs(out.filePath(QStringLiteral("b")), 3),
+                 out.filePath(QStringLiteral("b.htm")));
+        QCOMPARE(preview.saveAs(out.filePath(QStringLiteral("c.txt")), 2),
+                 out.filePath(QStringLiteral("c.txt")));
+        QFile html(out.filePath(QStringLiteral("b.htm")));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(html.readAll());
+        QVERIFY(page.contains(QStringLiteral("<td>Kollege 2 - 102</td>")));
+        QVERIFY(page.contains(QStringLiteral("Protokoll Alarme")));
+
+        QFile own(out.filePath(QStringLiteral("a.qrp")));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        const TRFAlarmLog loaded = TRFAlarmLog::load(own.readAll());
+        QCOMPARE(loaded.rows().size(), 3);
+        QCOMPARE(loaded.rows()[0].ziel, QStringLiteral("Kollege 1 - 101")); // Feuer sorts first
+        QVERIFY_THROWS_EXCEPTION(Error, TRFAlarmLog::load("kein Bericht"));
+    }
+
+    void emptyLogPrintsNothing() {
+        TFPreview preview(TRFAlarmLog(data->dm.Database()));
+        QCOMPARE(preview.pageCount(), 0);
+        QVERIFY(!preview.ActSave->isEnabled());
+    }
+
+    void historyGroupsByDayAndType() {
+        writeRows(4, QDateTime::currentDateTime().addSecs(-60));
+        ColleagueStore(data->dm.Database())
+            .WriteAlarmLog(QStringLiteral("Amok"), QStringLiteral("Abgelehnt"), Bert, Anna,
+                           QStringLiteral("Empfangen"), QDateTime::currentDateTime().addDays(-1));
+        TDFAlarmLog window(data->dm.Database());
+        QStandardItemModel* model = window.QueAlarmLog;
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->item(0)->text(), QStringLiteral("Heute"));
+        QCOMPARE(model->item(1)->text(), QStringLiteral("Gestern"));
+        QCOMPARE(model->item(0)->rowCount(), 2); // Feuer and Hilfe
+        QCOMPARE(model->item(0)->child(0)->rowCount() + model->item(0)->child(1)->rowCount(), 4);
+        QVERIFY(!window.GridAlarmLog->isExpanded(model->index(0, 0)));
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return window.GridAlarmLog->isExpanded(model->index(0, 0)); },
+                                3000));
+        // My four alarms wait for answers.
+        QCOMPARE(window.ListSendStatus->topLevelItemCount(), 2); // the last of each type
+        QCOMPARE(window.ListSendStatus->topLevelItem(0)->text(3),
+                 QStringLiteral("gesendet, noch keine Antwort"));
+    }
+};
+
+QTEST_MAIN(TstAlarmReport)
+#include "tst_alarmreport.moc"

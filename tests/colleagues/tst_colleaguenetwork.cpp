@@ -1,0 +1,207 @@
+// Three real Quorvin processes, each with its own home, on the loopback adapter: they discover
+// and pair (every colleague table names the other two), a peer service with a wrong password
+// never pairs, the help alarm raised with the alarm key reaches the other two, one confirms and
+// one refuses, the log rows are on both sides, and a member killed with SIGKILL leaves the
+// others' tables.
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+struct Member {
+    QString identity;
+    QString home;
+    QProcess process;
+    QString connection;
+
+    QString dbFile() const { return home + QStringLiteral("/Holmbrek/DbQVN.sqlite"); }
+
+    // Rows of one query on the member's own database, each row's fields joined by "|".
+    QStringList rows(const QString& sql) {
+        if (connection.isEmpty()) {
+            connection = QUuid::createUuid().toString();
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(dbFile());
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        }
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (!QFile::exists(dbFile()) || !db.open())
+            return {};
+        QSqlQuery q(db);
+        QStringList result;
+        if (!q.exec(sql))
+            return {};
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.record().count(); ++i)
+                fields << q.value(i).toString();
+            result << fields.join(QLatin1Char('|'));
+        }
+        return result;
+    }
+    QStringList pairedColleagues() {
+        QStringList r = rows(QStringLiteral(
+            "SELECT ManagerText FROM QVNTether WHERE Identifier IS NOT NULL AND Identifier <> ''"));
+        r.sort();
+        return r;
+    }
+    QStringList alarmLog() {
+        return rows(QStringLiteral("SELECT Typ, Event, Absender, Ziel, Richtung FROM AlarmLog "
+                                   "ORDER BY Zeitpunkt"));
+    }
+};
+
+QString windowOf(qint64 pid, const QString& title) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--all"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                  QStringLiteral("--name"), title});
+    search.waitForFinished(5000);
+    return QString::fromLatin1(search.readAllStandardOutput())
+        .split(QLatin1Char('\n'))
+        .value(0)
+        .trimmed();
+}
+
+bool xdotool(const QStringList& args) {
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+} // namespace
+
+class TstColleagueNetwork : public QObject {
+    Q_OBJECT
+    QTemporaryDir root;
+    quint16 port = quint16(40000 + QCoreApplication::applicationPid() % 20000);
+    QString group = QStringLiteral("Netz-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    std::vector<std::unique_ptr<Member>> members;
+
+    void start(const QString& name, const QString& vorname, const QString& extension,
+               int alarmKey) {
+        auto m = std::make_unique<Member>();
+        m->identity = name + QStringLiteral(", ") + vorname + QStringLiteral(" - ") + extension;
+        m->home = root.filePath(extension);
+        for (const char* sub : {"/.config/Holmbrek", "/programdata", "/runtime", "/Holmbrek"})
+            QVERIFY(QDir().mkpath(m->home + QLatin1String(sub)));
+        QFile::setPermissions(m->home + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile conf(m->home + QStringLiteral("/.config/Holmbrek/Quorvin.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(
+            QStringLiteral(
+                "[Main]\nCBDeviceSteuerung\\ItemIndex=0\nCBTapiLine\\ItemIndex=0\n"
+                "[Settings]\nCBFirstStartup\\Checked=false\nEdiDirectoryDB\\Text=%1/Holmbrek\n"
+                "RGDirectoryDB\\ItemIndex=1\nEdiAlarmKeyStore\\Text=%2\n"
+                "[LocalSettings]\nCBTethering\\Checked=true\nCBTethAlarmierung\\Checked=true\n"
+                "EdiTethGruppe\\Text=%3\nEdiTethName\\Text=%4\nEdiTethVorname\\Text=%5\n"
+                "EdiTethNumber\\Text=%6\nEdiTethPort\\Text=%7\nEdiTethAdapter\\Text=lo\n")
+                .arg(m->home)
+                .arg(alarmKey)
+                .arg(group, name, vorname, extension)
+                .arg(port)
+                .toUtf8());
+        conf.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m->home);
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m->home + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("QUORVIN_PROGRAMDATA"), m->home + QStringLiteral("/programdata"));
+        m->process.setProcessEnvironment(env);
+        m->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m->process.start(QStringLiteral(QUORVIN_BIN));
+        QVERIFY(m->process.waitForStarted());
+        members.push_back(std::move(m));
+    }
+
+private Q_SLOTS:
+    void cleanupTestCase() {
+        for (auto& m : members) {
+            if (m->process.state() == QProcess::Running) {
+                ::kill(pid_t(m->process.processId()), SIGTERM);
+                if (!m->process.waitForFinished(15000))
+                    m->process.kill();
+            }
+        }
+    }
+
+    void threeMembersPairAlarmAndLoseOne() {
+        start(QStringLiteral("Berg"), QStringLiteral("Anna"), QStringLiteral("11"), 122);
+        start(QStringLiteral("Cramer"), QStringLiteral("Bert"), QStringLiteral("12"), 113);
+        start(QStringLiteral("Dorn"), QStringLiteral("Carla"), QStringLiteral("13"), 114);
+        Member& anna = *members[0];
+        Member& bert = *members[1];
+        Member& carla = *members[2];
+
+        // An outsider in the same group with another password.
+        QProcess intruder;
+        intruder.start(QStringLiteral(PEER_HELPER),
+                       {QString::number(port), group, QStringLiteral("falsch"),
+                        QStringLiteral("Eck, Emil - 14")});
+        QVERIFY(intruder.waitForStarted());
+
+        QTRY_COMPARE_WITH_TIMEOUT(anna.pairedColleagues(),
+                                  (QStringList{bert.identity, carla.identity}), 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(bert.pairedColleagues(),
+                                  (QStringList{anna.identity, carla.identity}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(carla.pairedColleagues(),
+                                  (QStringList{anna.identity, bert.identity}), 10000);
+        for (Member* m : {&anna, &bert, &carla})
+            QVERIFY(m->rows(QStringLiteral("SELECT 1 FROM QVNTether WHERE ManagerText LIKE 'Eck%'"))
+                        .isEmpty());
+        intruder.kill();
+        intruder.waitForFinished();
+
+        // Anna's alarm key (F11) raises the help alarm.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
+        const QString title = QStringLiteral("Achtung! Hilfe - Alarm");
+        QString bertWindow, carlaWindow;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(bertWindow = windowOf(bert.process.processId(), title)).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(carlaWindow = windowOf(carla.process.processId(), title)).isEmpty(), 5000);
+        QVERIFY2(windowOf(anna.process.processId(), title).isEmpty(),
+                 qPrintable(windowOf(anna.process.processId(), title)));
+
+        // Bert confirms with the button, Carla closes the window unconfirmed.
+        // No window manager runs: focus the window directly, then type.
+        QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), bertWindow}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+        QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), carlaWindow}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+
+        const QString a = anna.identity, b = bert.identity, c = carla.identity;
+        QTRY_COMPARE_WITH_TIMEOUT(anna.alarmLog().size(), 4, 10000);
+        QStringList annaLog = anna.alarmLog();
+        // One row per recipient, in the order they paired.
+        QVERIFY(
+            annaLog.mid(0, 2).contains(QStringLiteral("Hilfe|Aktiviert|%1|%2|Gesendet").arg(a, b)));
+        QVERIFY(
+            annaLog.mid(0, 2).contains(QStringLiteral("Hilfe|Aktiviert|%1|%2|Gesendet").arg(a, c)));
+        QVERIFY(annaLog.contains(QStringLiteral("Hilfe|Bestätigt|%1|%2|Empfangen").arg(b, a)));
+        QVERIFY(annaLog.contains(QStringLiteral("Hilfe|Abgelehnt|%1|%2|Empfangen").arg(c, a)));
+        QCOMPARE(bert.alarmLog(),
+                 (QStringList{QStringLiteral("Hilfe|Aktiviert|%1|%2|Empfangen").arg(a, b),
+                              QStringLiteral("Hilfe|Bestätigt|%1|%2|Gesendet").arg(b, a)}));
+        QCOMPARE(carla.alarmLog(),
+                 (QStringList{QStringLiteral("Hilfe|Aktiviert|%1|%2|Empfangen").arg(a, c),
+                              QStringLiteral("Hilfe|Abgelehnt|%1|%2|Gesendet").arg(c, a)}));
+
+        // Carla's program is killed: the others drop her.
+        ::kill(pid_t(carla.process.processId()), SIGKILL);
+        carla.process.waitForFinished(5000);
+        QTRY_COMPARE_WITH_TIMEOUT(anna.pairedColleagues(), QStringList{b}, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(bert.pairedColleagues(), QStringList{a}, 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstColleagueNetwork)
+#include "tst_colleaguenetwork.moc"
