@@ -49,7 +49,7 @@ int runSearchCommand(const QString& text) {
         // the stored connections, with their passwords from the credential store; a server
         // that asks for a log-in fails here, there is nobody to ask
         const QString connections =
-            QDir(programDataDir()).filePath(QStringLiteral("DbProgramData.sqlite"));
+            QDir(paths::programDataDir()).filePath(QStringLiteral("DbProgramData.sqlite"));
         if (!QFileInfo::exists(connections))
             return printPhonebookSearch(journal, text, nullptr, out, err);
         DbConnection programData(QStringLiteral("DbProgramData"));
