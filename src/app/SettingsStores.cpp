@@ -41,6 +41,7 @@ QList<StoredProperty> localSettingsProperties() {
     list << texts({"EdiTethGruppe"});
     list << StoredProperty{QStringLiteral("EdiTethPasswort"), QStringLiteral("Text"), true};
     list << texts({"EdiTethName", "EdiTethVorname", "EdiTethNumber"});
+    list << texts({"EdiUpdateUrl"});
     return list;
 }
 
@@ -61,6 +62,9 @@ QList<StoredProperty> personalProperties() {
     list << texts({"EdiDirectoryDB"});
     list << StoredProperty{QStringLiteral("RGDirectoryDB"), QStringLiteral("ItemIndex")};
     list << texts({"EdiBestandAnzahlTage"});
+    list << StoredProperty{QStringLiteral("RGScreenPop"), QStringLiteral("ItemIndex")};
+    list << texts({"EdiScreenPopUrl", "EdiScreenPopProgram", "EdiScreenPopArgs"});
+    list << checks({"CBDesktopNotify"});
     return list;
 }
 } // namespace

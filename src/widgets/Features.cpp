@@ -13,6 +13,10 @@ QString withNotice(const QString& hint) {
 }
 } // namespace
 
+QString notBuiltHint() {
+    return NotYet;
+}
+
 bool isBuilt(Feature feature) {
     switch (feature) {
     case Feature::Contacts:
@@ -21,7 +25,6 @@ bool isBuilt(Feature feature) {
     case Feature::Colleagues:
     case Feature::Alarms:
     case Feature::PresenceLight:
-    case Feature::NetworkInfo:
         return false;
     }
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QAction;
 class QWidget;
 
@@ -16,10 +18,12 @@ enum class Feature {
     Colleagues,      // presence list and colleague network
     Alarms,          // alarm buttons, alarm key and alarm log
     PresenceLight,   // the Busylight signal light
-    NetworkInfo,     // the network adapter window
 };
 
 bool isBuilt(Feature feature);
+
+// The hint of an entry whose feature is not built yet.
+QString notBuiltHint();
 
 // Disables the entry while its feature is not built, and says so in its hint.
 void entryOf(Feature feature, QAction* entry);

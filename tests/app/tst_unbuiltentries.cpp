@@ -1,5 +1,5 @@
 // Buttons, menu entries and actions of features that come later (contacts, speed-dial keys,
-// phonebook search, colleagues and alarms, the signal light, the adapter window) are shown
+// phonebook search, colleagues and alarms, the signal light) are shown
 // disabled or stay hidden: none is enabled and does nothing.
 #include "DataModuleFixture.h"
 #include "ScriptedPrompter.h"
@@ -8,7 +8,6 @@
 #include "app/CredentialStore.h"
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PageBusylight.h"
-#include "app/settings/PageInfo.h"
 #include "app/settings/PageTethering.h"
 #include "callwindow/TCallWindowForm.h"
 #include "widgets/Features.h"
@@ -59,9 +58,8 @@ private Q_SLOTS:
     }
 
     void nothingIsBuiltYet() {
-        for (Feature f :
-             {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch, Feature::Colleagues,
-              Feature::Alarms, Feature::PresenceLight, Feature::NetworkInfo})
+        for (Feature f : {Feature::Contacts, Feature::SpeedDial, Feature::PhonebookSearch,
+                          Feature::Colleagues, Feature::Alarms, Feature::PresenceLight})
             QVERIFY(!isBuilt(f));
     }
 
@@ -101,7 +99,6 @@ private Q_SLOTS:
 
     void settingsEntriesAreDisabled() {
         form->show();
-        verifyDisabledAndSaid(settingsPage<PageInfo>(form)->ButIpInfo, "Anzeigen");
         verifyDisabledAndSaid(settingsPage<PageTethering>(form), "Tethering");
         verifyDisabledAndSaid(settingsPage<PageBusylight>(form), "Busylight");
         form->PCSettings->setCurrentWidget(settingsPage<PageBusylight>(form));

@@ -5,9 +5,12 @@
 #include "app/DataStoreControl.h"
 #include "app/DevicePageBinding.h"
 #include "app/HotkeyBinding.h"
+#include "app/IncomingCallExtras.h"
+#include "app/InfoPageBinding.h"
 #include "app/TrayMenu.h"
 #include "app/hotkeys/GlobalHotkeys.h"
 #include "app/hotkeys/SelectionReader.h"
+#include "app/mainform/PageChangeRules.h"
 #include "app/settings/PageAudio.h"
 #include "app/settings/PageBusylight.h"
 #include "app/settings/PageDatabase.h"
@@ -70,6 +73,9 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     connectControls();
     devicePage = new DevicePageBinding(*pages.device, *links, this);
     autoForward = new AutoForward(*pages.userSettings, *links, this);
+    infoPage = new InfoPageBinding(*pages.info, this);
+    incomingExtras =
+        new IncomingCallExtras(*links, *pages.userSettings, *pages.localSettings, this);
     setHotkeyLayer(GlobalHotkeys::create(), SelectionReader::create());
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(800, 560)));
@@ -82,6 +88,7 @@ TMainForm::~TMainForm() {
 void TMainForm::setCallWindow(TCallWindowForm* window) {
     callWindow = window;
     links->setCallWindow(window);
+    incomingExtras->setCallWindow(window);
     if (!window)
         return;
     connect(this, &TMainForm::styleApplied, window, &TCallWindowForm::ApplyButtonImages);
@@ -116,7 +123,10 @@ void TMainForm::buildWindow() {
     pages.audio = new PageAudio;
     pages.busylight = new PageBusylight;
     pages.info = new PageInfo;
+    // a page another part of the program has not made yet is left out
     const auto addPage = [this](QWidget* page, const QString& caption, const QString& hint) {
+        if (!page)
+            return;
         const int index = PCSettings->addTab(page, caption);
         PCSettings->setTabToolTip(index, hint);
     };
@@ -127,6 +137,8 @@ void TMainForm::buildWindow() {
     addPage(pages.userSettings, QStringLiteral("User Settings"),
             QStringLiteral("Benutzerdefinierte Einstellungen"));
     addPage(pages.database, QStringLiteral("Database"), QStringLiteral("Datenbank-Parameter"));
+    addPage(pages.phonebook, QStringLiteral("Phonebook"),
+            QStringLiteral("Phonebook intern / extern"));
     addPage(pages.tethering, QStringLiteral("Tethering"),
             QStringLiteral("Statusanzeige / Alarmierung aktivieren / bearbeiten"));
     addPage(pages.audio, QStringLiteral("Audio"), QStringLiteral("Audio-Konfiguration"));
@@ -139,12 +151,12 @@ void TMainForm::buildWindow() {
     ButOK->setDefault(true);
     ButCancel = controls::button(this, "ButCancel", QStringLiteral("Abbrechen"));
     ButApply = controls::button(this, "ButApply", QStringLiteral("Übernehmen"));
-    ButEigenschaften->hide();
-    // the colleague network, the signal light and the adapter window come later
+    // the colleague network and the signal light come later
     entryOf(Feature::Colleagues, pages.tethering);
     entryOf(Feature::PresenceLight, pages.busylight);
-    entryOf(Feature::PresenceLight, ButEigenschaften);
-    entryOf(Feature::NetworkInfo, pages.info->ButIpInfo);
+    pageRules = new PageChangeRules(*PCSettings, *ButEigenschaften, this);
+    pageRules->addPropertiesPage(pages.phonebook);
+    pageRules->addPropertiesPage(pages.busylight);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButEigenschaften);

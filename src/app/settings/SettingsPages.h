@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace qvn {
 
 class PageAudio;
@@ -17,6 +19,9 @@ struct SettingsPages {
     PageLocalSettings* localSettings = nullptr;
     PageUserSettings* userSettings = nullptr;
     PageDatabase* database = nullptr;
+    // "Phonebook" (PagePhonebook, the connection grids of the outside phonebooks): the window
+    // shows it once it is made.
+    QWidget* phonebook = nullptr;
     PageTethering* tethering = nullptr;
     PageAudio* audio = nullptr;
     PageBusylight* busylight = nullptr;
