@@ -17,9 +17,9 @@ build: configure
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	    echo "Kein Display gefunden: Quorvin startet unter xvfb-run (virtueller Bildschirm)."; \
-	    xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/src/quorvin; \
+	    xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/src/app/quorvin; \
 	else \
-	    $(BUILD)/src/quorvin; \
+	    $(BUILD)/src/app/quorvin; \
 	fi
 
 test: build

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -343,7 +344,10 @@ void TstSingleInstance::hostileLinkIsRefusedOnBothEnds() {
     QTest::qWait(200);
     QCOMPARE(raise.count(), 0);
 
-    QCOMPARE(SingleInstance::handOver(link), QString());
+    // the client waits for the answer: it runs beside the event loop that serves the socket
+    auto sent = std::async(std::launch::async, [&link] { return SingleInstance::handOver(link); });
+    QTRY_VERIFY(sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    QCOMPARE(sent.get(), QString());
     QTRY_COMPARE(refused.count(), 1);
     QVERIFY(refused.first().first().toString().contains(said));
     QCOMPARE(dial.count(), 0);
