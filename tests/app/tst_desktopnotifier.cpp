@@ -1,75 +1,22 @@
+#include "FakeNotificationService.h"
 #include "app/DesktopNotifier.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace qvn;
 
-namespace {
-// A notification service as a desktop runs it, on the test's own session bus; it notes every
-// call.
-class NotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown {
-        uint replaces;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-    QList<Shown> shown;
-    QList<uint> closed;
-    uint nextId = 40;
-
-public Q_SLOTS:
-    uint Notify(const QString&, uint replaces, const QString&, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int) {
-        shown.append({replaces, summary, body, actions, hints});
-        return replaces ? replaces : ++nextId;
-    }
-    void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-};
-} // namespace
-
 class TstDesktopNotifier : public QObject {
     Q_OBJECT
-    QProcess bus;
-    QString address;
-    NotificationServer server;
+    test::FakeNotificationService server;
 
-    QDBusConnection connection(const QString& name) {
-        return QDBusConnection::connectToBus(address, name);
-    }
-    void invoke(uint id, const QString& key) {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            QStringLiteral("/org/freedesktop/Notifications"),
-            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
-        signal << id << key;
-        connection(QStringLiteral("server")).send(signal);
-    }
+    QDBusConnection connection(const QString& name) { return server.connect(name); }
+    void invoke(uint id, const QString& key) { server.invoke(id, key); }
 
 private Q_SLOTS:
     void initTestCase() {
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-        QVERIFY2(bus.waitForStarted(), "dbus-daemon is missing");
-        QVERIFY(bus.waitForReadyRead(10000));
-        address = QString::fromLatin1(bus.readLine()).trimmed();
-        QDBusConnection side = connection(QStringLiteral("server"));
-        QVERIFY(side.isConnected());
-        QVERIFY(side.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                    QDBusConnection::ExportAllSlots));
-        QVERIFY(side.registerService(QStringLiteral("org.freedesktop.Notifications")));
-    }
-    void cleanupTestCase() {
-        bus.terminate();
-        bus.waitForFinished();
+        const QString problem = server.start();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     void init() {
         server.shown.clear();
