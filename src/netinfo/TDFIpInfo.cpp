@@ -37,7 +37,7 @@ TDFIpInfo::TDFIpInfo(std::unique_ptr<AdapterSource> source, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* bar = new QToolBar(this);
-    TBDHCPRelease = toolAction(bar, "TBDHCPRelease", QStyle::SP_MediaStop,
+    TBDHCPRelease = toolAction(bar, "TBDHCPRelease", QStyle::SP_DialogDiscardButton,
                                QStringLiteral("IP-Adresse des aktuellen Adapters freigeben"));
     TBDHCPRenew = toolAction(bar, "TBDHCPRenew", QStyle::SP_BrowserReload,
                              QStringLiteral("IP-Adresse des aktuellen Adapters erneuern"));

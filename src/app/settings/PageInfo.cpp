@@ -37,8 +37,8 @@ PageInfo::PageInfo(QWidget* parent)
     EdiUpdateUrl = edit(this, "EdiUpdateUrl");
     EdiUpdateUrl->setPlaceholderText(
         QStringLiteral("leer: Updates kommen über die Paketverwaltung des Systems"));
+    layout->addWidget(ButUpdate, 0, Qt::AlignLeft);
     auto* update = new QFormLayout;
-    update->addRow(ButUpdate);
     update->addRow(QStringLiteral("Versionsbeschreibung (URL):"), EdiUpdateUrl);
     layout->addLayout(update);
     layout->addSpacing(12);
