@@ -1,8 +1,9 @@
 # Two commands for a fresh Debian 12 machine: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench format clean
+.PHONY: deps configure build run test bench format clean install deb
 
 deps:
 	@scripts/install-deps
@@ -24,6 +25,14 @@ run: build
 test: build
 	@scripts/check-layers
 	@scripts/run-tests $(BUILD)
+
+# The program, its launcher, icons and AppStream description below PREFIX (DESTDIR for staging).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD): apt install ./$(BUILD)/quorvin_*.deb
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@scripts/run-bench $(BUILD)

@@ -6,7 +6,6 @@
 #include "app/settings/PageUserSettings.h"
 #include "base/Error.h"
 #include "base/Prompter.h"
-#include "widgets/Features.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,7 +49,7 @@ void HotkeyBinding::registerKeys() {
         m_keys->registerKey(DialHotkeyId, toInteger(m_userSettings.EdiHotKeyStore->text()));
     });
     QTimer::singleShot(100, this, [this] {
-        if (!isBuilt(Feature::Alarms) || !m_tethering.CBTethAlarmierung->isChecked())
+        if (!m_tethering.CBTethAlarmierung->isChecked())
             return;
         guarded([this] {
             m_keys->registerKey(AlarmHotkeyId, toInteger(m_tethering.EdiAlarmKeyStore->text()));

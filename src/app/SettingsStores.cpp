@@ -42,6 +42,7 @@ QList<StoredProperty> localSettingsProperties() {
     list << StoredProperty{QStringLiteral("EdiTethPasswort"), QStringLiteral("Text"), true};
     list << texts({"EdiTethName", "EdiTethVorname", "EdiTethNumber"});
     list << texts({"EdiTethMulticast", "EdiTethPort", "EdiTethAdapter", "EdiTethPeers"});
+    list << texts({"EdiUpdateUrl"});
     return list;
 }
 
@@ -62,6 +63,9 @@ QList<StoredProperty> personalProperties() {
     list << texts({"EdiDirectoryDB"});
     list << StoredProperty{QStringLiteral("RGDirectoryDB"), QStringLiteral("ItemIndex")};
     list << texts({"EdiBestandAnzahlTage"});
+    list << StoredProperty{QStringLiteral("RGScreenPop"), QStringLiteral("ItemIndex")};
+    list << texts({"EdiScreenPopUrl", "EdiScreenPopProgram", "EdiScreenPopArgs"});
+    list << checks({"CBDesktopNotify"});
     return list;
 }
 } // namespace

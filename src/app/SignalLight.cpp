@@ -45,6 +45,7 @@ SignalLight::SignalLight(PageBusylight& page, ControllerSettings& settings, Devi
                 [this, combo] { guarded([&] { fillProfiles(combo); }); });
     connect(m_page.ButBusylightAnruf, &QPushButton::clicked, this,
             [this] { guarded([this] { ButBusylightAnrufClick(); }); });
+    connect(&m_page, &PageBusylight::propertiesRequested, this, &SignalLight::openEditor);
     connect(&m_links, &DeviceLinks::linksChanged, this, &SignalLight::connectLinks);
     connectLinks();
 }
@@ -85,13 +86,6 @@ void SignalLight::CBBusylightClick(bool checked) {
         close();
     if (m_callWindow)
         m_callWindow->repaintStatusBar();
-}
-
-void SignalLight::bindPropertiesButton(QTabWidget* pages, QPushButton* properties) {
-    connect(properties, &QPushButton::clicked, this, [this, pages] {
-        if (pages->currentWidget() == &m_page)
-            guarded([this] { openEditor(); });
-    });
 }
 
 void SignalLight::open(bool show) {

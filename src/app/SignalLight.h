@@ -37,9 +37,6 @@ public:
     void shutDown();
     // "Eigenschaften" on the "Busylight" page: the profile editor.
     void openEditor();
-    // `properties` pressed while the light's page is the current page of `pages` opens the
-    // editor.
-    void bindPropertiesButton(QTabWidget* pages, QPushButton* properties);
 
     // A line-state word of a device link ("BEGIN", "CALL", "CONNECT", "DISCONNECT", "END").
     void ShowLineStateOnLight(const QString& word);

@@ -3,6 +3,7 @@
 #include "app/HandOverClient.h"
 #include "app/HandOverServer.h"
 #include "base/AppPaths.h"
+#include "base/DialUri.h"
 
 namespace qvn {
 
@@ -49,7 +50,11 @@ bool SingleInstance::listen() {
     connect(m_server, &HandOverServer::received, this, [this](const QString& text) {
         // The call window comes forward even while a box of the dial is open.
         QMetaObject::invokeMethod(this, &SingleInstance::raiseRequested, Qt::QueuedConnection);
-        if (!text.isEmpty())
+        // Any program of the user can reach the socket: what a second start refuses is refused
+        // here too.
+        if (const QString why = dialTextProblem(text); !why.isEmpty())
+            Q_EMIT linkRefused(why);
+        else if (!text.isEmpty())
             Q_EMIT dialRequested(text);
     });
     return true;

@@ -39,6 +39,8 @@ public:
 Q_SIGNALS:
     void dialRequested(const QString& text);
     void raiseRequested();
+    // A handed-over text was not dialed (dialTextProblem): why, in German.
+    void linkRefused(const QString& why);
 
 private:
     std::unique_ptr<QLockFile> m_lock;

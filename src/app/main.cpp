@@ -6,6 +6,7 @@
 #include "app/UnixSignals.h"
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PagePhonebook.h"
+#include "base/DialUri.h"
 #include "base/Prompter.h"
 #include "base/RuntimeFolder.h"
 #include "callwindow/TCallWindowForm.h"
@@ -21,16 +22,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 
 using namespace qvn;
 
 namespace {
-// Exit codes besides 0 and the command-line tools' 2.
-constexpr int ExitHandedOver = 1;   // a second start handed its arguments to the running copy
-constexpr int ExitHandOverLost = 3; // ... which did not take them (said on stderr)
+// Exit codes besides 0 and the command-line tools' 2. A second start that handed its arguments to
+// the running copy ends with 0: desktop launchers (xdg-open, gio) take any other code for a
+// failed link handler and try the next one.
+constexpr int ExitHandOverLost = 3; // the running copy did not take them (said on stderr)
 constexpr int ExitCannotStart = 4;  // no usable runtime folder or lock (said on stderr)
+constexpr int ExitLinkRefused = 5;  // the link was not handed over (said on stderr and in a box)
 
 int failWith(const QString& problem, int exitCode) {
     std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
@@ -41,6 +45,22 @@ void setIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("Holmbrek"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVIN_VERSION));
+}
+
+// A link clicked in a browser has no terminal to read stderr: on a desktop the refusal is also
+// shown in a box.
+int refuseLink(const QString& why, int argc, char* argv[]) {
+    failWith(why, ExitLinkRefused);
+    const bool desktop =
+        (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) &&
+        qgetenv("QT_QPA_PLATFORM") != "offscreen";
+    if (desktop) {
+        QApplication app(argc, argv);
+        setIdentity();
+        installQtGermanTexts(app);
+        QMessageBox::warning(nullptr, QStringLiteral("Warnung"), why);
+    }
+    return ExitLinkRefused;
 }
 
 QStringList argumentsOf(int argc, char* argv[]) {
@@ -67,10 +87,12 @@ int main(int argc, char* argv[]) {
     if (!instance.tryBecomePrimary()) {
         if (const QString problem = instance.lockProblem(); !problem.isEmpty())
             return failWith(problem, ExitCannotStart);
-        if (const QString problem = SingleInstance::handOver(arguments.join(QString()));
-            !problem.isEmpty())
+        const QString text = arguments.join(QString());
+        if (const QString why = dialTextProblem(text); !why.isEmpty())
+            return refuseLink(why, argc, argv);
+        if (const QString problem = SingleInstance::handOver(text); !problem.isEmpty())
             return failWith(problem, ExitHandOverLost);
-        return ExitHandedOver;
+        return 0;
     }
 
     QApplication app(argc, argv);
@@ -112,6 +134,8 @@ int main(int argc, char* argv[]) {
                          qOverload<const QString&>(&DeviceLinks::dial));
         QObject::connect(&instance, &SingleInstance::raiseRequested, &mainForm,
                          &TMainForm::showCallWindow);
+        QObject::connect(&instance, &SingleInstance::linkRefused, &mainForm,
+                         [](const QString& why) { warning(why); });
         UnixSignals signals;
         QObject::connect(&signals, &UnixSignals::terminationRequested, &mainForm, &TMainForm::quit);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, &TMainForm::quit);

@@ -1,5 +1,6 @@
 #include "base/DialUri.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace qvn {
@@ -38,6 +39,27 @@ QString beforeAny(const QString& text, const QString& stops) {
 }
 
 } // namespace
+
+QString dialTextProblem(const QString& text) {
+    if (text.size() > MaxDialTextLength)
+        return QStringLiteral("Der Link ist zu lang (%1 Zeichen, höchstens %2) und wird nicht "
+                              "gewählt.")
+            .arg(text.size())
+            .arg(MaxDialTextLength);
+    for (const QChar c : text) {
+        // Format characters such as U+202E turn the shown text around.
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return QStringLiteral("Der Link enthält Steuerzeichen und wird nicht gewählt.");
+    }
+    static const QRegularExpression schemePrefix(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.-]*):"));
+    QString rest;
+    if (const auto match = schemePrefix.match(text);
+        match.hasMatch() && schemeOf(text.trimmed(), rest) == Scheme::None)
+        return QStringLiteral("Links der Art \"%1:\" wählt Quorvin nicht, nur tel:, callto: und "
+                              "sip:.")
+            .arg(match.captured(1).left(20));
+    return {};
+}
 
 QString dialUriNumber(const QString& text) {
     QString rest;

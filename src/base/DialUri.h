@@ -13,4 +13,11 @@ namespace qvn {
 // comes back unchanged.
 QString dialUriNumber(const QString& text);
 
+// Why a text handed over to dial (a link clicked in another program, or a second start's
+// arguments) is refused, or an empty text when it may be dialed: longer than
+// `MaxDialTextLength` characters, holding control or invisible formatting characters, or a link
+// of another scheme than tel:, callto:, sip: and sips:.
+QString dialTextProblem(const QString& text);
+constexpr int MaxDialTextLength = 256;
+
 } // namespace qvn

@@ -4,7 +4,6 @@
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "data/TDMDbIsam.h"
-#include "widgets/Features.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -139,7 +138,6 @@ void TCallWindowForm::buildCallControls(QWidget* parent) {
                            QStringLiteral("Suchen über alle Datenquellen ..."), false, dialRow);
     ButSuchen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ButSuchen->setIconSize(QSize(24, 24));
-    entryOf(Feature::PhonebookSearch, ButSuchen);
     row->addWidget(ButSuchen);
 
     ButAnrufen =
@@ -338,7 +336,6 @@ void TCallWindowForm::buildMainMenu() {
     }
     MenuDirektwahl = MainMenu->addMenu(QStringLiteral("&Direktwahl"));
     MenuDirektwahl->setObjectName(QStringLiteral("MenuDirektwahl"));
-    entryOf(Feature::SpeedDial, MenuDirektwahl->menuAction());
     setMenuBar(MainMenu);
 }
 

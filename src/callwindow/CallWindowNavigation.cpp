@@ -3,7 +3,6 @@
 
 #include "base/Prompter.h"
 #include "links/DeviceLinks.h"
-#include "widgets/Features.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -30,13 +29,6 @@ void TCallWindowForm::connectPageActions() {
     // Shown by the colleague network once it runs with alarms and presence.
     ActTethering->setVisible(false);
     CatMenuAlarme->hide();
-    entryOf(Feature::Colleagues, ActTethering);
-    entryOf(Feature::SpeedDial, ActZieltasten);
-    entryOf(Feature::Contacts, ActKontakte);
-    entryOf(Feature::PhonebookSearch, ActTelefonbuch);
-    for (QAction* alarm :
-         {ActionAlarmHilfe, ActionAlarmFeuer, ActionAlarmPolizei, ActionAlarmAmok, ActionAlarmLog})
-        entryOf(Feature::Alarms, alarm);
 }
 
 // Shows one of the three own pages; docked pages keep their tabs.
@@ -72,9 +64,8 @@ void TCallWindowForm::ShowMainMenuItems(bool visible) {
 }
 
 void TCallWindowForm::connectDialField() {
-    connect(EdiNumberToDial, &QLineEdit::textChanged, this, [this](const QString& text) {
-        ButSuchen->setEnabled(isBuilt(Feature::PhonebookSearch) && !text.isEmpty());
-    });
+    connect(EdiNumberToDial, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ButSuchen->setEnabled(!text.isEmpty()); });
 }
 
 // Enter presses the button of the Enter action.

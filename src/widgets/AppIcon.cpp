@@ -6,11 +6,10 @@
 
 namespace qvn {
 
-namespace {
-QPixmap drawIcon(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+QImage appIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 139, 160));
@@ -29,14 +28,14 @@ QPixmap drawIcon(int size) {
     handset.closeSubpath();
     p.setBrush(Qt::white);
     p.drawPath(handset);
-    return pixmap;
+    p.end();
+    return image;
 }
-} // namespace
 
 QIcon appIcon() {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(drawIcon(size));
+        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
     return icon;
 }
 

@@ -1,3 +1,4 @@
+#include "StoredTapiDevice.h"
 #include "app/HandOverServer.h"
 #include "app/SingleInstance.h"
 #include "base/AppPaths.h"
@@ -17,10 +18,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qvn;
+using qvn::test::storeTapiDevice;
 
 namespace {
 // The test runs as root: "another user" is nobody.
@@ -37,18 +40,6 @@ qint64 residentKb(qint64 pid) {
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return -1;
-}
-
-// The program starts with a TAPI link on the first simulated line, whose objects a shutdown
-// inside a box used to free under the box's handler.
-void storeTapiDevice() {
-    QSettings stored(QStringLiteral("Holmbrek"), QStringLiteral("Quorvin"));
-    stored.setValue("Main/CBDeviceSteuerung/ItemIndex", 0);
-    stored.setValue("LocalSettings/CBTapiLine/ItemIndex", 0);
-    stored.setValue("Settings/CBFirstStartup/Checked", false);
-    stored.setValue("Settings/EdiDirectoryDB/Text", paths::defaultUserDataDir());
-    stored.setValue("Settings/RGDirectoryDB/ItemIndex", 1);
-    QDir().mkpath(paths::defaultUserDataDir());
 }
 
 // True when the running program has opened a line of its simulated telephone system.
@@ -81,6 +72,8 @@ private Q_SLOTS:
     void floodOfIdleConnectionsLosesNoDial();
     void handOverNotTakenIsReported_data();
     void handOverNotTakenIsReported();
+    void hostileLinkIsRefusedOnBothEnds_data();
+    void hostileLinkIsRefusedOnBothEnds();
     void unusableRuntimeFolderIsReported_data();
     void unusableRuntimeFolderIsReported();
     void otherUsersFolderNeitherBlocksNorReceives_data();
@@ -148,7 +141,7 @@ void TstSingleInstance::secondStartHandsArgumentsToRunningCopy() {
     second.start(QStringLiteral(QUORVIN_BIN), arguments);
     // Serve the socket while the second copy talks to it.
     QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
-    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE(raise.count(), 1);
     QStringList got;
     for (const QList<QVariant>& call : dial)
@@ -163,7 +156,7 @@ void TstSingleInstance::runningProgramKeepsTheLockAndEndsOrderlyOnSigterm() {
         SingleInstance other;
         QVERIFY(!other.tryBecomePrimary());
     }
-    QCOMPARE(runQuorvin({QStringLiteral("0221 4711")}), 1);
+    QCOMPARE(runQuorvin({QStringLiteral("0221 4711")}), 0);
 
     ::kill(program.processId(), SIGTERM);
     QVERIFY(program.waitForFinished(20000));
@@ -255,7 +248,7 @@ void TstSingleInstance::sigtermWhileABoxIsOpenEndsOrderly() {
     startQuorvin(program);
     QTRY_VERIFY_WITH_TIMEOUT(lineOpen(), 20000);
     // A second start without digits: the running copy shows "Keine wählbare Nummer gefunden!".
-    QCOMPARE(runQuorvin({NoDigits}), 1);
+    QCOMPARE(runQuorvin({NoDigits}), 0);
     // Time for the box to open; the program then waits in the box's nested event loop.
     QTest::qWait(1000);
     endWithSigterm(program);
@@ -305,7 +298,7 @@ void TstSingleInstance::floodOfIdleConnectionsLosesNoDial() {
     QProcess second;
     second.start(QStringLiteral(QUORVIN_BIN), {QStringLiteral("0221"), QStringLiteral("4711")});
     QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
-    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE(dial.count(), 1);
     QCOMPARE(dial.first().first().toString(), QStringLiteral("02214711"));
 }
@@ -314,11 +307,50 @@ void TstSingleInstance::handOverNotTakenIsReported_data() {
     QTest::addColumn<bool>("listening");
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("too long") << true << QString(70000, QLatin1Char('7'))
-                              << QStringLiteral("ist zu lang (70000 Bytes, höchstens 65536)");
+    // a text too long for the socket is refused before (hostileLinkIsRefusedOnBothEnds)
     QTest::newRow("running copy does not answer")
         << false << QStringLiteral("0221 4711")
         << QStringLiteral("Das laufende Quorvin antwortet nicht; es wurde nichts gewählt.");
+}
+
+void TstSingleInstance::hostileLinkIsRefusedOnBothEnds_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("web link") << "https://example.org/tel:0221"
+                              << "\"https:\"";
+    QTest::newRow("control characters") << "tel:0221\r\nhangup"
+                                        << "Steuerzeichen";
+    QTest::newRow("very long") << "tel:" + QString(5000, u'1') << "zu lang";
+}
+
+// The second start refuses before anything reaches the socket; a text that reaches the running
+// copy some other way is refused there.
+void TstSingleInstance::hostileLinkIsRefusedOnBothEnds() {
+    QFETCH(QString, link);
+    QFETCH(QString, said);
+    SingleInstance running;
+    QVERIFY(running.tryBecomePrimary());
+    QVERIFY(running.listen());
+    QSignalSpy dial(&running, &SingleInstance::dialRequested);
+    QSignalSpy refused(&running, &SingleInstance::linkRefused);
+    QSignalSpy raise(&running, &SingleInstance::raiseRequested);
+
+    QProcess second;
+    second.start(QStringLiteral(QUORVIN_BIN), {link});
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitCode(), 5);
+    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY2(err.contains(said), qPrintable(err));
+    QTest::qWait(200);
+    QCOMPARE(raise.count(), 0);
+
+    // the client waits for the answer: it runs beside the event loop that serves the socket
+    auto sent = std::async(std::launch::async, [&link] { return SingleInstance::handOver(link); });
+    QTRY_VERIFY(sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    QCOMPARE(sent.get(), QString());
+    QTRY_COMPARE(refused.count(), 1);
+    QVERIFY(refused.first().first().toString().contains(said));
+    QCOMPARE(dial.count(), 0);
 }
 
 void TstSingleInstance::handOverNotTakenIsReported() {
@@ -401,7 +433,7 @@ void TstSingleInstance::otherUsersFolderNeitherBlocksNorReceives() {
     QProcess program;
     program.setProcessEnvironment(env);
     startQuorvin(program, own + QStringLiteral("/TelUri"));
-    QCOMPARE(runQuorvin({QStringLiteral("0221 4711")}, nullptr, nullptr, env), 1);
+    QCOMPARE(runQuorvin({QStringLiteral("0221 4711")}, nullptr, nullptr, env), 0);
     QTest::qWait(100);
     QVERIFY(!theirSocket.hasPendingConnections());
     endWithSigterm(program);

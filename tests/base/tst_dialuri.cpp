@@ -94,6 +94,46 @@ private Q_SLOTS:
         QCOMPARE(named, number);
         QCOMPARE(TNumbr_translator(named, DialingRules{}).dial, dial);
     }
+
+    // What a link handed over from another program may hold; the reason is "" when it is dialed.
+    void handedOverTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusedFor");
+        const QString longest = QStringLiteral("tel:") + QString(MaxDialTextLength - 4, u'1');
+        QTest::newRow("tel with blanks") << "tel:+49 221 1234567"
+                                         << "";
+        QTest::newRow("callto, any case") << "CallTo://0221"
+                                          << "";
+        QTest::newRow("sips") << "sips:4711@pbx.example;transport=tls"
+                              << "";
+        QTest::newRow("plain number") << "0221 / 1234-567"
+                                      << "";
+        QTest::newRow("longest allowed") << longest << "";
+        QTest::newRow("one too long") << longest + u'1' << "zu lang";
+        QTest::newRow("huge") << QString(100000, u'7') << "zu lang";
+        QTest::newRow("newline") << "tel:0221\n--help"
+                                 << "Steuerzeichen";
+        QTest::newRow("escape sequence") << "tel:0221\x1b]0;x\x07"
+                                         << "Steuerzeichen";
+        QTest::newRow("nul") << QStringLiteral("tel:0221") + QChar(0) + u'9' << "Steuerzeichen";
+        QTest::newRow("right-to-left override") << "tel:0221\u202e7654"
+                                                << "Steuerzeichen";
+        QTest::newRow("web link") << "https://example.org/?tel=0221"
+                                  << "\"https:\"";
+        QTest::newRow("file link") << "file:///etc/passwd"
+                                   << "\"file:\"";
+        QTest::newRow("javascript") << " javascript:alert(1)"
+                                    << "\"javascript:\"";
+    }
+    void handedOverTexts() {
+        QFETCH(QString, text);
+        QFETCH(QString, refusedFor);
+        const QString problem = dialTextProblem(text);
+        if (refusedFor.isEmpty())
+            QCOMPARE(problem, QString());
+        else
+            QVERIFY2(problem.contains(refusedFor), qPrintable(problem));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstDialUri)

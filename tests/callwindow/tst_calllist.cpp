@@ -8,7 +8,6 @@
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/calllist/DateGroups.h"
 #include "data/DbConnection.h"
-#include "widgets/Features.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -496,11 +495,8 @@ void TstCallList::contextMenuNoteCaptionAndCommands() {
         a->trigger();
     QCOMPARE(dial.value(0), (QVariantList{"0301"}));
     QCOMPARE(edit.value(0), (QVariantList{"0301"}));
-    // the contact dialog and the speed-dial keys come later: their entries do nothing yet
-    QCOMPARE(contact.value(0),
-             (isBuilt(Feature::Contacts) ? QVariantList{"0301", 0} : QVariantList()));
-    QCOMPARE(speedDial.value(0),
-             (isBuilt(Feature::SpeedDial) ? QVariantList{"0301", "Anna Berg"} : QVariantList()));
+    QCOMPARE(contact.value(0), (QVariantList{"0301", 0}));
+    QCOMPARE(speedDial.value(0), (QVariantList{"0301", "Anna Berg"}));
     QCOMPARE(note.size(), 1);
     QCOMPARE(mail.size(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("0301"));
@@ -521,11 +517,6 @@ void TstCallList::nameCellButtonAsksForTheContact() {
     QCOMPARE(page->focusedRow().Rufnummer, QString("0302"));
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
                       CallListDelegate::ellipsisRect(second).center());
-    // without a contact dialog yet the cell has no button
-    if (!isBuilt(Feature::Contacts)) {
-        QCOMPARE(contact.size(), 0);
-        return;
-    }
     QCOMPARE(contact.size(), 1);
     QCOMPARE(contact.first(), (QVariantList{"0302", 0}));
 }

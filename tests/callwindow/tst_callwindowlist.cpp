@@ -18,7 +18,6 @@
 #include "callwindow/contact/ContactPanel.h"
 #include "links/DeviceLinks.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
-#include "widgets/Features.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,7 +98,7 @@ void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
     QVERIFY(!search->isEnabled());
 
     QTest::keyClicks(rig.window->EdiNumberToDial, QStringLiteral("jÖ"));
-    QCOMPARE(search->isEnabled(), isBuilt(Feature::PhonebookSearch));
+    QVERIFY(search->isEnabled());
     QTRY_COMPARE(rig.shownCalls(), 1);
 
     rig.window->hide();

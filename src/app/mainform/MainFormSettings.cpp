@@ -29,6 +29,13 @@
 
 namespace qvn {
 
+namespace {
+bool isBelowHome(const QString& folder) {
+    const QString home = QDir(paths::homePath()).absolutePath() + QLatin1Char('/');
+    return (folder + QLatin1Char('/')).startsWith(home);
+}
+} // namespace
+
 void TMainForm::connectControls() {
     PageUserSettings* user = pages.userSettings;
     connect(ButApply, &QPushButton::clicked, this, &TMainForm::apply);
@@ -43,13 +50,6 @@ void TMainForm::connectControls() {
     connect(user->StyleComboBox, &QComboBox::activated, this, [this, user] {
         if (guarded([user] { applyStyle(user->StyleComboBox->currentText()); }))
             Q_EMIT styleApplied();
-    });
-    connect(PCSettings, &QTabWidget::currentChanged, this, [this] {
-        ButEigenschaften->setVisible(PCSettings->currentWidget() == pages.busylight);
-    });
-    connect(pages.info->ButUpdate, &QPushButton::clicked, this, [] {
-        info(QStringLiteral("Updates für Quorvin werden über die Paketverwaltung des Systems "
-                            "installiert."));
     });
     connect(pages.database->ButSelectFolder, &QPushButton::clicked, this,
             [this] { guarded([this] { chooseDatabaseFolder(); }); });
@@ -98,7 +98,17 @@ void TMainForm::chooseDatabaseFolder() {
         prompter().pickFolder(QStringLiteral("Datenbankverzeichnis auswählen ..."), start);
     if (!folder)
         return;
-    pages.database->EdiDirectoryDB->setText(QDir(*folder).absolutePath());
+    const QString picked = QDir(*folder).absolutePath();
+    // "Relativ" keeps the part below the home path; a folder outside it has no such part and
+    // would put the data elsewhere than picked, so it is kept as it is.
+    TRadioGroup* mode = pages.database->RGDirectoryDB;
+    if (mode->itemIndex() == int(DirectoryMode::Relative) && !isBelowHome(picked)) {
+        hint(QStringLiteral("Der Ordner %1 liegt nicht in %2. Er wird als absoluter Pfad "
+                            "(\"Absolut\") verwendet.")
+                 .arg(picked, paths::homePath()));
+        mode->setItemIndex(int(DirectoryMode::Absolute));
+    }
+    pages.database->EdiDirectoryDB->setText(picked);
     updateDataDir();
     if (dataStore && confirm(QStringLiteral("Verbindung zu Datenbank herstellen?")))
         dataStore->startLogIn();

@@ -6,10 +6,13 @@
 #include "app/DataStoreControl.h"
 #include "app/DevicePageBinding.h"
 #include "app/HotkeyBinding.h"
+#include "app/IncomingCallExtras.h"
+#include "app/InfoPageBinding.h"
 #include "app/SignalLight.h"
 #include "app/TrayMenu.h"
 #include "app/hotkeys/GlobalHotkeys.h"
 #include "app/hotkeys/SelectionReader.h"
+#include "app/mainform/PageChangeRules.h"
 #include "app/settings/PageAudio.h"
 #include "app/settings/PageBusylight.h"
 #include "app/settings/PageDatabase.h"
@@ -25,7 +28,6 @@
 #include "links/DeviceLinks.h"
 #include "widgets/AppIcon.h"
 #include "widgets/Controls.h"
-#include "widgets/Features.h"
 #include "widgets/Styles.h"
 
 #include <QCheckBox>
@@ -79,7 +81,9 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     light = new SignalLight(
         *pages.busylight, *controllerSettings, *links,
         [this] { return dataStore ? dataStore->programDataConnection() : QString(); }, this);
-    light->bindPropertiesButton(PCSettings, ButEigenschaften);
+    infoPage = new InfoPageBinding(*pages.info, this);
+    incomingExtras =
+        new IncomingCallExtras(*links, *pages.userSettings, *pages.localSettings, this);
     setHotkeyLayer(GlobalHotkeys::create(), SelectionReader::create());
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(800, 560)));
@@ -93,6 +97,7 @@ void TMainForm::setCallWindow(TCallWindowForm* window) {
     callWindow = window;
     links->setCallWindow(window);
     light->setCallWindow(window);
+    incomingExtras->setCallWindow(window);
     if (!window)
         return;
     connect(this, &TMainForm::styleApplied, window, &TCallWindowForm::ApplyButtonImages);
@@ -140,7 +145,10 @@ void TMainForm::buildWindow() {
     pages.audio = new PageAudio;
     pages.busylight = new PageBusylight;
     pages.info = new PageInfo;
+    // a page another part of the program has not made yet is left out
     const auto addPage = [this](QWidget* page, const QString& caption, const QString& hint) {
+        if (!page)
+            return;
         const int index = PCSettings->addTab(page, caption);
         PCSettings->setTabToolTip(index, hint);
     };
@@ -165,9 +173,9 @@ void TMainForm::buildWindow() {
     ButOK->setDefault(true);
     ButCancel = controls::button(this, "ButCancel", QStringLiteral("Abbrechen"));
     ButApply = controls::button(this, "ButApply", QStringLiteral("Übernehmen"));
-    ButEigenschaften->hide();
-    // the adapter window comes later
-    entryOf(Feature::NetworkInfo, pages.info->ButIpInfo);
+    pageRules = new PageChangeRules(*PCSettings, *ButEigenschaften, this);
+    pageRules->addPropertiesPage(pages.phonebook);
+    pageRules->addPropertiesPage(pages.busylight);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButEigenschaften);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings/SettingsPageHooks.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -10,10 +12,13 @@ namespace qvn {
 class ProfileComboBox;
 
 // Settings page "Busylight": the signal light switch and the profile per line state.
-class PageBusylight : public QWidget {
+class PageBusylight : public QWidget, public SettingsPageHooks {
     Q_OBJECT
 public:
     explicit PageBusylight(QWidget* parent = nullptr);
+
+    // "Eigenschaften": the profile editor.
+    void showProperties() override { Q_EMIT propertiesRequested(); }
 
     QCheckBox* CBBusylight;
     ProfileComboBox* CBBLProfilCall;
@@ -21,6 +26,9 @@ public:
     ProfileComboBox* CBBLProfilBegin;
     // Plays the incoming-call profile on the light.
     QPushButton* ButBusylightAnruf;
+
+Q_SIGNALS:
+    void propertiesRequested();
 };
 
 } // namespace qvn

@@ -4,6 +4,7 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,7 +34,13 @@ PageInfo::PageInfo(QWidget* parent)
     form->addRow(QStringLiteral("Datenbank:"), LabDatabase);
     layout->addLayout(form);
     ButUpdate = button(this, "ButUpdate", QStringLiteral("Update?"));
+    EdiUpdateUrl = edit(this, "EdiUpdateUrl");
+    EdiUpdateUrl->setPlaceholderText(
+        QStringLiteral("leer: Updates kommen über die Paketverwaltung des Systems"));
     layout->addWidget(ButUpdate, 0, Qt::AlignLeft);
+    auto* update = new QFormLayout;
+    update->addRow(QStringLiteral("Versionsbeschreibung (URL):"), EdiUpdateUrl);
+    layout->addLayout(update);
     layout->addSpacing(12);
     layout->addWidget(label(this, QStringLiteral("Vorhandene Netzwerkadapter / - eigenschaften:")));
     ButIpInfo = button(this, "ButIpInfo", QStringLiteral("Anzeigen"));

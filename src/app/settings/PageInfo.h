@@ -3,11 +3,13 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace qvn {
 
-// Settings page "Info": version information and the network adapters button.
+// Settings page "Info": version information, the update check and the network adapters
+// button.
 class PageInfo : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +21,7 @@ public:
     QLabel* LabCopyright;
     QLabel* LabDatabase;
     QPushButton* ButUpdate;
+    QLineEdit* EdiUpdateUrl; // where "Update?" reads the release description
     QPushButton* ButIpInfo;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings/SettingsPageHooks.h"
 #include "phonebooks/ldap/TDFLdapKfg.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@ class TDMDbIsam;
 // profiles and the external databases, each with its navigator; "&Eigenschaften" (context
 // menu, double click) opens the settings form of the kind. The grids read their tables while
 // the page is shown.
-class PagePhonebook : public QWidget {
+class PagePhonebook : public QWidget, public SettingsPageHooks {
     Q_OBJECT
 public:
     explicit PagePhonebook(QWidget* parent = nullptr);
@@ -32,7 +33,7 @@ public:
     ConnectionGrid* GridDbs = nullptr;
 
     // The settings form of the active lower tab, created on first use.
-    void showProperties();
+    void showProperties() override;
     TDFLdapKfg* ldapForm() const { return m_ldapForm; }
 
 protected:

@@ -1,6 +1,7 @@
 #include "app/settings/PageUserSettings.h"
 
 #include "widgets/Controls.h"
+#include "widgets/RadioGroup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -139,12 +140,44 @@ QWidget* PageUserSettings::propertiesTab() {
                                          "aktivieren / deaktivieren"));
     forwardLayout->addRow(CBAutoForward);
     layout->addWidget(forward);
+    layout->addWidget(screenPopGroup(tab));
     layout->addWidget(label(
         tab, QStringLiteral("Definieren Sie hier das Verhalten der Applikation bei eingehenden "
                             "Verbindungen. Auch kann hier eine Ziel-Rufnummer für eine "
                             "Rufumleitung voreingestellt werden.")));
     layout->addStretch();
     return tab;
+}
+
+// The desktop's part of an incoming call: an address or a program with the caller's values,
+// and the notification while the call window is hidden.
+QWidget* PageUserSettings::screenPopGroup(QWidget* tab) {
+    QGroupBox* pop = group(tab, "GBScreenPop", QStringLiteral("Screen-Pop und Benachrichtigung"));
+    auto* form = new QFormLayout(pop);
+    RGScreenPop = new TRadioGroup(QStringLiteral("RGScreenPop"), QString(),
+                                  {QStringLiteral("aus"), QStringLiteral("Adresse öffnen"),
+                                   QStringLiteral("Programm starten")},
+                                  pop);
+    RGScreenPop->setItemIndex(0);
+    RGScreenPop->setFlat(true);
+    EdiScreenPopUrl = edit(pop, "EdiScreenPopUrl");
+    EdiScreenPopUrl->setPlaceholderText(
+        QStringLiteral("https://crm.example/suche?nummer=[Rufnummer]"));
+    EdiScreenPopProgram = edit(pop, "EdiScreenPopProgram");
+    EdiScreenPopArgs = edit(pop, "EdiScreenPopArgs");
+    EdiScreenPopArgs->setPlaceholderText(QStringLiteral("--anrufer \"[Name]\" [Rufnummer]"));
+    form->addRow(QStringLiteral("Bei eingehendem Anruf:"), RGScreenPop);
+    form->addRow(QStringLiteral("Adresse:"), EdiScreenPopUrl);
+    form->addRow(QStringLiteral("Programm:"), EdiScreenPopProgram);
+    form->addRow(QStringLiteral("Argumente:"), EdiScreenPopArgs);
+    form->addRow(QString(), label(pop, QStringLiteral("Platzhalter: [Rufnummer], [Name], "
+                                                      "[Nebenstelle]")));
+    CBDesktopNotify = check(pop, "CBDesktopNotify",
+                            QStringLiteral("Desktop-Benachrichtigung, wenn das Anruffenster "
+                                           "verborgen ist"),
+                            true);
+    form->addRow(CBDesktopNotify);
+    return pop;
 }
 
 QWidget* PageUserSettings::mailTab() {

@@ -10,6 +10,8 @@ class QPlainTextEdit;
 
 namespace qvn {
 
+class TRadioGroup;
+
 // Settings page "User Settings": style and start behaviour, keys, incoming calls, e-mail text.
 class PageUserSettings : public QWidget {
     Q_OBJECT
@@ -34,6 +36,11 @@ public:
     QCheckBox* CBBackToCallLog;
     QLineEdit* EdiForward;
     QCheckBox* CBAutoForward;
+    TRadioGroup* RGScreenPop; // 0 off, 1 open an address, 2 start a program
+    QLineEdit* EdiScreenPopUrl;
+    QLineEdit* EdiScreenPopProgram;
+    QLineEdit* EdiScreenPopArgs;
+    QCheckBox* CBDesktopNotify;
     QPlainTextEdit* MemoMailText;
     QLabel* ImgMailHelp;
 
@@ -41,6 +48,7 @@ private:
     QWidget* windowsTab();
     QWidget* keysTab();
     QWidget* propertiesTab();
+    QWidget* screenPopGroup(QWidget* tab);
     QWidget* mailTab();
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace qvn {
 
 class PageAudio;

@@ -3,7 +3,6 @@
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListView.h"
-#include "widgets/Features.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -34,8 +33,7 @@ bool CallListDelegate::isFocusedRow(const QModelIndex& index) const {
 
 // The name cell's button edits the row's contact, once there is a contact dialog.
 bool CallListDelegate::hasContactButton(const QModelIndex& index) const {
-    return isBuilt(Feature::Contacts) && index.column() == col::Name && isCall(index) &&
-           isFocusedRow(index);
+    return index.column() == col::Name && isCall(index) && isFocusedRow(index);
 }
 
 int CallListDelegate::cellHeight(const QStyleOptionViewItem& option) const {

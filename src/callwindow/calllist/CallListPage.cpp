@@ -10,7 +10,6 @@
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/calllist/StoredDateTime.h"
 #include "data/TDMDbIsam.h"
-#include "widgets/Features.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -181,12 +180,10 @@ void CallListPage::buildContextMenu() {
     addCommand(popup, "PUMail", QStringLiteral("per E-Mail &senden"), &CallListPage::mail)
         ->setToolTip(QStringLiteral("Eintrag mit Rückrufbitte per E-Mail versenden"));
     addCommand(popup, "PUKopieren", QStringLiteral("&kopieren"), &CallListPage::copyNumber);
-    entryOf(Feature::Contacts,
-            addCommand(popup, "PUKontakt", QStringLiteral("in <Kontakte> &bearbeiten"),
-                       &CallListPage::editContact));
-    entryOf(Feature::SpeedDial,
-            addCommand(popup, "PUZieltaste", QStringLiteral("auf Zieltaste &legen"),
-                       &CallListPage::putOnSpeedDial));
+    addCommand(popup, "PUKontakt", QStringLiteral("in <Kontakte> &bearbeiten"),
+               &CallListPage::editContact);
+    addCommand(popup, "PUZieltaste", QStringLiteral("auf Zieltaste &legen"),
+               &CallListPage::putOnSpeedDial);
     noteAction = addCommand(popup, "PUNotiz", QStringLiteral("eine Gesprächs&notiz hinterlegen"),
                             &CallListPage::note);
     connect(popup, &QMenu::aboutToShow, this, &CallListPage::updateNoteCaption);

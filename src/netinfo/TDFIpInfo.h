@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace qvn {
+
+class AdapterSource;
+
+// "Netzwerkadapter / - einstellungen": the adapters of this machine with their IP settings, and
+// release and renewal of the selected adapter's DHCP lease. Closing frees the window.
+class TDFIpInfo : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDFIpInfo(std::unique_ptr<AdapterSource> source, QWidget* parent = nullptr);
+    ~TDFIpInfo() override;
+
+    QListWidget* lbNIC;
+    QTableWidget* lvwInfo;
+    QAction* TBDHCPRelease;
+    QAction* TBDHCPRenew;
+    QAction* PUCopyValue; // "Wert kopieren ..."
+    QPushButton* ButClose;
+
+    // Fills the adapter list and shows the first adapter's properties.
+    void FormCreate();
+    // Shows the properties of the selected adapter, as read now.
+    void lbNICClick();
+
+private:
+    void changeLease(bool renew);
+    void copyValue();
+
+    std::unique_ptr<AdapterSource> m_source;
+};
+
+} // namespace qvn
