@@ -13,7 +13,7 @@ namespace paths {
 QString programDataDir();
 // True when the program-data folder fell back to the per-user place (the user is told once).
 bool programDataIsPerUser();
-// The home path the design calls the roaming application-data folder ($XDG_DATA_HOME).
+// The home path of the roaming application-data folder ($XDG_DATA_HOME).
 QString homePath();
 // The default per-user data folder: <home path>/Holmbrek.
 QString defaultUserDataDir();

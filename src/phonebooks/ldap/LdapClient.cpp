@@ -27,7 +27,7 @@ int remainingMs(const QDeadlineTimer& deadline) {
     return int(qMax<qint64>(0, deadline.remainingTime()));
 }
 
-// The design's start modes; "Automatic" is explicit on the plain port 389, implicit elsewhere.
+// The TLS start modes; "Automatic" is explicit on the plain port 389, implicit elsewhere.
 enum class TlsStart { None, Explicit, Implicit };
 
 TlsStart tlsStartOf(const LdapSettings& s) {
@@ -40,7 +40,7 @@ TlsStart tlsStartOf(const LdapSettings& s) {
     return TlsStart::None;
 }
 
-// The SASL mechanism of the design's name; empty for simple or anonymous binds.
+// The SASL mechanism of a bind method's name; empty for simple or anonymous binds.
 QByteArray saslMechanismOf(const QString& authMechanism) {
     if (authMechanism == u"amDigestMD5")
         return "DIGEST-MD5";

@@ -5,7 +5,7 @@
 
 namespace qvn {
 
-// A firewall or proxy a connection passes: the design's "fwSOCKS4", "fwSOCKS5" and "fwTunnel"
+// A firewall or proxy a connection passes: the settings' "fwSOCKS4", "fwSOCKS5" and "fwTunnel"
 // (HTTP CONNECT); "fwNone" or an empty host means none.
 struct ProxyRoute {
     enum class Kind { None, Socks4, Socks5, HttpConnect };

@@ -19,7 +19,7 @@ class ThbTapiCall;
 // Use: setDeviceID(i); wait until available(); open(); then place calls with makeCall and
 // follow the signals. Refused commands throw EhbTapiError.
 //
-// Signals (the design's OnXxx events), all on the GUI thread, in the order the service reports
+// Signals (the OnXxx events of the line), all on the GUI thread, in the order the service reports
 // them. For a call: callBegin (its first event), newCall, callState, callerID, calledID,
 // callInfo, connected, disconnected, callEnd, then callDeallocate once the call is freed (it is
 // already gone from the call list then). An incoming call usually reports
