@@ -5,6 +5,7 @@
 #include "callwindow/calllist/CallListDelegate.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListPage.h"
+#include "callwindow/calllist/CallListRows.h"
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/calllist/DateGroups.h"
 #include "data/DbConnection.h"
@@ -40,13 +41,36 @@ class TstCallList : public QObject {
     std::unique_ptr<DataModuleFixture> data;
     std::unique_ptr<CallListPage> page;
 
-    QTreeView* grid() const {
-        return page->findChild<QTreeView*>(QStringLiteral("cxGridAllDBTableView1"));
+    CallListView* grid() const {
+        return page->findChild<CallListView*>(QStringLiteral("cxGridAllDBTableView1"));
+    }
+    // Where the grid shows a row of the list's tree.
+    QRect shownRect(const QModelIndex& tree) const {
+        return grid()->visualRect(grid()->rows()->mapFromSource(tree));
     }
     QAction* action(const char* name) const {
         return page->findChild<QAction*>(QLatin1String(name));
     }
     QStringList numbers() { return callColumn(*page, RufnummerColumn); }
+    // The kinds of the rows the grid shows: G group, C call, F footer.
+    QString shownKinds() const {
+        QString kinds;
+        const QAbstractItemModel& rows = *grid()->model();
+        for (int r = 0; r < rows.rowCount(); ++r)
+            kinds +=
+                QStringLiteral("GCF").at(rows.index(r, 0).data(CallListModel::RowKindRole).toInt());
+        return kinds;
+    }
+    // A three-group journal, all of it read and every group open.
+    void showThreeGroups() {
+        addRows({{daysAgo(0, QTime(9, 0)), "kom", "0301", "10"},
+                 {daysAgo(0, QTime(8, 0)), "kom", "0302", "10"},
+                 {daysAgo(1), "kom", "0303", "10"},
+                 {daysAgo(800), "kom", "0304", "10"}});
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        readAll(*page);
+    }
     // The first call row of the first group, focused.
     // `rows` calls of today from its start on, `perSecond` with the same Zeitpunkt, the caller
     // `prefix` followed by the call's number (0 the oldest).
@@ -76,7 +100,7 @@ class TstCallList : public QObject {
         openFirstGroup();
         const QModelIndex cell =
             page->model()->index(0, columnOf(*page->model(), column), page->model()->index(0, 0));
-        grid()->setCurrentIndex(cell);
+        grid()->setCurrentTreeIndex(cell);
         return cell;
     }
     void addRows(const QList<JournalRow>& rows) {
@@ -98,6 +122,8 @@ private Q_SLOTS:
     void journalChangeRefreshesAndKeepsTheFocusedRow();
     void openGroupsStayOpenWhenTheViewReadsAhead();
     void groupsNewestFirstWithFooters();
+    void groupsOpenAndCloseByMouseAndKeys();
+    void previewKeepsGroupAndFooterRowsOneLineHigh();
     void windowsReadBackInJournalOrder();
     void openingAGroupReadsItElsewhere();
     void scrollingShowsTheWholeGroupDownToItsOldestCall();
@@ -272,7 +298,7 @@ void TstCallList::journalChangeRefreshesAndKeepsTheFocusedRow() {
     addRows({{now.addMSecs(-10), "kom", "0302", "10"}});
     openFirstGroup();
     const QModelIndex second = page->model()->index(1, 0, page->model()->index(0, 0));
-    grid()->setCurrentIndex(second);
+    grid()->setCurrentTreeIndex(second);
     QCOMPARE(page->focusedRow().CallID, missed);
     QCOMPARE(second.data(CallListModel::ImageIndexRole).toInt(), 5);
 
@@ -283,9 +309,10 @@ void TstCallList::journalChangeRefreshesAndKeepsTheFocusedRow() {
              1);
     QTRY_COMPARE(numbers(), (QStringList{"0303", "0302", "0301"}));
     QCOMPARE(page->focusedRow().CallID, missed);
-    QCOMPARE(grid()->currentIndex().row(), 2);
-    QCOMPARE(grid()->currentIndex().siblingAtColumn(0).data(CallListModel::ImageIndexRole).toInt(),
-             3);
+    QCOMPARE(grid()->currentTreeIndex().row(), 2);
+    QCOMPARE(
+        grid()->currentTreeIndex().siblingAtColumn(0).data(CallListModel::ImageIndexRole).toInt(),
+        3);
 }
 
 // A shown grid reads further groups while the list inserts one; a new reading of the journal
@@ -299,7 +326,8 @@ void TstCallList::openGroupsStayOpenWhenTheViewReadsAhead() {
     page->expandFirstGroup();
     page->refresh();
     QVERIFY(grid()->isExpanded(page->model()->index(0, 0)));
-    QCOMPARE(page->model()->rowCount(), 3);
+    QTRY_COMPARE(page->model()->rowCount(), 3);
+    QVERIFY(grid()->isExpanded(page->model()->index(0, 0)));
 }
 
 void TstCallList::groupsNewestFirstWithFooters() {
@@ -331,6 +359,69 @@ void TstCallList::groupsNewestFirstWithFooters() {
     QVERIFY(!grid()->isExpanded(model.index(1, 0)));
 }
 
+// The grid shows the open groups' calls below their group's row and nothing of a closed group;
+// the group's mark, a double click and the arrow keys open and close it as in a tree.
+void TstCallList::groupsOpenAndCloseByMouseAndKeys() {
+    showThreeGroups();
+    QCOMPARE(shownKinds(), QString("GCCFGCFGCF"));
+    const CallListModel& model = *page->model();
+    const QModelIndex today = model.index(0, 0);
+    const QModelIndex yesterday = model.index(1, 0);
+
+    grid()->setCurrentTreeIndex(yesterday);
+    QTest::keyClick(grid(), Qt::Key_Left);
+    QCOMPARE(shownKinds(), QString("GCCFGGCF"));
+    QTest::keyClick(grid(), Qt::Key_Plus);
+    QCOMPARE(shownKinds(), QString("GCCFGCFGCF"));
+    // on a call, Left goes to its group's row, and a second Left closes the group
+    grid()->setCurrentTreeIndex(model.index(1, 0, today));
+    QTest::keyClick(grid(), Qt::Key_Left);
+    QCOMPARE(grid()->currentTreeIndex().siblingAtColumn(0), today);
+    QTest::keyClick(grid(), Qt::Key_Left);
+    QCOMPARE(shownKinds(), QString("GGCFGCF"));
+
+    const QRect todayRow = grid()->visualRect(grid()->model()->index(0, 0));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, QPoint(8, todayRow.center().y()));
+    QCOMPARE(shownKinds(), QString("GCCFGCFGCF"));
+    // a click on the label only focuses; a double click closes
+    const QPoint label(todayRow.left() + 60, todayRow.center().y());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, label);
+    QCOMPARE(shownKinds(), QString("GCCFGCFGCF"));
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, label);
+    QCOMPARE(shownKinds(), QString("GGCFGCF"));
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, label);
+
+    // a call written meanwhile appears in its open group, the closed one stays closed
+    grid()->collapse(model.index(2, 0));
+    addRows({{daysAgo(0, QTime(10, 0)), "kom", "0300", "10"}});
+    QVERIFY(waitForReads(*page));
+    QTRY_COMPARE(shownKinds(), QString("GCCCFGCFG"));
+    QCOMPARE(numbers().mid(0, 3), (QStringList{"0300", "0301", "0302"}));
+}
+
+void TstCallList::previewKeepsGroupAndFooterRowsOneLineHigh() {
+    showThreeGroups();
+    const auto height = [this](int row) {
+        return grid()->rowHeight(row);
+    };
+    QCOMPARE(height(1), height(0));
+    page->findChild<QToolButton*>("TBALNotizen")->click();
+    QVERIFY(height(1) > height(0));
+    QCOMPARE(height(2), height(1));
+    QCOMPARE(height(3), height(0)); // footer
+    QCOMPARE(height(4), height(0)); // the next group
+    QVERIFY(height(5) > height(0));
+    // a group opened now shows its calls with their preview lines too
+    grid()->collapseAll();
+    grid()->expand(page->model()->index(1, 0));
+    QCOMPARE(shownKinds(), QString("GGCFG"));
+    QVERIFY(height(2) > height(1));
+    QCOMPARE(height(3), height(1));
+    page->findChild<QToolButton*>("TBALNotizen")->click();
+    for (int row = 0; row < grid()->model()->rowCount(); ++row)
+        QCOMPARE(height(row), height(0));
+}
+
 void TstCallList::windowsReadBackInJournalOrder() {
     // more rows than the cached windows hold, ten at a time with the same Zeitpunkt
     const int rows = (CallListModel::CachedWindows + 4) * CallListModel::WindowRows + 7;
@@ -360,7 +451,8 @@ void TstCallList::openingAGroupReadsItElsewhere() {
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     CallListModel& model = *page->model();
-    QCOMPARE(model.rowCount(), 2);
+    // the grid reads groups until they fill it
+    QTRY_COMPARE(model.rowCount(), 2);
     const QModelIndex yesterday = model.index(1, 0);
     grid()->expand(yesterday);
     // nothing arrives until the program handles its events again
@@ -390,8 +482,8 @@ void TstCallList::scrollingShowsTheWholeGroupDownToItsOldestCall() {
     const QModelIndex oldest = model.index(rows - 1, columnOf(model, RufnummerColumn), today);
     const auto oldestShown = [&] {
         QCoreApplication::processEvents();
-        return grid()->viewport()->rect().contains(grid()->visualRect(oldest)) &&
-               grid()->viewport()->rect().contains(grid()->visualRect(footer)) &&
+        return grid()->viewport()->rect().contains(shownRect(oldest)) &&
+               grid()->viewport()->rect().contains(shownRect(footer)) &&
                oldest.data().toString() == "R0";
     };
     QScrollBar* bar = grid()->verticalScrollBar();
@@ -429,7 +521,7 @@ void TstCallList::doubleClickDialsOnlyFromRufnummer() {
     const CallListModel& model = *page->model();
     const QModelIndex row = model.index(0, 0, model.index(0, 0));
     auto doubleClick = [&](const char* column) {
-        const QRect cell = grid()->visualRect(row.siblingAtColumn(columnOf(model, column)));
+        const QRect cell = shownRect(row.siblingAtColumn(columnOf(model, column)));
         QVERIFY(cell.isValid());
         // a double click follows a press on the same cell
         QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, cell.center());
@@ -462,7 +554,7 @@ void TstCallList::contextMenuNoteCaptionAndCommands() {
     QAction* noteEntry = action("PUNotiz");
     auto captionFor = [&](int row) {
         openFirstGroup();
-        grid()->setCurrentIndex(page->model()->index(row, 0, page->model()->index(0, 0)));
+        grid()->setCurrentTreeIndex(page->model()->index(row, 0, page->model()->index(0, 0)));
         Q_EMIT popup->aboutToShow();
         return noteEntry->text();
     };
@@ -471,7 +563,7 @@ void TstCallList::contextMenuNoteCaptionAndCommands() {
     QCOMPARE(captionFor(0), QString("Gesprächsnotiz &bearbeiten"));
 
     // the note is the note icon's hint
-    const QModelIndex noteCell = grid()->currentIndex().siblingAtColumn(
+    const QModelIndex noteCell = grid()->currentTreeIndex().siblingAtColumn(
         columnOf(*page->model(), "cxGridAllDBTableView1Images"));
     QCOMPARE(noteCell.data(Qt::ToolTipRole), QVariant("Bitte zurückrufen"));
     QCOMPARE(noteCell.data(CallListModel::ImageIndexRole).toInt(), 1);
@@ -509,7 +601,7 @@ void TstCallList::nameCellButtonAsksForTheContact() {
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     const QModelIndex first = focusFirstCall(NameColumn);
     QSignalSpy contact(page.get(), &CallListPage::contactRequested);
-    const QRect second = grid()->visualRect(first.siblingAtRow(1));
+    const QRect second = shownRect(first.siblingAtRow(1));
     // the button belongs to the focused row only: elsewhere the click just moves the focus
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
                       CallListDelegate::ellipsisRect(second).center());
@@ -526,23 +618,23 @@ void TstCallList::notePreviewAndHint() {
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     const QModelIndex cell = focusFirstCall();
-    const int plainHeight = grid()->visualRect(cell).height();
+    const int plainHeight = shownRect(cell).height();
     auto* notes = page->findChild<QToolButton*>("TBALNotizen");
     QCOMPARE(notes->toolTip(), QString("Gesprächsnotizen einblenden"));
     notes->click();
     QCOMPARE(notes->toolTip(), QString("Gesprächsnotizen ausblenden"));
-    QTRY_VERIFY(grid()->visualRect(cell).height() > plainHeight);
+    QTRY_VERIFY(shownRect(cell).height() > plainHeight);
     QCOMPARE(cell.data(CallListModel::PreviewRole), QVariant("Rückruf morgen"));
     notes->click();
     QCOMPARE(notes->toolTip(), QString("Gesprächsnotizen einblenden"));
-    QTRY_COMPARE(grid()->visualRect(cell).height(), plainHeight);
+    QTRY_COMPARE(shownRect(cell).height(), plainHeight);
 }
 
 void TstCallList::contactRefreshNamesRowsAndKeepsTheFocus() {
     addRows({{daysAgo(0, QTime(10, 0)), "kom", "0301", "10", "unbekannt"},
              {daysAgo(0, QTime(9, 0)), "kom", "02214711", "10"}});
     openFirstGroup();
-    grid()->setCurrentIndex(page->model()->index(1, 0, page->model()->index(0, 0)));
+    grid()->setCurrentTreeIndex(page->model()->index(1, 0, page->model()->index(0, 0)));
     data->dm.Database().exec("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK) "
                              "VALUES ('Berg', 'Anna', '0221 4711', '02214711')");
     page->refreshContactNames();

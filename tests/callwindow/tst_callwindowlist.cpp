@@ -217,8 +217,7 @@ void TstCallWindowList::smallestWindowKeepsStatusBarAndFiveRows() {
     CallListView& view = *window.CallList->view();
     QVERIFY(view.isVisible());
     // the group row and four calls under it are wholly in view
-    const QModelIndex group = view.model()->index(0, 0);
-    const QRect fifthRow = view.visualRect(view.model()->index(3, 0, group));
+    const QRect fifthRow = view.visualRect(view.model()->index(4, 0));
     QVERIFY(fifthRow.isValid());
     QVERIFY2(fifthRow.bottom() < view.viewport()->height(),
              qPrintable(

@@ -40,6 +40,10 @@ int CallListDelegate::cellHeight(const QStyleOptionViewItem& option) const {
     return std::max(20, option.fontMetrics.height() + 6);
 }
 
+int CallListDelegate::callHeight(const QStyleOptionViewItem& option) const {
+    return cellHeight(option) + (preview ? option.fontMetrics.height() + 4 : 0);
+}
+
 QRect CallListDelegate::ellipsisRect(const QRect& cell) {
     return QRect(cell.right() - EllipsisWidth + 1, cell.top() + 1, EllipsisWidth,
                  cell.height() - 2);
@@ -97,9 +101,7 @@ QSize CallListDelegate::sizeHint(const QStyleOptionViewItem& option,
     const bool image = index.column() == col::Richtung || index.column() == col::Images;
     QSize size =
         image ? QSize(20, cellHeight(option)) : QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(std::max(size.height(), cellHeight(option)));
-    if (preview && isCall(index))
-        size.rheight() += option.fontMetrics.height() + 4;
+    size.setHeight(isCall(index) ? callHeight(option) : cellHeight(option));
     return size;
 }
 

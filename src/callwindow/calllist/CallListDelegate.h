@@ -16,6 +16,8 @@ public:
     bool previewShown() const { return preview; }
     // Height of a row without its preview line.
     int cellHeight(const QStyleOptionViewItem& option) const;
+    // Height of a call's row, with its preview line while that is shown.
+    int callHeight(const QStyleOptionViewItem& option) const;
     // Where the name cell's ellipsis button sits in a cell rectangle.
     static QRect ellipsisRect(const QRect& cell);
 

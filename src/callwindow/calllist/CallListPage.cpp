@@ -60,7 +60,7 @@ CallListPage::CallListPage(TDMDbIsam& dm, QWidget* parent)
     layout->addWidget(buildToolBar());
     layout->addWidget(grid);
     calls->setReader(reader);
-    grid->setModel(calls);
+    grid->showCalls(calls);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     buildContextMenu();
 
@@ -281,7 +281,7 @@ CallListPage::ViewState CallListPage::captureState() const {
     for (const QString& label : std::as_const(openGroupsShownLast))
         if (!shownGroups.contains(label) && !state.openGroups.contains(label))
             state.openGroups << label;
-    const CallRecord* focused = calls->call(grid->currentIndex());
+    const CallRecord* focused = calls->call(grid->currentTreeIndex());
     // a focused row in a closed group is not looked for again
     if (focused && state.openGroups.contains(calls->groupLabel(focused->key)))
         state.focused = focused->key;
@@ -298,7 +298,7 @@ void CallListPage::restoreState(const ViewState& state) {
     }
     const QModelIndex focused = calls->locate(state.focused);
     if (focused.isValid())
-        grid->setCurrentIndex(focused);
+        grid->setCurrentTreeIndex(focused);
 }
 
 void CallListPage::showReadFailure(const QString& message) {
@@ -326,7 +326,7 @@ void CallListPage::collapseAll() {
 }
 
 CallListRow CallListPage::focusedRow() const {
-    const CallRecord* c = calls->call(grid->currentIndex());
+    const CallRecord* c = calls->call(grid->currentTreeIndex());
     if (!c)
         return {};
     CallListRow row;
@@ -352,7 +352,7 @@ void CallListPage::refreshContactNames() {
 }
 
 void CallListPage::gridDoubleClicked(const QModelIndex& index) {
-    const CallRecord* c = calls->call(index);
+    const CallRecord* c = calls->call(grid->treeIndex(index));
     if (!c)
         return;
     if (index.column() == col::Rufnummer)
@@ -363,7 +363,7 @@ void CallListPage::gridDoubleClicked(const QModelIndex& index) {
 
 void CallListPage::gridContextMenu(const QPoint& pos) {
     const QModelIndex index = grid->indexAt(pos);
-    if (!calls->call(index))
+    if (!calls->call(grid->treeIndex(index)))
         return;
     grid->setCurrentIndex(index);
     popup->popup(grid->viewport()->mapToGlobal(pos));

@@ -1,20 +1,37 @@
 #pragma once
 
-#include <QTreeView>
+#include <QTableView>
 #include <QVariantMap>
 
 namespace qvn {
 
 class CallListDelegate;
+class CallListModel;
+class CallListRows;
 
-// The call list's grid: date groups as rows whose label spans the row, horizontal grid lines only,
-// the note preview line under every call while it is switched on, and a header whose columns the
-// user can move, hide and show again.
-class CallListView : public QTreeView {
+// The call list's grid: the journal's date groups as rows whose mark and label run across the
+// row, each open group's calls and footer below it, horizontal grid lines only, the note preview
+// line under every call while it is switched on, and a header whose columns the user can move,
+// hide and show again. The grid shows the tree of `CallListModel` as flat rows; groups, calls
+// and the focused row are given as the tree's indexes.
+class CallListView : public QTableView {
     Q_OBJECT
 public:
     explicit CallListView(QWidget* parent = nullptr);
-    void setModel(QAbstractItemModel* model) override;
+    void showCalls(CallListModel* calls);
+    CallListRows* rows() const { return m_rows; }
+    QHeaderView* header() const { return horizontalHeader(); }
+
+    void expand(const QModelIndex& group);
+    void collapse(const QModelIndex& group);
+    bool isExpanded(const QModelIndex& group) const;
+    void expandAll();
+    void collapseAll();
+    // The tree's index of a shown row, and of the focused row.
+    QModelIndex treeIndex(const QModelIndex& shown) const;
+    QModelIndex currentTreeIndex() const;
+    void setCurrentTreeIndex(const QModelIndex& index);
+
     void setPreview(bool on);
     bool previewShown() const;
     CallListDelegate* delegate() const { return cellDelegate; }
@@ -31,21 +48,30 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                 const QModelIndex& index) const override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyColumnLayout();
     // A column whose width the user drags (not fixed, not the stretching name column).
     bool userSizedColumn(int c) const;
-    void paintGroupLabel(QPainter* painter, const QStyleOptionViewItem& option,
-                         const QModelIndex& index) const;
-    void paintPreview(QPainter* painter, const QStyleOptionViewItem& option,
-                      const QModelIndex& index) const;
+    int lineHeight() const;
+    // With the preview line, calls are taller than group and footer rows.
+    void applyRowHeights();
+    void toggle(const QModelIndex& group);
+    // The tree's group of a shown group row, else invalid.
+    QModelIndex groupAt(const QModelIndex& shown) const;
+    QRect markRect(int row) const;
+    void paintGroupRow(QPainter* painter, int row, const QRect& rect) const;
+    void paintPreview(QPainter* painter, int row, const QRect& rect) const;
 
     CallListDelegate* cellDelegate;
     QMenu* columns;
+    CallListModel* m_calls = nullptr;
+    CallListRows* m_rows = nullptr;
     QPersistentModelIndex focusedAtPress;
+    QList<int> m_shortRows; // the rows made one line high at the last layout
 };
 
 } // namespace qvn

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QAbstractProxyModel>
+#include <vector>
+
+namespace qvn {
+
+class CallListModel;
+
+// The call list's tree as the flat rows the grid shows: each date group's row, then, while the
+// group is open, its calls and its footer. The grid lays out a flat list in constant time per
+// change, where a tree view walks every open row; opening every group of a large journal stays
+// as quick as opening one. The rows are mapped through the groups' first rows, so a lookup costs
+// a search over the groups, not over the calls.
+class CallListRows : public QAbstractProxyModel {
+    Q_OBJECT
+public:
+    explicit CallListRows(CallListModel* calls, QObject* parent = nullptr);
+
+    // `group` is a group row of the tree. Opening asks the tree for the group's calls.
+    void open(const QModelIndex& group);
+    void close(const QModelIndex& group);
+    bool isOpen(const QModelIndex& group) const;
+    void openAll();
+    void closeAll();
+    // The shown rows of the groups and of the footers of open groups.
+    QList<int> groupAndFooterRows() const;
+
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // The columns' captions also while no row is shown.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    struct Group {
+        bool open = false;
+        int shownCalls = 0; // rows of the tree's group shown below the group's row
+        int row = 0;        // the group's row here
+    };
+
+    void connectTree();
+    void countRows();
+    // The group whose row or calls hold the shown row `row`.
+    int groupAt(int row) const;
+    int endOf(int group) const;
+    void groupsAboutToBeInserted(int first, int last);
+    void callsAboutToBeInserted(int group, int first, int last);
+    void callsAboutToBeRemoved(int group, int first, int last);
+    void treeDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+
+    CallListModel* m_calls;
+    std::vector<Group> m_groups;
+    int m_rows = 0;
+    // the change the tree announced, applied once it is done
+    struct Pending {
+        int group = -1; // -1: groups were inserted
+        int count = 0;
+    } m_pending;
+};
+
+} // namespace qvn
