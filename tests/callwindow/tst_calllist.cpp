@@ -123,6 +123,7 @@ private Q_SLOTS:
     void openGroupsStayOpenWhenTheViewReadsAhead();
     void groupsNewestFirstWithFooters();
     void groupsOpenAndCloseByMouseAndKeys();
+    void firstGroupAskedForBeforeAnyCallOpensWithTheFirstCall();
     void previewKeepsGroupAndFooterRowsOneLineHigh();
     void windowsReadBackInJournalOrder();
     void openingAGroupReadsItElsewhere();
@@ -397,6 +398,21 @@ void TstCallList::groupsOpenAndCloseByMouseAndKeys() {
     QVERIFY(waitForReads(*page));
     QTRY_COMPARE(shownKinds(), QString("GCCCFGCFG"));
     QCOMPARE(numbers().mid(0, 3), (QStringList{"0300", "0301", "0302"}));
+}
+
+// The window asks for its first group soon after it is shown, maybe before the journal is
+// ready or while it is empty: the group opens once there is one.
+void TstCallList::firstGroupAskedForBeforeAnyCallOpensWithTheFirstCall() {
+    page->expandFirstGroup();
+    QCOMPARE(page->model()->rowCount(), 0);
+    addRows({{daysAgo(0), "kom", "0301", "10"}});
+    QVERIFY(grid()->isExpanded(page->model()->index(0, 0)));
+    QVERIFY(waitForReads(*page));
+    QCOMPARE(shownKinds(), QString("GCF"));
+    // asked for once: a group the user closed stays closed
+    grid()->collapseAll();
+    addRows({{daysAgo(0), "kom", "0302", "10"}});
+    QVERIFY(!grid()->isExpanded(page->model()->index(0, 0)));
 }
 
 void TstCallList::previewKeepsGroupAndFooterRowsOneLineHigh() {

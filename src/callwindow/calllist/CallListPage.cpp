@@ -265,6 +265,8 @@ void CallListPage::refresh() {
     const ViewState state = captureState();
     calls->setDatabase(journal());
     restoreState(state);
+    if (firstGroupWanted)
+        expandFirstGroup();
 }
 
 CallListPage::ViewState CallListPage::captureState() const {
@@ -312,7 +314,9 @@ void CallListPage::showReadFailure(const QString& message) {
 void CallListPage::expandFirstGroup() {
     if (calls->rowCount() == 0 && calls->canFetchMore({}))
         calls->fetchMore({});
-    if (calls->rowCount() > 0)
+    // a journal still being prepared (or empty) opens its first group once it shows one
+    firstGroupWanted = calls->rowCount() == 0;
+    if (!firstGroupWanted)
         grid->expand(calls->index(0, 0));
 }
 

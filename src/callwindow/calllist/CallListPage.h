@@ -97,7 +97,8 @@ private:
     QStringList openGroupsShownLast;
     bool failureShown = false;
     bool searchPending = false;
-    CallListFilter searched; // the typed text being read
+    bool firstGroupWanted = false; // asked for while the list showed no group
+    CallListFilter searched;       // the typed text being read
 };
 
 } // namespace qvn
