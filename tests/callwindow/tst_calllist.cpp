@@ -124,6 +124,7 @@ private Q_SLOTS:
     void groupsNewestFirstWithFooters();
     void groupsOpenAndCloseByMouseAndKeys();
     void firstGroupAskedForBeforeAnyCallOpensWithTheFirstCall();
+    void aLargeGroupIsShownASliceAtATime();
     void previewKeepsGroupAndFooterRowsOneLineHigh();
     void windowsReadBackInJournalOrder();
     void openingAGroupReadsItElsewhere();
@@ -413,6 +414,35 @@ void TstCallList::firstGroupAskedForBeforeAnyCallOpensWithTheFirstCall() {
     grid()->collapseAll();
     addRows({{daysAgo(0), "kom", "0302", "10"}});
     QVERIFY(!grid()->isExpanded(page->model()->index(0, 0)));
+}
+
+// The grid takes a group's calls a slice per pass of the event loop, in order, and the list
+// counts as reading until all are shown; focusing a call not yet shown shows it at once.
+void TstCallList::aLargeGroupIsShownASliceAtATime() {
+    addCallsToday(7, 1, "R");
+    addRows({{daysAgo(1), "kom", "gestern", "10"}});
+    grid()->rows()->setRowsPerPass(3);
+    const CallListModel& model = *page->model();
+    QList<int> slices; // the calls and footers each change of the grid's rows brought
+    connect(grid()->model(), &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex&, int first, int last) {
+                if (shownKinds().at(first) != u'G')
+                    slices << last - first + 1;
+            });
+    page->expandFirstGroup();
+    QVERIFY(page->reading());
+    QVERIFY(waitForReads(*page));
+    QCOMPARE(shownKinds(), QString("GCCCCCCCF"));
+    QCOMPARE(slices, (QList<int>{3, 3, 2}));
+
+    grid()->collapseAll();
+    page->expandAll();
+    QCOMPARE(shownKinds(), QString("GCCCG"));
+    grid()->setCurrentTreeIndex(model.index(6, 0, model.index(0, 0)));
+    QCOMPARE(grid()->currentIndex().row(), 7);
+    QCOMPARE(page->focusedRow().CallerID, QString("R0"));
+    QVERIFY(waitForReads(*page));
+    QCOMPARE(shownKinds(), QString("GCCCCCCCFGCF"));
 }
 
 void TstCallList::previewKeepsGroupAndFooterRowsOneLineHigh() {

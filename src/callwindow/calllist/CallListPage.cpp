@@ -7,6 +7,7 @@
 #include "callwindow/calllist/CallListIcons.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListReader.h"
+#include "callwindow/calllist/CallListRows.h"
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/calllist/StoredDateTime.h"
 #include "data/TDMDbIsam.h"
@@ -225,7 +226,7 @@ void CallListPage::readFirstScreen(const CallListFilter& filter) {
 }
 
 bool CallListPage::reading() const {
-    return reader->pending() > 0;
+    return reader->pending() > 0 || grid->rows()->revealing();
 }
 
 void CallListPage::applyFilter(const CallListFilter& filter) {

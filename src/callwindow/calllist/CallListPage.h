@@ -33,7 +33,7 @@ public:
     void setTypingFilter(const QString& text);
     // A typed text is still being read.
     bool searching() const { return searchPending; }
-    // Rows or counts of the list are still being read.
+    // Rows or counts of the list are still being read or shown.
     bool reading() const;
     void expandFirstGroup();
     void expandAll();

@@ -14,6 +14,9 @@ CallListRows::CallListRows(CallListModel* calls, QObject* parent)
     m_groups.resize(std::size_t(calls->rowCount()));
     countRows();
     connectTree();
+    m_revealTimer.setSingleShot(true);
+    m_revealTimer.setInterval(0);
+    connect(&m_revealTimer, &QTimer::timeout, this, &CallListRows::reveal);
 }
 
 void CallListRows::connectTree() {
@@ -23,6 +26,7 @@ void CallListRows::connectTree() {
         // a reading anew shows its groups closed, as a tree view does
         m_groups.assign(std::size_t(m_calls->rowCount()), Group());
         countRows();
+        m_revealTimer.stop();
         endResetModel();
     });
     connect(m_calls, &QAbstractItemModel::rowsAboutToBeInserted, this,
@@ -33,17 +37,20 @@ void CallListRows::connectTree() {
                     callsAboutToBeInserted(parent.row(), first, last);
             });
     connect(m_calls, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) {
+            [this](const QModelIndex& parent, int first, int last) {
                 const Pending done = std::exchange(m_pending, {});
-                if (done.count == 0)
-                    return;
-                if (done.group < 0)
-                    m_groups.insert(m_groups.begin() + first, std::size_t(last - first + 1),
-                                    Group());
-                else
-                    m_groups[std::size_t(done.group)].shownCalls += done.count;
-                countRows();
-                endInsertRows();
+                if (done.count > 0) {
+                    if (done.group < 0)
+                        m_groups.insert(m_groups.begin() + first, std::size_t(last - first + 1),
+                                        Group());
+                    else
+                        m_groups[std::size_t(done.group)].shownCalls += done.count;
+                    countRows();
+                    endInsertRows();
+                }
+                // calls added after the shown ones
+                if (parent.isValid())
+                    reveal();
             });
     connect(m_calls, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex& parent, int first, int last) {
@@ -90,8 +97,9 @@ void CallListRows::groupsAboutToBeInserted(int first, int last) {
 }
 
 void CallListRows::callsAboutToBeInserted(int group, int first, int last) {
+    // calls added after the shown ones are revealed once they are there
     const Group& g = m_groups[std::size_t(group)];
-    if (!g.open)
+    if (!g.open || first >= g.shownCalls)
         return;
     m_pending = {group, last - first + 1};
     beginInsertRows({}, g.row + 1 + first, g.row + 1 + last);
@@ -99,10 +107,44 @@ void CallListRows::callsAboutToBeInserted(int group, int first, int last) {
 
 void CallListRows::callsAboutToBeRemoved(int group, int first, int last) {
     const Group& g = m_groups[std::size_t(group)];
-    if (!g.open)
+    last = std::min(last, g.shownCalls - 1);
+    if (!g.open || first > last)
         return;
     m_pending = {group, last - first + 1};
     beginRemoveRows({}, g.row + 1 + first, g.row + 1 + last);
+}
+
+void CallListRows::showCalls(int group, int count) {
+    Group& g = m_groups[std::size_t(group)];
+    beginInsertRows({}, g.row + 1 + g.shownCalls, g.row + g.shownCalls + count);
+    g.shownCalls += count;
+    countRows();
+    endInsertRows();
+}
+
+void CallListRows::reveal() {
+    int budget = m_rowsPerPass;
+    bool more = false;
+    for (std::size_t i = 0; i < m_groups.size(); ++i) {
+        const Group& g = m_groups[i];
+        const int hidden = g.open ? m_calls->rowCount(m_calls->index(int(i), 0)) - g.shownCalls : 0;
+        const int count = std::min(hidden, budget);
+        if (count > 0)
+            showCalls(int(i), count);
+        budget -= count;
+        more = more || hidden > count;
+    }
+    if (more)
+        m_revealTimer.start();
+}
+
+void CallListRows::revealUpTo(const QModelIndex& call) {
+    const QModelIndex group = call.parent();
+    if (!isOpen(group))
+        return;
+    const int hidden = call.row() + 1 - m_groups[std::size_t(group.row())].shownCalls;
+    if (hidden > 0)
+        showCalls(group.row(), hidden);
 }
 
 void CallListRows::treeDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
@@ -125,19 +167,16 @@ void CallListRows::treeDataChanged(const QModelIndex& topLeft, const QModelIndex
 void CallListRows::open(const QModelIndex& group) {
     if (!group.isValid() || group.parent().isValid() || isOpen(group))
         return;
-    Group& g = m_groups[std::size_t(group.row())];
-    const int calls = m_calls->rowCount(group);
-    if (calls > 0)
-        beginInsertRows({}, g.row + 1, g.row + calls);
-    g.open = true;
-    g.shownCalls = calls;
-    countRows();
-    if (calls > 0)
-        endInsertRows();
-    // the group's mark shows it open
-    Q_EMIT dataChanged(index(g.row, 0), index(g.row, columnCount() - 1));
+    markOpen(group, true);
+    reveal();
     if (m_calls->canFetchMore(group))
         m_calls->fetchMore(group);
+}
+
+void CallListRows::markOpen(const QModelIndex& group, bool open) {
+    Group& g = m_groups[std::size_t(group.row())];
+    g.open = open;
+    Q_EMIT dataChanged(index(g.row, 0), index(g.row, columnCount() - 1));
 }
 
 void CallListRows::close(const QModelIndex& group) {
@@ -147,12 +186,12 @@ void CallListRows::close(const QModelIndex& group) {
     const int calls = g.shownCalls;
     if (calls > 0)
         beginRemoveRows({}, g.row + 1, g.row + calls);
-    g.open = false;
     g.shownCalls = 0;
+    g.open = false;
     countRows();
     if (calls > 0)
         endRemoveRows();
-    Q_EMIT dataChanged(index(g.row, 0), index(g.row, columnCount() - 1));
+    markOpen(group, false);
 }
 
 bool CallListRows::isOpen(const QModelIndex& group) const {
@@ -161,9 +200,13 @@ bool CallListRows::isOpen(const QModelIndex& group) const {
 }
 
 void CallListRows::openAll() {
-    // from the first group on, so that each opening moves only the closed groups' rows after it
     for (int g = 0; g < m_calls->rowCount(); ++g)
-        open(m_calls->index(g, 0));
+        if (!isOpen(m_calls->index(g, 0)))
+            markOpen(m_calls->index(g, 0), true);
+    reveal();
+    for (int g = 0; g < m_calls->rowCount(); ++g)
+        if (m_calls->canFetchMore(m_calls->index(g, 0)))
+            m_calls->fetchMore(m_calls->index(g, 0));
 }
 
 void CallListRows::closeAll() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractProxyModel>
+#include <QTimer>
 #include <vector>
 
 namespace qvn {
@@ -9,9 +10,10 @@ class CallListModel;
 
 // The call list's tree as the flat rows the grid shows: each date group's row, then, while the
 // group is open, its calls and its footer. The grid lays out a flat list in constant time per
-// change, where a tree view walks every open row; opening every group of a large journal stays
-// as quick as opening one. The rows are mapped through the groups' first rows, so a lookup costs
-// a search over the groups, not over the calls.
+// row, where a tree view walks every open row on each change. The rows are mapped through the
+// groups' first rows, so a lookup costs a search over the groups, not over the calls.
+// A group's calls are shown a slice at a time, one slice per pass of the event loop: even the
+// grid's bookkeeping of a million rows would block the window for a moment.
 class CallListRows : public QAbstractProxyModel {
     Q_OBJECT
 public:
@@ -23,6 +25,12 @@ public:
     bool isOpen(const QModelIndex& group) const;
     void openAll();
     void closeAll();
+    // Calls of open groups are still to be shown.
+    bool revealing() const { return m_revealTimer.isActive(); }
+    // Shows the calls of an open group down to `call` at once.
+    void revealUpTo(const QModelIndex& call);
+    // The most calls shown in one pass of the event loop.
+    void setRowsPerPass(int rows) { m_rowsPerPass = rows; }
     // The shown rows of the groups and of the footers of open groups.
     QList<int> groupAndFooterRows() const;
 
@@ -42,7 +50,7 @@ public:
 private:
     struct Group {
         bool open = false;
-        int shownCalls = 0; // rows of the tree's group shown below the group's row
+        int shownCalls = 0; // the first rows of the tree's group, shown below the group's row
         int row = 0;        // the group's row here
     };
 
@@ -54,6 +62,12 @@ private:
     void groupsAboutToBeInserted(int first, int last);
     void callsAboutToBeInserted(int group, int first, int last);
     void callsAboutToBeRemoved(int group, int first, int last);
+    void markOpen(const QModelIndex& group, bool open);
+    // Shows `count` further calls of `group`.
+    void showCalls(int group, int count);
+    // Shows further calls of the open groups, up to a slice, and asks for another pass if some
+    // are left.
+    void reveal();
     void treeDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
     CallListModel* m_calls;
@@ -64,6 +78,8 @@ private:
         int group = -1; // -1: groups were inserted
         int count = 0;
     } m_pending;
+    QTimer m_revealTimer;
+    int m_rowsPerPass = 100'000;
 };
 
 } // namespace qvn

@@ -119,6 +119,7 @@ QModelIndex CallListView::currentTreeIndex() const {
 }
 
 void CallListView::setCurrentTreeIndex(const QModelIndex& index) {
+    m_rows->revealUpTo(index);
     setCurrentIndex(m_rows->mapFromSource(index));
 }
 
