@@ -7,6 +7,7 @@
 #include "phonebooks/extdb/TDFDbsChk.h"
 #include "phonebooks/extdb/TDFDbsKfg.h"
 #include "phonebooks/forms/ConnectionRows.h"
+#include "phonebooks/forms/MappingEditor.h"
 #include "widgets/RadioGroup.h"
 
 #include <QDir>
@@ -172,7 +173,7 @@ private Q_SLOTS:
         if (!servers.hasPostgres())
             QSKIP("no PostgreSQL service (QVN_PG_PORT)");
         TDFDbsChk* check = checkWindowOn(servers.postgresConnection(
-            "Server", "SELECT 'Zentrale' AS Name, :SearchString AS Arbeit"));
+            "Server", "SELECT 'Zentrale' AS \"Name\", :SearchString AS \"Arbeit\""));
         QVERIFY(check);
         QCOMPARE(form->EdiPasswort->text(), servers.pgPassword);
         prompts.answerNext(QString("0221 1"));
