@@ -112,17 +112,20 @@ int main(int argc, char* argv[]) {
         CredentialSecrets phonebookSecrets(credentials);
         OutsidePhonebooks phonebooks(dataModule.DatabasePD(), dataModule.Database(),
                                      dataModule.Memory(), &phonebookSecrets);
-        phonebooks.setLogInAsker([]() -> std::optional<DbsLogIn> {
+        const DbsLogInAsker askLogIn = []() -> std::optional<DbsLogIn> {
             const auto login = TDFRLogIn::askForLogIn();
             if (!login)
                 return std::nullopt;
             return DbsLogIn{login->user, login->password};
-        });
+        };
+        phonebooks.setLogInAsker(askLogIn);
         setPhonebookConnectors(&phonebooks);
         DataStoreBridge dataStore(dataModule);
         TMainForm mainForm(credentials, &dataStore, &instance);
         dataModule.setSettings(&mainForm.settings());
-        mainForm.findChild<PagePhonebook*>()->attach(dataModule, &phonebookSecrets);
+        auto* phonebookPage = mainForm.findChild<PagePhonebook*>();
+        phonebookPage->setLogInAsker(askLogIn);
+        phonebookPage->attach(dataModule, &phonebookSecrets);
         mainForm.setJournal(&dataModule);
         QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &mainForm,
                          &TMainForm::dataStorePrepared);

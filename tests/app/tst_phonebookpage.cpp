@@ -1,17 +1,20 @@
 #include "DataModuleFixture.h"
+#include "MemorySecrets.h"
 #include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
+#include "WindowPicture.h"
 #include "app/settings/PagePhonebook.h"
-#include "phonebooks/ConnectionSecrets.h"
 #include "phonebooks/forms/ConnectionGrid.h"
 #include "phonebooks/forms/ConnectionRows.h"
 #include "phonebooks/ldap/TDFLdapChk.h"
 #include "phonebooks/ldap/TDFLdapKfg.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTest>
@@ -19,30 +22,6 @@
 
 using namespace qvn;
 using namespace qvn::test;
-
-namespace {
-
-// Passwords kept for the test's run, as the credential store keeps them.
-struct MemorySecrets : ConnectionSecrets {
-    QHash<QString, QString> stored;
-    void write(const QString& key, const QString& secret) override {
-        if (secret.isEmpty())
-            stored.remove(key);
-        else
-            stored.insert(key, secret);
-    }
-    std::optional<QString> read(const QString& key) override {
-        return stored.contains(key) ? std::optional<QString>(stored.value(key)) : std::nullopt;
-    }
-};
-
-// With QVN_SCREENSHOT_DIR set, keeps a picture of the window for a look by eye.
-void keepPicture(QWidget* w, const QString& name) {
-    if (const QString dir = qEnvironmentVariable("QVN_SCREENSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(dir + '/' + name + ".png");
-}
-
-} // namespace
 
 // The settings window's "Phonebook" page and the LDAP settings form, driven as a user does.
 class TstPhonebookPage : public QObject {
@@ -119,6 +98,49 @@ private Q_SLOTS:
         QCOMPARE(secrets.stored.value("QVNLdap/1/Passwort"), QString("geheim"));
         QCOMPARE(fixture->dm.DatabasePD().scalar("SELECT AuthMechanism FROM QVNLdap").toString(),
                  QString("amSimple"));
+    }
+
+    void propertiesOpenTheFormOfEachKind_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("LDAP") << "QVNLdap"
+                              << "LDAP Properties";
+        QTest::newRow("address book") << "QVNOutlook"
+                                      << "Outlook Properties [Kontakte]";
+        QTest::newRow("database") << "QVNDbs"
+                                  << "DBS Properties";
+    }
+    void propertiesOpenTheFormOfEachKind() {
+        QFETCH(QString, table);
+        insertConnection(fixture->dm.DatabasePD(), table, {{"ConnectionName", "Erste"}});
+        insertConnection(fixture->dm.DatabasePD(), table, {{"ConnectionName", "Zweite"}});
+        page->show();
+        auto* grid = page->findChild<ConnectionGrid*>(QString(table).replace("QVN", "TS"));
+        QVERIFY(grid);
+        page->PCPhonebook->setCurrentWidget(grid);
+        const QList<QAction*> actions = grid->Grid->actions();
+        QVERIFY(!actions.isEmpty() && actions.first()->isEnabled());
+        grid->Grid->setCurrentIndex(grid->model()->index(1, 0));
+        actions.first()->trigger();
+        ConnectionForm* form = table == "QVNLdap" ? page->ldapForm()
+                               : table == "QVNOutlook"
+                                   ? static_cast<ConnectionForm*>(page->outlookForm())
+                                   : page->dbsForm();
+        QVERIFY(form && form->isVisible());
+        QTEST(form->windowTitle(), "caption");
+        QCOMPARE(form->DBEdiConnection->text(), QString("Zweite"));
+        form->close();
+    }
+
+    void ldapNetworkButtonAsksForTheNetworkWindow() {
+        insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Verzeichnis"}});
+        page->show();
+        page->showProperties();
+        QSignalSpy asked(page.get(), &PagePhonebook::networkWindowRequested);
+        QCOMPARE(page->ldapForm()->SBNetzwerk->toolTip(),
+                 QString("Zeige Einstellungen zu Netzwerkadapter"));
+        page->ldapForm()->SBNetzwerk->click();
+        QCOMPARE(asked.size(), 1);
     }
 
     void checkWindowSearchesTheCurrentConnection() {

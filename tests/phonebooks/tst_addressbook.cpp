@@ -193,6 +193,17 @@ private Q_SLOTS:
         QCOMPARE(contacts(), QStringList{"Erstes|Berg|Anna|0221 4711|02214711"});
     }
 
+    void modeZeroProfilesOnOneFolderKeepTheFirstCopy() {
+        writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
+        addProfile({{"ConnectionName", "Erstes"}});
+        addProfile({{"ConnectionName", "Zweites"}});
+        // a contact is one row of Kontakte by name and UID: the second copy is left out, and
+        // neither import fails on it
+        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), 0);
+        QCOMPARE(contacts(), QStringList{"Erstes|Berg|Anna|0221 4711|02214711"});
+    }
+
     void unreadableBookKeepsTheContacts() {
         writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
         addProfile({});

@@ -8,12 +8,119 @@
 #include "phonebooks/ldap/LdapFilter.h"
 #include "phonebooks/ldap/LdapPhonebook.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using namespace qvn;
 using namespace qvn::test;
+
+namespace {
+
+// Certificates for a slapd of the test's own, made with openssl in a folder: certification
+// authorities, and server certificates with the dates, names and issuer a case needs.
+class CertificateLab {
+public:
+    explicit CertificateLab(const QString& folder)
+        : m_dir(folder) {}
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    void authority(const QString& name) {
+        run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=" + name,
+             "-keyout", path(name + ".key"), "-out", path(name + ".pem")});
+    }
+    void selfSigned(const QString& name, const QString& cn) {
+        run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=" + cn,
+             "-addext", "subjectAltName=DNS:" + cn + ",IP:127.0.0.1", "-keyout",
+             path(name + ".key"), "-out", path(name + ".pem")});
+    }
+    // A server certificate from `ca` for `names`, valid from `start` to `end` (YYMMDD...Z).
+    void issued(const QString& name, const QString& ca, const QString& names,
+                const QString& start = QString(), const QString& end = QString()) {
+        run({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=server", "-keyout",
+             path(name + ".key"), "-out", path(name + ".csr")});
+        QFile config(path(ca + ".cnf"));
+        QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write(QStringLiteral("[ca]\ndefault_ca = lab\n[lab]\ndatabase = %1\n"
+                                    "new_certs_dir = %2\ncertificate = %3\nprivate_key = %4\n"
+                                    "default_md = sha256\npolicy = any\nserial = %5\n"
+                                    "default_days = 2\ncopy_extensions = copy\n"
+                                    "[any]\ncommonName = supplied\n[names]\n"
+                                    "subjectAltName = %6\n")
+                         .arg(path(ca + ".index"), m_dir.path(), path(ca + ".pem"),
+                              path(ca + ".key"), path(ca + ".serial"), names)
+                         .toUtf8());
+        config.close();
+        if (!QFile::exists(path(ca + ".index"))) {
+            QFile index(path(ca + ".index"));
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            QFile serial(path(ca + ".serial"));
+            QVERIFY(serial.open(QIODevice::WriteOnly));
+            serial.write("01\n");
+        }
+        QStringList args{"ca",          "-batch",
+                         "-config",     path(ca + ".cnf"),
+                         "-extensions", "names",
+                         "-in",         path(name + ".csr"),
+                         "-out",        path(name + ".pem")};
+        if (!start.isEmpty())
+            args << "-startdate" << start << "-enddate" << end;
+        run(args);
+    }
+
+private:
+    void run(const QStringList& args) {
+        QProcess openssl;
+        openssl.start("openssl", args);
+        QVERIFY(openssl.waitForFinished(30000));
+        QVERIFY2(openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+    }
+
+    QDir m_dir;
+};
+
+// A slapd of the service script on certificates of the test's choice.
+class OwnSlapd {
+public:
+    OwnSlapd(const QString& folder, const QString& serverPem, const QString& serverKey)
+        : m_state(folder + "/state") {
+        QDir().mkpath(m_state);
+        QFile::copy(serverPem, m_state + "/server.pem");
+        QFile::copy(serverKey, m_state + "/server.key");
+        QFile::copy(serverPem, m_state + "/ca.pem");
+        QFile::remove(folder + "/env");
+        run("start");
+        QFile env(folder + "/env");
+        if (env.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : env.readAll().split('\n'))
+                if (line.startsWith("export QVN_LDAPS_PORT="))
+                    ldapsPort = line.mid(22).toInt();
+    }
+    ~OwnSlapd() { run("stop"); }
+
+    int ldapsPort = 0;
+
+private:
+    void run(const char* command) {
+        QProcess script;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QVN_LDAP_PORT");
+        env.remove("QVN_LDAPS_PORT");
+        script.setProcessEnvironment(env);
+        script.start(QStringLiteral(QUORVIN_SOURCE_DIR "/scripts/services.d/ldap"),
+                     {QString::fromLatin1(command), m_state});
+        script.waitForFinished(30000);
+    }
+
+    QString m_state;
+};
+
+} // namespace
 
 // The LDAP phonebook against the slapd of scripts/services: filter, mapping, binds, the TLS
 // start modes, proxies, timeouts and the search over all active connections.
@@ -192,6 +299,52 @@ private Q_SLOTS:
             QVERIFY2(why.contains(failure), qPrintable(why));
             QVERIFY(rows.isEmpty());
         }
+    }
+
+    void certificateFailureNamesTheReason_data() {
+        QTest::addColumn<QString>("server"); // the certificate slapd shows
+        QTest::addColumn<QString>("trusted");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("expired") << "expired"
+                                 << "ca"
+                                 << "ist abgelaufen (am 02.01.2020)";
+        QTest::newRow("unknown CA") << "good"
+                                    << "other"
+                                    << "unbekannten Zertifizierungsstelle (ca)";
+        QTest::newRow("host name mismatch") << "elsewhere"
+                                            << "ca"
+                                            << "nicht für 127.0.0.1 ausgestellt";
+        QTest::newRow("self-signed") << "self"
+                                     << "ca"
+                                     << "selbst signiert";
+    }
+    void certificateFailureNamesTheReason() {
+        QFETCH(QString, server);
+        QFETCH(QString, trusted);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        CertificateLab lab(dir.path());
+        lab.authority("ca");
+        lab.authority("other");
+        if (server == "expired")
+            lab.issued(server, "ca", "IP:127.0.0.1", "20200101000000Z", "20200102000000Z");
+        else if (server == "elsewhere")
+            lab.issued(server, "ca", "DNS:anderer.test");
+        else if (server == "self")
+            lab.selfSigned(server, "localhost");
+        else
+            lab.issued(server, "ca", "IP:127.0.0.1");
+        QFile::copy(lab.path(trusted + ".pem"), lab.path("trusted.pem"));
+        OwnSlapd slapd(dir.path(), lab.path(server + ".pem"), lab.path(server + ".key"));
+        QVERIFY(slapd.ldapsPort > 0);
+        QString why;
+        search(settingsOf({{"SSLStartMode", "Implicit"},
+                           {"Port", QString::number(slapd.ldapsPort)},
+                           {"SSLCertStoreType", "PEMKeyFile"},
+                           {"SSLCertStore", lab.path("trusted.pem")},
+                           {"Timeout", 3}}),
+               "Berg", &why);
+        QVERIFY2(why.contains("TLS-Verbindung") && why.contains(reason), qPrintable(why));
     }
 
     void proxies_data() {

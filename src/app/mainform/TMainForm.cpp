@@ -82,6 +82,8 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
         *pages.busylight, *controllerSettings, *links,
         [this] { return dataStore ? dataStore->programDataConnection() : QString(); }, this);
     infoPage = new InfoPageBinding(*pages.info, this);
+    connect(pages.phonebook, &PagePhonebook::networkWindowRequested, infoPage,
+            &InfoPageBinding::showNetworkWindow);
     incomingExtras =
         new IncomingCallExtras(*links, *pages.userSettings, *pages.localSettings, this);
     setHotkeyLayer(GlobalHotkeys::create(), SelectionReader::create());

@@ -6,7 +6,6 @@
 #include "phonebooks/forms/ConnectionRows.h"
 #include "phonebooks/ldap/TDFLdapKfg.h"
 
-#include <QAction>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTabWidget>
@@ -25,6 +24,8 @@ PagePhonebook::PagePhonebook(QWidget* parent)
 
 PagePhonebook::~PagePhonebook() {
     delete m_ldapForm;
+    delete m_outlookForm;
+    delete m_dbsForm;
 }
 
 void PagePhonebook::attach(TDMDbIsam& dataModule, ConnectionSecrets* secrets) {
@@ -47,15 +48,10 @@ void PagePhonebook::attach(TDMDbIsam& dataModule, ConnectionSecrets* secrets) {
     GridOutlook->afterDelete = [this] {
         m_data->DeleteOutlookProfileContacts();
     };
-    connect(GridLdap, &ConnectionGrid::propertiesRequested, this, &PagePhonebook::showProperties);
-    connect(GridLdap->Grid, &QTableView::doubleClicked, this, &PagePhonebook::showProperties);
-    // the settings forms of address books and databases come later; their connections are
-    // searched and imported already
-    for (ConnectionGrid* grid : {GridOutlook, GridDbs})
-        for (QAction* properties : grid->Grid->actions()) {
-            properties->setEnabled(false);
-            properties->setToolTip(QStringLiteral("Folgt in einer späteren Version"));
-        }
+    for (ConnectionGrid* grid : {GridLdap, GridOutlook, GridDbs}) {
+        connect(grid, &ConnectionGrid::propertiesRequested, this, &PagePhonebook::showProperties);
+        connect(grid->Grid, &QTableView::doubleClicked, this, &PagePhonebook::showProperties);
+    }
     if (isVisible())
         openTables();
 }
@@ -93,24 +89,42 @@ void PagePhonebook::hideEvent(QHideEvent* event) {
             grid->close();
 }
 
+template <class Form, class Make>
+void PagePhonebook::showForm(QPointer<Form>& form, ConnectionGrid* grid, Make make) {
+    if (!form) {
+        form = make();
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        connect(form, &QObject::destroyed, this, &PagePhonebook::openTables);
+    }
+    if (!form->openTable())
+        return;
+    const int row = grid->Grid->currentIndex().row();
+    if (row >= 0)
+        form->rows().moveTo(row);
+    form->show();
+    form->raise();
+}
+
 void PagePhonebook::showProperties() {
     if (!m_data)
         return;
     guarded([this] {
-        if (PCPhonebook->currentWidget() != GridLdap)
-            return;
-        if (!m_ldapForm) {
-            m_ldapForm = new TDFLdapKfg(m_data->DatabasePD(), m_data->Memory(), m_secrets);
-            m_ldapForm->setAttribute(Qt::WA_DeleteOnClose);
-            connect(m_ldapForm, &QObject::destroyed, this, &PagePhonebook::openTables);
-        }
-        if (!m_ldapForm->openTable())
-            return;
-        const int row = GridLdap->Grid->currentIndex().row();
-        if (row >= 0)
-            m_ldapForm->rows().moveTo(row);
-        m_ldapForm->show();
-        m_ldapForm->raise();
+        QWidget* current = PCPhonebook->currentWidget();
+        if (current == GridLdap)
+            showForm(m_ldapForm, GridLdap, [this] {
+                auto* form = new TDFLdapKfg(m_data->DatabasePD(), m_data->Memory(), m_secrets);
+                connect(form, &TDFLdapKfg::networkWindowRequested, this,
+                        &PagePhonebook::networkWindowRequested);
+                return form;
+            });
+        else if (current == GridOutlook)
+            showForm(m_outlookForm, GridOutlook, [this] {
+                return new TDFOutlookKfg(m_data->DatabasePD(), m_data->Database(), m_secrets);
+            });
+        else if (current == GridDbs)
+            showForm(m_dbsForm, GridDbs, [this] {
+                return new TDFDbsKfg(m_data->DatabasePD(), m_data->Memory(), m_secrets, m_askLogIn);
+            });
     });
 }
 

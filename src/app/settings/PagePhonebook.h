@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/settings/SettingsPageHooks.h"
+#include "phonebooks/addressbook/TDFOutlookKfg.h"
+#include "phonebooks/extdb/TDFDbsKfg.h"
 #include "phonebooks/ldap/TDFLdapKfg.h"
 
 #include <QPointer>
@@ -26,6 +28,8 @@ public:
 
     // The data store and the credential store the grids and forms work on.
     void attach(TDMDbIsam& dataModule, ConnectionSecrets* secrets);
+    // Asked when the database server of a connection wants a log-in.
+    void setLogInAsker(DbsLogInAsker asker) { m_askLogIn = std::move(asker); }
 
     QTabWidget* PCPhonebook;
     ConnectionGrid* GridLdap = nullptr;
@@ -35,6 +39,12 @@ public:
     // The settings form of the active lower tab, created on first use.
     void showProperties() override;
     TDFLdapKfg* ldapForm() const { return m_ldapForm; }
+    TDFOutlookKfg* outlookForm() const { return m_outlookForm; }
+    TDFDbsKfg* dbsForm() const { return m_dbsForm; }
+
+Q_SIGNALS:
+    // The LDAP form's network-adapter button: the program shows its network window.
+    void networkWindowRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,10 +53,16 @@ protected:
 private:
     void openTables();
     bool confirmProfileDeletion(int row);
+    // Shows `form` (made by `make` on first use) on the grid's current row.
+    template <class Form, class Make>
+    void showForm(QPointer<Form>& form, ConnectionGrid* grid, Make make);
 
     TDMDbIsam* m_data = nullptr;
     ConnectionSecrets* m_secrets = nullptr;
+    DbsLogInAsker m_askLogIn;
     QPointer<TDFLdapKfg> m_ldapForm;
+    QPointer<TDFOutlookKfg> m_outlookForm;
+    QPointer<TDFDbsKfg> m_dbsForm;
 };
 
 } // namespace qvn

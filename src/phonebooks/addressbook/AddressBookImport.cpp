@@ -164,8 +164,11 @@ void AddressBookImport::UpdateTabKontakte(const OutlookProfile& profile, int mod
     if (mode == 0) {
         run(QStringLiteral("DELETE FROM ..."),
             QStringLiteral("DELETE FROM Kontakte WHERE Datenursprung = :ConnectionName"));
+        // a contact another profile copied already keeps its row: name and UID are unique
         run(QStringLiteral("INSERT INTO ..."),
-            QStringLiteral("INSERT INTO Kontakte (%1) SELECT %1 FROM Memory.KontakteM m WHERE %2")
+            QStringLiteral("INSERT INTO Kontakte (%1) SELECT %1 FROM Memory.KontakteM m WHERE %2\n"
+                           "AND NOT EXISTS (SELECT 1 FROM Kontakte k WHERE k.UID = m.UID AND "
+                           "k.Name = m.Name AND k.Vorname = m.Vorname)")
                 .arg(CopiedColumns, HasNumber));
     } else {
         // UIDs that are NULL would make NOT IN unknown for every row: they are left out

@@ -112,14 +112,17 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
     // the statement supplies any wildcards; the text is bound as it is
     if (s.sql.contains(QLatin1String(":SearchString")))
         params.insert(QStringLiteral("SearchString"), text);
-    m_result = m_db.select(s.sql, params);
+    m_lastRows.clear();
+    QSqlQuery result = m_db.select(s.sql, params);
     int rows = 0;
-    while (m_result.next()) {
+    while (result.next()) {
         ++rows;
-        const QSqlRecord record = m_result.record();
+        const QSqlRecord record = result.record();
+        if (m_log.isOn())
+            m_lastRows.append(record);
         QMap<QString, QString> values;
         for (int c = 0; c < record.count(); ++c) {
-            const QString value = m_result.value(c).toString();
+            const QString value = record.value(c).toString();
             m_log.line(QStringLiteral(" Feld: ") + record.fieldName(c) + QStringLiteral(" Wert: ") +
                        value);
             const QString field = s.mapping.fieldFor(record.fieldName(c));
@@ -136,7 +139,6 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
 void DbsPhonebook::Disconnect() {
     if (!m_db.isOpen())
         return;
-    m_result = QSqlQuery();
     m_db.close();
     m_log.line(QStringLiteral(" Session shutdown"));
 }

@@ -4,6 +4,7 @@
 #include "phonebooks/CheckLog.h"
 #include "phonebooks/extdb/DbsSettings.h"
 
+#include <QSqlRecord>
 #include <functional>
 #include <optional>
 
@@ -36,8 +37,8 @@ public:
     bool isConnected() const { return m_db.isOpen(); }
 
     const QString& lastError() const { return m_lastError; }
-    // The result of the last search, for the check window's view.
-    QSqlQuery& lastResult() { return m_result; }
+    // The rows of the last search while the check log is on, for the check window's view.
+    const QList<QSqlRecord>& lastRows() const { return m_lastRows; }
 
     // The most database files a local connection attaches.
     static constexpr int MaxFiles = 10;
@@ -50,7 +51,7 @@ private:
     CheckLog m_log;
     DbsLogInAsker m_askLogIn;
     DbConnection m_db{QStringLiteral("DbDbs")};
-    QSqlQuery m_result;
+    QList<QSqlRecord> m_lastRows;
     QString m_lastError;
 };
 

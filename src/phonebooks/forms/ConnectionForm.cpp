@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "phonebooks/forms/ConnectionRows.h"
+#include "phonebooks/forms/ToolButton.h"
 #include "widgets/Controls.h"
 
 #include <QCloseEvent>
@@ -18,15 +19,13 @@ namespace qvn {
 ConnectionForm::ConnectionForm(DbConnection& programData, const QString& table,
                                ConnectionSecrets* secrets, const QString& caption, QWidget* parent)
     : QDialog(parent)
-    , m_rows(new ConnectionRows(programData, table, secrets, this)) {
+    , m_rows(new ConnectionRows(programData, table, secrets, this))
+    , m_toolbar(new QHBoxLayout) {
     setWindowTitle(caption);
-    auto* toolbar = new QHBoxLayout;
+    QHBoxLayout* toolbar = m_toolbar;
     const auto nav = [&](const char* name, const QString& text, const QString& hint,
                          std::function<void()> action) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint);
+        QToolButton* b = toolButton(this, name, text, hint);
         connect(b, &QToolButton::clicked, this, [this, action] { navigate(action); });
         toolbar->addWidget(b);
     };
@@ -100,6 +99,13 @@ void ConnectionForm::navigate(const std::function<void()>& action) {
 void ConnectionForm::closeEvent(QCloseEvent* event) {
     closeCheckWindow();
     QDialog::closeEvent(event);
+}
+
+void ConnectionForm::addToToolbar(QWidget* control, const QString& label) {
+    m_toolbar->addSpacing(12);
+    if (!label.isEmpty())
+        m_toolbar->addWidget(controls::label(this, label));
+    m_toolbar->addWidget(control);
 }
 
 void ConnectionForm::placeBeside(QWidget* window) const {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -40,11 +41,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Places a check window to the right of this form, same top.
     void placeBeside(QWidget* window) const;
+    // Adds a control to the toolbar after "Connection Name:", with its label when one is given.
+    void addToToolbar(QWidget* control, const QString& label = QString());
 
 private:
     void navigate(const std::function<void()>& action);
 
     ConnectionRows* m_rows;
+    QHBoxLayout* m_toolbar;
 };
 
 } // namespace qvn

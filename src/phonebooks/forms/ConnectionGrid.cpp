@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/DbConnection.h"
+#include "phonebooks/forms/ToolButton.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -70,15 +71,6 @@ private:
     const int& m_newRow;
 };
 
-QToolButton* navButton(QWidget* parent, const char* name, const QString& text,
-                       const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    return b;
-}
-
 } // namespace
 
 ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, bool booleanActive,
@@ -102,12 +94,12 @@ ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, 
     Grid->addAction(properties);
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    NavInsert = navButton(this, "NavInsert", QStringLiteral("Einfügen"),
-                          QStringLiteral("Datensatz einfügen"));
-    NavAppend = navButton(this, "NavAppend", QStringLiteral("Anhängen"),
-                          QStringLiteral("Datensatz anhängen"));
-    NavDelete = navButton(this, "NavDelete", QStringLiteral("Löschen"),
-                          QStringLiteral("Datensatz löschen"));
+    NavInsert = toolButton(this, "NavInsert", QStringLiteral("Einfügen"),
+                           QStringLiteral("Datensatz einfügen"));
+    NavAppend = toolButton(this, "NavAppend", QStringLiteral("Anhängen"),
+                           QStringLiteral("Datensatz anhängen"));
+    NavDelete = toolButton(this, "NavDelete", QStringLiteral("Löschen"),
+                           QStringLiteral("Datensatz löschen"));
     connect(NavInsert, &QToolButton::clicked, this,
             [this] { insertRow(qMax(0, Grid->currentIndex().row())); });
     connect(NavAppend, &QToolButton::clicked, this, [this] { insertRow(m_model->rowCount()); });

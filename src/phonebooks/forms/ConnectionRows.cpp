@@ -190,6 +190,7 @@ void ConnectionRows::post() {
         if (m_model->record(r).value(QStringLiteral("ID")).toInt() == id)
             m_current = r;
     load();
+    Q_EMIT rowChanged();
 }
 
 void ConnectionRows::cancel() {

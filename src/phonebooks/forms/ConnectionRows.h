@@ -34,6 +34,8 @@ public:
     QSqlRecord record() const;
     int currentId() const;
     bool isEditing() const { return m_editing; }
+    // The current row was inserted and is not saved yet.
+    bool isInserting() const { return m_insertedId != 0; }
 
     void bind(const QString& field, QLineEdit* edit);
     void bind(const QString& field, QPlainTextEdit* memo);

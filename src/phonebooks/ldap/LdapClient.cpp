@@ -96,8 +96,20 @@ LdapClient::~LdapClient() {
 }
 
 void LdapClient::connect(const LdapSettings& s, const CheckLog& log) {
-    disconnect();
     const QDeadlineTimer deadline(qint64(qMax(1, s.timeoutSeconds)) * 1000);
+    const QByteArray url = open(s, deadline, log);
+    try {
+        bind(s, remainingMs(deadline));
+    } catch (...) {
+        disconnect();
+        throw;
+    }
+    log.line(QStringLiteral(" Connected: ") + QString::fromUtf8(url));
+}
+
+QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadline,
+                            const CheckLog& log) {
+    disconnect();
     const TlsStart tls = tlsStartOf(s);
     ProxyRoute proxy;
     if (!s.fwHost.isEmpty()) {
@@ -126,12 +138,30 @@ void LdapClient::connect(const LdapSettings& s, const CheckLog& log) {
             startTls(s, tls == TlsStart::Implicit, remainingMs(deadline));
             log.line(QStringLiteral(" SSLStatus: TLS aktiv"));
         }
-        bind(s, remainingMs(deadline));
     } catch (...) {
         disconnect();
         throw;
     }
-    log.line(QStringLiteral(" Connected: ") + QString::fromUtf8(urlText));
+    return urlText;
+}
+
+QString LdapClient::serverCertificateProblem(const LdapSettings& s) {
+    // a second handshake that accepts any certificate, only to look at the server's one
+    LdapSettings unchecked = s;
+    unchecked.sslNoVerify = true;
+    LdapClient probe;
+    try {
+        probe.open(unchecked, QDeadlineTimer(qint64(qMax(1, s.timeoutSeconds)) * 1000), {});
+        berval der{0, nullptr};
+        if (ldap_get_option(probe.m_ld, LDAP_OPT_X_TLS_PEERCERT, &der) != LDAP_OPT_SUCCESS ||
+            !der.bv_val)
+            return {};
+        const QSslCertificate peer(QByteArray(der.bv_val, int(der.bv_len)), QSsl::Der);
+        ldap_memfree(der.bv_val);
+        return certificateProblem(peer, trustedCertificates(s), s.host);
+    } catch (const Error&) {
+        return {};
+    }
 }
 
 void LdapClient::applyOptions(const LdapSettings& s) {
@@ -164,9 +194,13 @@ void LdapClient::startTls(const LdapSettings& s, bool implicit, int timeoutMs) {
             throw Error(QStringLiteral("Der Server lehnt StartTLS ab: ") +
                         failureText(rc != LDAP_SUCCESS ? rc : code));
     }
-    if (const int rc = ldap_install_tls(m_ld); rc != LDAP_SUCCESS)
-        throw Error(
-            QStringLiteral("TLS-Verbindung zu %1 fehlgeschlagen: %2").arg(s.host, failureText(rc)));
+    if (const int rc = ldap_install_tls(m_ld); rc != LDAP_SUCCESS) {
+        QString why = failureText(rc);
+        if (!s.sslNoVerify)
+            if (const QString problem = serverCertificateProblem(s); !problem.isEmpty())
+                why = problem;
+        throw Error(QStringLiteral("TLS-Verbindung zu %1 fehlgeschlagen: %2").arg(s.host, why));
+    }
 }
 
 void LdapClient::bind(const LdapSettings& s, int timeoutMs) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <functional>
 
+class QDeadlineTimer;
 struct ldap;
 struct ldapmsg;
 
@@ -45,6 +47,12 @@ public:
     void disconnect();
 
 private:
+    // The connection up to TLS, without binding; returns its URL.
+    QByteArray open(const LdapSettings& settings, const QDeadlineTimer& deadline,
+                    const CheckLog& log);
+    // Why the server's certificate was refused, from a second, unchecked handshake; empty
+    // when that tells nothing.
+    static QString serverCertificateProblem(const LdapSettings& settings);
     void applyOptions(const LdapSettings& settings);
     void startTls(const LdapSettings& settings, bool implicit, int timeoutMs);
     void bind(const LdapSettings& settings, int timeoutMs);

@@ -4,9 +4,12 @@
 #include "phonebooks/ldap/LdapSettings.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <ldap.h>
 #include <memory>
 
@@ -37,7 +40,102 @@ std::unique_ptr<QTemporaryFile> pemFile(const QByteArray& pem) {
     return file;
 }
 
+struct Pkcs12 {
+    QSslKey key;
+    QSslCertificate cert;
+    QList<QSslCertificate> cas;
+};
+
+Pkcs12 readPkcs12(const LdapSettings& s) {
+    QFile pfx(s.sslCertStore);
+    if (!pfx.open(QIODevice::ReadOnly))
+        throw Error(
+            QStringLiteral("Zertifikatsdatei %1 kann nicht gelesen werden").arg(s.sslCertStore));
+    Pkcs12 content;
+    if (!QSslCertificate::importPkcs12(&pfx, &content.key, &content.cert, &content.cas,
+                                       s.sslCertStorePassword.toUtf8()))
+        throw Error(QStringLiteral("PKCS#12-Datei %1 kann nicht geöffnet werden (Passwort?)")
+                        .arg(s.sslCertStore));
+    return content;
+}
+
+// A distinguished name as text, to match an issuer with a subject.
+QString nameOf(const QSslCertificate& c, bool issuer) {
+    QStringList parts;
+    for (const QByteArray& a : issuer ? c.issuerInfoAttributes() : c.subjectInfoAttributes())
+        parts << QString::fromLatin1(a) + u'=' +
+                     (issuer ? c.issuerInfo(a) : c.subjectInfo(a)).join(u'+');
+    return parts.join(u',');
+}
+
+// RFC 6125 matching: case-insensitive, a wildcard stands for the whole leftmost label only.
+bool nameMatches(const QString& pattern, const QString& host) {
+    if (pattern.compare(host, Qt::CaseInsensitive) == 0)
+        return true;
+    if (!pattern.startsWith(QLatin1String("*.")))
+        return false;
+    const qsizetype dot = host.indexOf(u'.');
+    return dot > 0 && host.mid(dot).compare(pattern.mid(1), Qt::CaseInsensitive) == 0;
+}
+
+bool certificateNames(const QSslCertificate& c, const QString& host) {
+    const QHostAddress address(host);
+    const auto alternatives = c.subjectAlternativeNames();
+    for (auto it = alternatives.cbegin(); it != alternatives.cend(); ++it) {
+        if (it.key() == QSsl::DnsEntry && address.isNull() && nameMatches(it.value(), host))
+            return true;
+        if (it.key() == QSsl::IpAddressEntry && !address.isNull() &&
+            QHostAddress(it.value()).isEqual(address))
+            return true;
+    }
+    // the common name counts only without alternative names
+    if (!alternatives.isEmpty())
+        return false;
+    for (const QString& cn : c.subjectInfo(QSslCertificate::CommonName))
+        if (nameMatches(cn, host))
+            return true;
+    return false;
+}
+
 } // namespace
+
+QList<QSslCertificate> trustedCertificates(const LdapSettings& s) {
+    const QString type = s.sslCertStoreType;
+    if (type == u"PEMKeyFile")
+        return QSslCertificate::fromPath(s.sslCertStore, QSsl::Pem);
+    if (type == u"PFXFile")
+        return readPkcs12(s).cas;
+    return QSslConfiguration::systemCaCertificates();
+}
+
+QString certificateProblem(const QSslCertificate& peer, const QList<QSslCertificate>& trusted,
+                           const QString& host, const QDateTime& now) {
+    const QString date = QStringLiteral("dd.MM.yyyy");
+    if (now < peer.effectiveDate())
+        return QStringLiteral("Das Zertifikat des Servers ist noch nicht gültig (gültig ab %1)")
+            .arg(peer.effectiveDate().toLocalTime().toString(date));
+    if (now > peer.expiryDate())
+        return QStringLiteral("Das Zertifikat des Servers ist abgelaufen (am %1)")
+            .arg(peer.expiryDate().toLocalTime().toString(date));
+    if (!trusted.contains(peer)) {
+        if (peer.isSelfSigned())
+            return QStringLiteral("Das Zertifikat des Servers ist selbst signiert und nicht als "
+                                  "vertrauenswürdig hinterlegt");
+        const QString issuer = nameOf(peer, true);
+        const bool known =
+            std::any_of(trusted.cbegin(), trusted.cend(),
+                        [&](const QSslCertificate& ca) { return nameOf(ca, false) == issuer; });
+        if (!known)
+            return QStringLiteral("Das Zertifikat des Servers stammt von einer unbekannten "
+                                  "Zertifizierungsstelle (%1)")
+                .arg(peer.issuerDisplayName());
+    }
+    if (!certificateNames(peer, host))
+        return QStringLiteral("Das Zertifikat des Servers ist nicht für %1 ausgestellt (sondern "
+                              "für %2)")
+            .arg(host, peer.subjectDisplayName());
+    return {};
+}
 
 void applyLdapTlsStore(::ldap* ld, const LdapSettings& s) {
     const int require = s.sslNoVerify ? LDAP_OPT_X_TLS_NEVER : LDAP_OPT_X_TLS_DEMAND;
@@ -59,27 +157,17 @@ void applyLdapTlsStore(::ldap* ld, const LdapSettings& s) {
             setFile(ld, LDAP_OPT_X_TLS_KEYFILE, s.sslCertStore, "KEYFILE");
         }
     } else if (type == u"PFXFile") {
-        QFile pfx(s.sslCertStore);
-        if (!pfx.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Zertifikatsdatei %1 kann nicht gelesen werden")
-                            .arg(s.sslCertStore));
-        QSslKey key;
-        QSslCertificate cert;
-        QList<QSslCertificate> cas;
-        if (!QSslCertificate::importPkcs12(&pfx, &key, &cert, &cas,
-                                           s.sslCertStorePassword.toUtf8()))
-            throw Error(QStringLiteral("PKCS#12-Datei %1 kann nicht geöffnet werden (Passwort?)")
-                            .arg(s.sslCertStore));
+        const Pkcs12 pfx = readPkcs12(s);
         QByteArray caPem;
-        for (const QSslCertificate& ca : cas)
+        for (const QSslCertificate& ca : pfx.cas)
             caPem += ca.toPem();
         if (!caPem.isEmpty()) {
             caFile = pemFile(caPem);
             setFile(ld, LDAP_OPT_X_TLS_CACERTFILE, caFile->fileName(), "CACERTFILE");
         }
-        if (!cert.isNull() && !key.isNull()) {
-            certFile = pemFile(cert.toPem());
-            keyFile = pemFile(key.toPem());
+        if (!pfx.cert.isNull() && !pfx.key.isNull()) {
+            certFile = pemFile(pfx.cert.toPem());
+            keyFile = pemFile(pfx.key.toPem());
             setFile(ld, LDAP_OPT_X_TLS_CERTFILE, certFile->fileName(), "CERTFILE");
             setFile(ld, LDAP_OPT_X_TLS_KEYFILE, keyFile->fileName(), "KEYFILE");
         }

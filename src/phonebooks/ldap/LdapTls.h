@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
+#include <QSslCertificate>
+
 struct ldap;
 
 namespace qvn {
@@ -12,5 +16,14 @@ struct LdapSettings;
 // file (CA certificates, and a client certificate with its key if present), "PFXFile" a
 // PKCS#12 file with its password. Other types have no meaning on this system: qvn::Error.
 void applyLdapTlsStore(::ldap* ld, const LdapSettings& settings);
+
+// The certificates the connection's store trusts.
+QList<QSslCertificate> trustedCertificates(const LdapSettings& settings);
+// Why `peer` is not accepted for `host` with these trusted certificates, in German: expired or
+// not yet valid, self-signed, from an unknown certification authority, or made out for another
+// name. Empty when none of these applies.
+QString certificateProblem(const QSslCertificate& peer, const QList<QSslCertificate>& trusted,
+                           const QString& host,
+                           const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 } // namespace qvn

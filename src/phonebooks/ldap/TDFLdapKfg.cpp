@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "phonebooks/forms/ConnectionRows.h"
 #include "phonebooks/forms/MappingEditor.h"
+#include "phonebooks/forms/ToolButton.h"
 #include "phonebooks/ldap/LdapDefaults.h"
 #include "phonebooks/ldap/TDFLdapChk.h"
 #include "widgets/Controls.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qvn {
@@ -47,6 +49,10 @@ TDFLdapKfg::TDFLdapKfg(DbConnection& programData, DbConnection& memory, Connecti
                      QStringLiteral("LDAP Properties"), parent)
     , m_memory(memory) {
     setObjectName(QStringLiteral("TDFLdapKfg"));
+    SBNetzwerk = toolButton(this, "SBNetzwerk", QStringLiteral("Netzwerk"),
+                            QStringLiteral("Zeige Einstellungen zu Netzwerkadapter"));
+    connect(SBNetzwerk, &QToolButton::clicked, this, &TDFLdapKfg::networkWindowRequested);
+    addToToolbar(SBNetzwerk);
     PC->addTab(generalPage(), QStringLiteral("Allgemein"));
     Mapping = new MappingEditor(
         rows(),

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "phonebooks/forms/ConnectionForm.h"
-#include "phonebooks/ldap/TDFLdapChk.h"
 #include "phonebooks/ldap/LdapSettings.h"
+#include "phonebooks/ldap/TDFLdapChk.h"
 
 #include <QPointer>
 
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
+class QToolButton;
 class QWidget;
 
 namespace qvn {
@@ -43,6 +44,7 @@ public:
     QComboBox* DBCBCertStoreType;
     QLineEdit* DBEdiSSLCertSubject;
     QCheckBox* CBSSLNichtPruefen;
+    QToolButton* SBNetzwerk;
     QLineEdit* EdiFWHost;
     QLineEdit* EdiFWPort;
     QLineEdit* EdiFWUsername;
@@ -62,6 +64,10 @@ public:
     // Alt+S: shows or hides the "SQL" page.
     void toggleSqlPage();
     void loadMitelDefaults();
+
+Q_SIGNALS:
+    // The network-adapter button: the program shows its network information window.
+    void networkWindowRequested();
 
 protected:
     bool mayNavigate() override;

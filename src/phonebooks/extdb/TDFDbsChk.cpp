@@ -1,0 +1,96 @@
+#include "phonebooks/extdb/TDFDbsChk.h"
+
+#include "base/Prompter.h"
+#include "widgets/Controls.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace qvn {
+
+TDFDbsChk::TDFDbsChk(DbConnection& memory, std::function<DbsSettings()> current,
+                     DbsLogInAsker askLogIn, QWidget* parent)
+    : QDialog(parent)
+    , m_current(std::move(current))
+    , m_hits(memory)
+    , m_dbs(m_hits, CheckLog([this](const QString& line) { DbsMemoResult->appendPlainText(line); }),
+            std::move(askLogIn)) {
+    setObjectName(QStringLiteral("TDFDbsChk"));
+    setWindowTitle(QStringLiteral("DBS Prüfen"));
+    PCResult = new QTabWidget(this);
+    PCResult->setObjectName(QStringLiteral("PCResult"));
+    DbsMemoResult = new QPlainTextEdit(PCResult);
+    DbsMemoResult->setObjectName(QStringLiteral("DbsMemoResult"));
+    DbsMemoResult->setReadOnly(true);
+    GridView = new QTableWidget(PCResult);
+    GridView->setObjectName(QStringLiteral("GridView"));
+    GridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PCResult->addTab(DbsMemoResult, QStringLiteral("Result"));
+    PCResult->addTab(GridView, QStringLiteral("View"));
+    ButConnect = controls::button(this, "ButConnect", QStringLiteral("Connect"));
+    ButDisconnect = controls::button(this, "ButDisconnect", QStringLiteral("Disconnect"));
+    ButSuchen = controls::button(this, "ButSuchen", QStringLiteral("Suchen"));
+    ButSchliessen = controls::button(this, "ButSchliessen", QStringLiteral("Schliessen"));
+    connect(ButConnect, &QPushButton::clicked, this, [this] { guarded([this] { connectNow(); }); });
+    connect(ButDisconnect, &QPushButton::clicked, this, [this] {
+        GridView->clear();
+        m_dbs.Disconnect();
+    });
+    connect(ButSuchen, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
+    connect(ButSchliessen, &QPushButton::clicked, this, &QDialog::close);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {ButConnect, ButDisconnect, ButSuchen})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(ButSchliessen);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PCResult, 1);
+    layout->addLayout(buttons);
+    resize(520, 560);
+}
+
+void TDFDbsChk::connectNow() {
+    const DbsSettings s = m_current();
+    if (m_dbs.Connect(s) != 0)
+        error(QStringLiteral("Verbindungsaufbau %1 gescheitert!\n%2")
+                  .arg(s.connectionName, m_dbs.lastError()));
+}
+
+void TDFDbsChk::search() {
+    const DbsSettings s = m_current();
+    if (!s.sql.contains(QLatin1String(":SearchString"))) {
+        error(QStringLiteral("Parameter ':SearchString' fehlt in SQL!"));
+        return;
+    }
+    const std::optional<QString> text =
+        prompter().inputText(QStringLiteral("DBS Suche"), QStringLiteral("Suche nach: "), {});
+    if (!text || text->isEmpty())
+        return;
+    if (m_dbs.Search(s, *text) != 0) {
+        error(QStringLiteral("Verbindungsaufbau %1 gescheitert!\n%2")
+                  .arg(s.connectionName, m_dbs.lastError()));
+        return;
+    }
+    showRows();
+}
+
+void TDFDbsChk::showRows() {
+    const QList<QSqlRecord>& rows = m_dbs.lastRows();
+    GridView->clear();
+    GridView->setRowCount(int(rows.size()));
+    GridView->setColumnCount(rows.isEmpty() ? 0 : rows.first().count());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].count(); ++c) {
+            if (r == 0)
+                GridView->setHorizontalHeaderItem(c, new QTableWidgetItem(rows[r].fieldName(c)));
+            GridView->setItem(r, c, new QTableWidgetItem(rows[r].value(c).toString()));
+        }
+    GridView->horizontalHeader()->setStretchLastSection(true);
+}
+
+} // namespace qvn
