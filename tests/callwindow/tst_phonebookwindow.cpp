@@ -23,7 +23,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -212,6 +214,40 @@ private Q_SLOTS:
         QVERIFY(window->SpeedDial->editor());
         QCOMPARE(window->SpeedDial->editor()->currentId(), 1);
         QCOMPARE(window->SpeedDial->editor()->DBEdiBeschriftung->text(), QString("Kunde"));
+    }
+
+    // The "Zieltasten" page comes off when its tab is dragged out of the bar or double-clicked,
+    // and a close request on the floating window docks it back as a page.
+    void speedDialFloatsAndDocksBack() {
+        window->lateStartUp(false);
+        const QPointer<TDFZielUse> keys = window->SpeedDial;
+        QTabWidget* pages = window->PCClient;
+        QTabBar* bar = pages->tabBar();
+        const QPoint tab = bar->tabRect(pages->indexOf(keys)).center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, tab);
+        const QPoint below = tab + QPoint(0, 200);
+        QMouseEvent drag(QEvent::MouseMove, below, bar->mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &drag);
+        QVERIFY(keys->isWindow());
+        QVERIFY(keys->isVisible());
+        QCOMPARE(pages->indexOf(keys), -1);
+        keys->close();
+        QVERIFY(keys);
+        QVERIFY(!keys->isWindow());
+        QCOMPARE(pages->currentWidget(), keys.data());
+        QCOMPARE(pages->tabText(pages->indexOf(keys)), QString("Zieltasten"));
+
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(keys)).center());
+        QVERIFY(keys->isWindow());
+        // the page's action brings the floating window up instead of a page
+        keys->hide();
+        window->ActZieltasten->trigger();
+        QVERIFY(keys->isWindow());
+        QVERIFY(keys->isVisible());
+        keys->close();
+        QVERIFY(pages->indexOf(keys) >= 0);
+        QVERIFY(!keys->isWindow());
     }
 };
 
