@@ -31,9 +31,11 @@ QString samePair(const QString& row) {
         .arg(partnerNumber(row), row);
 }
 
+// No conflict clause: a writer's own (INSERT OR REPLACE INTO CallLog) would take its place.
 QString countIn(const QString& row) {
-    return QStringLiteral("INSERT OR IGNORE INTO %1 (Name, Nummer, Anzahl) VALUES (%2.Name, %3, "
-                          "0); UPDATE %1 SET Anzahl = Anzahl + 1 WHERE %4")
+    return QStringLiteral("INSERT INTO %1 (Name, Nummer, Anzahl) SELECT %2.Name, %3, 0 WHERE NOT "
+                          "EXISTS (SELECT 1 FROM %1 WHERE %4); "
+                          "UPDATE %1 SET Anzahl = Anzahl + 1 WHERE %4")
         .arg(Table, row, partnerNumber(row), samePair(row));
 }
 
