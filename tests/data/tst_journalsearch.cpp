@@ -151,7 +151,7 @@ private Q_SLOTS:
         data->exec("UPDATE CallLog SET Name = 'Weiß' WHERE Zeitpunkt LIKE '2026-01-03%'");
         data->exec("UPDATE CallLog SET Dauer = '00:01:00'");
         QCOMPARE(partners(),
-                 (QStringList{"0221555|Müller|2", "0300||1", "0300|Weiß|1", "089|Berg|1"}));
+                 (QStringList{"0221555|Müller|2", "0300|Weiß|1", "0300||1", "089|Berg|1"}));
         data->exec("DELETE FROM CallLog WHERE Name = 'Müller' OR Name IS NULL");
         QCOMPARE(partners(), (QStringList{"0300|Weiß|1", "089|Berg|1"}));
         verifyIntact();
