@@ -1,6 +1,7 @@
 // The contacts dialog driven by its controls' names: opening for a journal row, search while
 // typing, saving and closing, photo, the address-book commands.
 #include "DataModuleFixture.h"
+#include "KeepPicture.h"
 #include "PhonebookData.h"
 #include "ScriptedPrompter.h"
 
@@ -223,6 +224,8 @@ private Q_SLOTS:
         QCOMPARE(m.data(m.groupIndex(0)).toString(), QString("Quelle : "));
         QCOMPARE(m.data(m.groupIndex(1)).toString(), QString("Quelle : Outlook A"));
         QCOMPARE(m.data(m.index(1, 1)).toString(), QString("Anzahl: 1"));
+        d.cxGridKontakteDBTableView1->setCurrentIndex(m.index(0, 0, m.groupIndex(1)));
+        keepPicture(&d, "kontakte");
     }
 
     void closeAsksAboutChanges() {

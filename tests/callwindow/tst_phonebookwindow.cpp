@@ -1,6 +1,7 @@
 // The call window's contacts, phonebook search and speed-dial entries, with a real data module
 // and outside phonebooks faked behind their seam.
 #include "DataModuleFixture.h"
+#include "KeepPicture.h"
 #include "PhonebookData.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
             (QStringList{"Quelle : Kontakte / Anzahl: 1", "Quelle : Profil A / Anzahl: 1",
                          "Quelle : CallLog / Anzahl: 1", "Quelle : LDAP Filiale / Anzahl: 1"}));
         QCOMPARE(window->Phonebook->cxGridPhonebookResultDBTableView1->currentIndex(), firstHit(0));
+        keepPicture(window.get(), "telefonbuch");
         QCOMPARE(prompter.texts(), QStringList{"Verbindungsaufbau LDAP Zentrale gescheitert!"});
         QCOMPARE(prompter.shown.first().caption, QString("Fehler"));
         prompter.clear();
@@ -209,6 +211,7 @@ private Q_SLOTS:
         QVERIFY(!window->MenuDirektwahl->menuAction()->toolTip().contains("nicht verfügbar"));
         window->ActZieltasten->trigger();
         QCOMPARE(window->PCClient->currentWidget(), window->SpeedDial.data());
+        keepPicture(window.get(), "zieltasten-seite");
         // "auf Zieltaste legen" opens the editor on the first free key
         Q_EMIT window->CallList->speedDialRequested("030 555", "Kunde");
         QVERIFY(window->SpeedDial->editor());
