@@ -224,7 +224,10 @@ private Q_SLOTS:
         QCOMPARE(m.data(m.groupIndex(0)).toString(), QString("Quelle : "));
         QCOMPARE(m.data(m.groupIndex(1)).toString(), QString("Quelle : Outlook A"));
         QCOMPARE(m.data(m.index(1, 1)).toString(), QString("Anzahl: 1"));
+        // the rows arrive from the reader
+        QTRY_VERIFY(!m.isReading());
         d.cxGridKontakteDBTableView1->setCurrentIndex(m.index(0, 0, m.groupIndex(1)));
+        QCOMPARE(d.DBEdiName->text(), QString("Kopie"));
         keepPicture(&d, "kontakte");
     }
 
