@@ -6,6 +6,7 @@
 // group opened and the scroll bar dragged to the list's end, with the longest stall.
 #include "BenchRun.h"
 #include "JournalBenchData.h"
+#include "JournalBenchEnv.h"
 #include "ScriptedPrompter.h"
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListModel.h"
@@ -42,30 +43,6 @@ namespace {
 constexpr int ScreenRows = 30;
 const int ShownColumns[] = {calllistcolumns::Zeitpunkt, calllistcolumns::Rufnummer,
                             calllistcolumns::Name, calllistcolumns::Dauer};
-
-struct Env {
-    QTemporaryDir dir;
-    JournalBenchData data;
-    TDMDbIsam dm;
-    sqlite3* bare = nullptr;
-
-    Env() {
-        data = buildJournalBenchData(dir.path(), envInt("QVN_BENCH_CALLS", 1'000'000),
-                                     envInt("QVN_BENCH_CONTACTS", 100'000));
-        openDataModule(dm, data);
-        bare = openBareJournal(data);
-        sqlite3_exec(bare, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-        // half of the calls get a contact's name, as after the contact refresh
-        sqlite3_exec(bare, journalsql::updCallLogName(true).toUtf8().constData(), nullptr, nullptr,
-                     nullptr);
-    }
-    ~Env() { sqlite3_close(bare); }
-};
-
-Env& env() {
-    static Env e;
-    return e;
-}
 
 // The same filter on the bare engine: the list's condition with its values bound by name,
 // rows stepped through.

@@ -1,10 +1,11 @@
 // The contacts and the phonebook search on a large data store (1,000,000 journal rows, 100,000
 // contacts): the local search steps next to the bare LIKE scans over the same tables; the
 // contacts dialog typed into key by key, with the time to the painted first screen and the
-// longest event-loop stall; the number keys recomputed by "TranslateNbrs" next to one bare
-// UPDATE of every key, with the longest stall.
+// longest event-loop stall, and keys typed into its list; the number keys recomputed by
+// "TranslateNbrs" next to one bare UPDATE of every key, with the longest stall.
 #include "BenchRun.h"
 #include "JournalBenchData.h"
+#include "JournalBenchEnv.h"
 #include "ScriptedPrompter.h"
 #include "callwindow/contacts/TDFKontakte.h"
 #include "callwindow/grouped/GroupedRowsModel.h"
@@ -30,29 +31,6 @@ using namespace qvn;
 using namespace qvn::bench;
 
 namespace {
-
-struct Env {
-    QTemporaryDir dir;
-    JournalBenchData data;
-    TDMDbIsam dm;
-    sqlite3* bare = nullptr;
-
-    Env() {
-        data = buildJournalBenchData(dir.path(), envInt("QVN_BENCH_CALLS", 1'000'000),
-                                     envInt("QVN_BENCH_CONTACTS", 100'000));
-        openDataModule(dm, data);
-        bare = openBareJournal(data);
-        sqlite3_exec(bare, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-        // the journal rows of known callers carry the contacts' names
-        dm.UpdCallLogName(true, 0);
-    }
-    ~Env() { sqlite3_close(bare); }
-};
-
-Env& env() {
-    static Env e;
-    return e;
-}
 
 // Texts searched: a name, a number, a text found nowhere, one letter.
 const char* const Texts[] = {"name1234", "0221", "zzz", "q"};
@@ -141,31 +119,67 @@ struct Keystroke {
     int groups = 0;
 };
 
+// Posts a key as the window system delivers it.
+void postKey(QWidget* to, QChar key) {
+    QCoreApplication::postEvent(to,
+                                new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(key)));
+}
+
 // The dialog typed into key by key: each keystroke posted as the window system delivers it,
-// ended by the grid's first paint after it.
+// ended by the grid's first paint after the list read for the new text (groups and first rows)
+// has arrived.
 QList<Keystroke> typeIntoDialog(const QStringList& texts) {
     QList<Keystroke> out;
     TDFKontakte dialog(env().dm);
     dialog.show();
     PaintWatch watch;
-    dialog.cxGridKontakteDBTableView1->viewport()->installEventFilter(&watch);
+    QTreeView* grid = dialog.cxGridKontakteDBTableView1;
+    grid->viewport()->installEventFilter(&watch);
+    // a paint counts only when it shows the list as it is now
+    const auto changed = [&] {
+        watch.painted = false;
+    };
+    QObject::connect(dialog.listModel(), &QAbstractItemModel::modelReset, changed);
+    QObject::connect(dialog.listModel(), &QAbstractItemModel::rowsInserted, changed);
     for (const QString& text : texts) {
         dialog.EdiSuchen->clear();
-        QCoreApplication::processEvents();
+        while (dialog.listModel()->isReading())
+            QCoreApplication::processEvents();
         for (const QChar key : text) {
             Keystroke k;
             k.text = dialog.EdiSuchen->text() + key;
             watch.painted = false;
-            k.wait = measure(
-                [&] {
-                    QCoreApplication::postEvent(
-                        dialog.EdiSuchen,
-                        new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(key)));
-                },
-                [&] { return watch.painted && dialog.EdiSuchen->text() == k.text; });
+            k.wait = measure([&] { postKey(dialog.EdiSuchen, key); },
+                             [&] {
+                                 return watch.painted && dialog.EdiSuchen->text() == k.text &&
+                                        !dialog.listModel()->isReading();
+                             });
             k.groups = dialog.listModel()->groupCount();
             out << k;
         }
+    }
+    return out;
+}
+
+// Keys typed into the unfiltered list: each moves to the first name that begins with the text
+// typed so far, read up to it when it lies beyond the rows read.
+QList<Keystroke> typeIntoList(const QString& text) {
+    QList<Keystroke> out;
+    TDFKontakte dialog(env().dm);
+    dialog.show();
+    QTreeView* grid = dialog.cxGridKontakteDBTableView1;
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    QString typed;
+    for (const QChar key : text) {
+        Keystroke k;
+        typed += key;
+        k.text = typed;
+        const QModelIndex before = grid->currentIndex();
+        k.wait =
+            measure([&] { postKey(grid, key); }, [&] { return grid->currentIndex() != before; });
+        k.groups = grid->currentIndex().row();
+        out << k;
     }
     return out;
 }
@@ -231,6 +245,11 @@ int main(int argc, char** argv) {
         std::printf("\ncontacts dialog, keystroke to painted first screen (goal <= 50 ms)\n");
         std::printf("%-10s %14s %10s %7s\n", "typed", "first screen", "stall ms", "groups");
         for (const Keystroke& k : typeIntoDialog({"name9", "mü", "0221", "zzz", "q"}))
+            std::printf("%-10s %14.2f %10.2f %7d\n", qPrintable(k.text), k.wait.shownMs,
+                        k.wait.longestStallMs, k.groups);
+        std::printf("\nkeys typed into the list, key to the contact found (goal <= 50 ms)\n");
+        std::printf("%-10s %14s %10s %7s\n", "typed", "found", "stall ms", "row");
+        for (const Keystroke& k : typeIntoList("name9999"))
             std::printf("%-10s %14.2f %10.2f %7d\n", qPrintable(k.text), k.wait.shownMs,
                         k.wait.longestStallMs, k.groups);
         const Translation t = translate();

@@ -1,6 +1,7 @@
 // The call window's contacts, phonebook search and speed-dial keys.
 #include "base/Prompter.h"
 #include "base/WaitCursor.h"
+#include "callwindow/FloatingPages.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/contacts/TDFKontakte.h"
@@ -90,12 +91,23 @@ void TCallWindowForm::runPhonebookSearch() {
 }
 
 void TCallWindowForm::dockSpeedDial() {
+    if (SpeedDial && SpeedDial->isWindow()) {
+        // it floats: the action shows it in front
+        SpeedDial->show();
+        SpeedDial->raise();
+        SpeedDial->activateWindow();
+        return;
+    }
     if (!SpeedDial && m_dataModule && m_dataModule->DatabasePD().isOpen()) {
         const int shown = PCClient->currentIndex();
         auto* keys = new TDFZielUse(m_dataModule->DatabasePD(), MenuDirektwahl, PCClient);
         keys->setWindowFlag(Qt::Tool, false);
         connect(keys, &TDFZielUse::dialRequested, this,
                 [this](const QString& destination) { m_links.dial(destination); });
+        auto* floating = new FloatingPages(PCClient);
+        floating->allow(keys);
+        connect(keys, &TDFZielUse::dockRequested, floating,
+                [floating, keys] { floating->dock(keys); });
         SpeedDial = keys;
         PCClient->addTab(keys, QStringLiteral("Zieltasten"));
         PCClient->setCurrentIndex(shown);

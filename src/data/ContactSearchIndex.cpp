@@ -10,18 +10,26 @@ QString indexedText(const QString& row) {
         {QStringLiteral("Name"), QStringLiteral("Vorname")});
 }
 
+const journalsearch::TextIndexes Indexes{QStringLiteral("KontakteSuche"),
+                                         QStringLiteral("KontakteSucheKurz"),
+                                         QStringLiteral("Kontakte"), indexedText};
+
 } // namespace
 
 QString indexTable() {
-    return QStringLiteral("KontakteSuche");
+    return Indexes.trigrams;
+}
+
+QString shortTable() {
+    return Indexes.shorts;
 }
 
 void ensure(DbConnection& db) {
-    journalsearch::ensureTrigramIndex(db, indexTable(), QStringLiteral("Kontakte"), indexedText);
+    journalsearch::ensureIndexes(db, Indexes);
 }
 
 Match match(const QString& typed) {
-    return journalsearch::trigramMatch(indexTable(), typed);
+    return journalsearch::matchIn(Indexes, typed);
 }
 
 } // namespace qvn::contactsearch

@@ -6,17 +6,18 @@ namespace qvn {
 
 class DbConnection;
 
-// A trigram index of the contacts' names and numbers, kept by triggers like the journal's, so
-// the phonebook search finds a text of three or more characters without reading every
-// contact. Shorter texts are searched by reading the table.
+// The two search indexes of the contacts' names and numbers (trigrams, and single characters
+// and pairs), kept by triggers like the journal's, so the phonebook search and the contacts
+// dialog find a text without reading every contact.
 namespace contactsearch {
 
 using Match = journalsearch::Match;
 
 QString indexTable();
-// Creates the index and its triggers when one of them is missing, filled from Kontakte.
+QString shortTable();
+// Creates an index and its triggers when one of them is missing, filled from Kontakte.
 void ensure(DbConnection& db);
-// The index and expression for the typed text; null for texts shorter than three characters.
+// The index and expression for the typed text; null for a text no index can serve.
 Match match(const QString& typed);
 
 } // namespace contactsearch

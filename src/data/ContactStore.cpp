@@ -1,11 +1,13 @@
 #include "data/ContactStore.h"
 
+#include "data/CheckpointsAside.h"
 #include "data/ContactRules.h"
 #include "data/DbConnection.h"
 #include "data/ReversedContactKeys.h"
 #include "data/Schema.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlField>
 #include <QStringList>
 #include <algorithm>
@@ -36,7 +38,11 @@ QVariantMap valuesOf(const QSqlRecord& contact, const QStringList& fields) {
     return values;
 }
 
-constexpr int SliceRows = 1000;
+// A slice of the recomputation takes about this long, so a window keeps drawing between two;
+// its number of rows follows how fast the last one went.
+constexpr qint64 SliceMs = 15;
+constexpr qint64 FirstSliceRows = 100;
+constexpr qint64 MaxSliceRows = 20000;
 
 } // namespace
 
@@ -115,13 +121,21 @@ int translateContactNumbers(DbConnection& db,
     const QString update =
         QStringLiteral("UPDATE Kontakte SET %1 WHERE rowid > :Von AND rowid <= :Bis AND (%2)")
             .arg(sets.join(QStringLiteral(", ")), differs.join(QStringLiteral(" OR ")));
+    // the many commits copy nothing back into the file on this thread
+    const CheckpointsAside checkpoints(db);
     int changed = 0;
-    for (qint64 from = 0; from < end; from += SliceRows) {
-        changed += db.exec(
-            update, {{QStringLiteral("Von"), from}, {QStringLiteral("Bis"), from + SliceRows}});
+    qint64 rows = FirstSliceRows;
+    QElapsedTimer took;
+    for (qint64 from = 0; from < end;) {
+        const qint64 to = from + rows;
+        took.start();
+        changed += db.exec(update, {{QStringLiteral("Von"), from}, {QStringLiteral("Bis"), to}});
+        rows = std::clamp(rows * SliceMs / std::max<qint64>(took.elapsed(), 1), qint64(1),
+                          MaxSliceRows);
+        from = to;
         // the share of the ID range done: IDs are dense enough for a progress bar
         if (progress)
-            progress(int(std::min(from + SliceRows, end)), int(end));
+            progress(int(std::min(from, end)), int(end));
     }
     return changed;
 }

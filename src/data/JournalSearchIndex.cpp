@@ -1,6 +1,7 @@
 #include "data/JournalSearchIndex.h"
 
 #include "data/DbConnection.h"
+#include "data/TableStructure.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -47,27 +48,27 @@ struct IndexDef {
     bool contentless = false;
 };
 
-const IndexDef TrigramIndex{
-    Trigrams,
-    QStringLiteral("CallLog"),
-    indexedText,
-    QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Text, tokenize = 'trigram')"),
-    QStringLiteral("s"),
-};
+IndexDef trigramIndex(const TextIndexes& indexes) {
+    return {indexes.trigrams, indexes.source, indexes.textOfRow,
+            QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Text, tokenize = 'trigram')"),
+            QStringLiteral("s")};
+}
 
 // The pairs need no positions and no stored text (detail=none, contentless). Every character
 // except controls and unassigned code points is part of a token, so "," or "+" is found as well
 // as a letter; lines separate the tokens.
-const IndexDef PairIndex{
-    Pairs,
-    QStringLiteral("CallLog"),
-    indexedText,
-    QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Text, tokenize = \"unicode61 "
-                   "remove_diacritics 0 categories 'L* N* Co M* P* S* Z*'\", detail = none, "
-                   "content = '')"),
-    PairsOfText,
-    true,
-};
+IndexDef pairIndex(const TextIndexes& indexes) {
+    return {indexes.shorts,
+            indexes.source,
+            indexes.textOfRow,
+            QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Text, tokenize = \"unicode61 "
+                           "remove_diacritics 0 categories 'L* N* Co M* P* S* Z*'\", "
+                           "detail = none, content = '')"),
+            PairsOfText,
+            true};
+}
+
+const TextIndexes Journal{Trigrams, Pairs, QStringLiteral("CallLog"), indexedText};
 
 // The rowid and indexed text `s` of `row`: NEW or OLD in a trigger, or every row of the
 // indexed table.
@@ -164,18 +165,6 @@ QString indexedFields(const QString& row, const QStringList& numbers, const QStr
     return parts.join(QStringLiteral(" || char(10) || "));
 }
 
-void ensureTrigramIndex(DbConnection& db, const QString& indexTable, const QString& sourceTable,
-                        QString (*textOfRow)(const QString& row)) {
-    ensureIndex(db, {indexTable, sourceTable, textOfRow, TrigramIndex.create, TrigramIndex.tokens});
-}
-
-Match trigramMatch(const QString& indexTable, const QString& typed) {
-    const QString folded = foldedLikeUpperCase(typed);
-    if (folded.toUcs4().size() < 3)
-        return {};
-    return {indexTable, phrase(folded)};
-}
-
 QString trigramTable() {
     return Trigrams;
 }
@@ -184,23 +173,40 @@ QString shortTable() {
     return Pairs;
 }
 
-void ensure(DbConnection& db) {
-    ensureIndex(db, TrigramIndex);
-    ensureIndex(db, PairIndex);
+void ensureIndexes(DbConnection& db, const TextIndexes& indexes) {
+    ensureIndex(db, trigramIndex(indexes));
+    ensureIndex(db, pairIndex(indexes));
 }
 
-Match match(const QString& typed) {
+void ensure(DbConnection& db) {
+    ensureIndexes(db, Journal);
+}
+
+Match matchIn(const TextIndexes& indexes, const QString& typed) {
     const QString folded = foldedLikeUpperCase(typed);
     const QList<uint> characters = folded.toUcs4();
     if (characters.isEmpty())
         return {};
     // one phrase: the trigrams of the text in a row, in any letter case
     if (characters.size() >= 3)
-        return {Trigrams, phrase(folded)};
+        return {indexes.trigrams, phrase(folded)};
     if (!std::all_of(characters.cbegin(), characters.cend(), pairIndexHolds))
         return {};
     // one token: the character or pair itself, in any letter case
-    return {Pairs, phrase(folded)};
+    return {indexes.shorts, phrase(folded)};
+}
+
+Match match(const QString& typed) {
+    return matchIn(Journal, typed);
+}
+
+QString narrowedBy(DbConnection& db, const Match& match, const QString& condition,
+                   QVariantMap& params) {
+    if (match.isNull() || !structure::tableExists(db, match.table))
+        return condition;
+    params.insert(QStringLiteral("Treffer"), match.expression);
+    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH :Treffer) AND (%2)")
+        .arg(match.table, condition);
 }
 
 } // namespace qvn::journalsearch

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace qvn {
 
@@ -36,14 +37,26 @@ void ensure(DbConnection& db);
 // the indexes leave out (controls, unassigned code points).
 Match match(const QString& typed);
 
-// The same kind of trigram index over another table. `textOfRow(row)` is the SQL text indexed
-// for a row (`row` is NEW, OLD or the table's name), made with indexedFields().
-void ensureTrigramIndex(DbConnection& db, const QString& indexTable, const QString& sourceTable,
-                        QString (*textOfRow)(const QString& row));
+// `condition` narrowed to the rows the index of `match` names, its expression bound as
+// :Treffer in `params`; unchanged when the match is null or its index is missing (a database
+// not yet prepared by this version).
+QString narrowedBy(DbConnection& db, const Match& match, const QString& condition,
+                   QVariantMap& params);
+
+// The same two indexes over another table's rows.
+struct TextIndexes {
+    QString trigrams; // the trigram index table
+    QString shorts;   // the table of single characters and pairs
+    QString source;   // the indexed table
+    // The SQL text indexed for a row (`row` is NEW, OLD or the table's name), made with
+    // indexedFields().
+    QString (*textOfRow)(const QString& row);
+};
+void ensureIndexes(DbConnection& db, const TextIndexes& indexes);
+// The index and expression for the typed text, as match() for the journal.
+Match matchIn(const TextIndexes& indexes, const QString& typed);
 // Fields of `row`, one per line; names are written as the typed text is folded (ß as ss).
 QString indexedFields(const QString& row, const QStringList& numbers, const QStringList& names);
-// The expression for a text of three or more characters in such an index; null for less.
-Match trigramMatch(const QString& indexTable, const QString& typed);
 
 } // namespace journalsearch
 

@@ -2,7 +2,7 @@
 
 #include "data/ContactSearchIndex.h"
 #include "data/DbConnection.h"
-#include "data/JournalSearchIndex.h"
+#include "data/JournalPartners.h"
 #include "data/SqlText.h"
 #include "data/TableStructure.h"
 
@@ -16,17 +16,6 @@ const QString Pattern = QStringLiteral("Muster");
 // are characters to find.
 QVariantMap containsParams(const QString& text) {
     return {{Pattern, u'%' + likeLiteral(text.toUpper()) + u'%'}};
-}
-
-// Narrows a condition by the search index that serves the text, when there is one (a database
-// not yet prepared by this version has none).
-QString narrowedBy(DbConnection& db, const QString& condition, const QString& indexTable,
-                   QVariantMap& params, const QString& expression) {
-    if (indexTable.isEmpty() || !structure::tableExists(db, indexTable))
-        return condition;
-    params.insert(QStringLiteral("Treffer"), expression);
-    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH :Treffer) AND (%2)")
-        .arg(indexTable, condition);
 }
 
 } // namespace
@@ -45,23 +34,33 @@ void SearchKontakte(DbConnection& db, const QString& text) {
             "THEN 'Kontakte' ELSE substr(Datenursprung, 1, 20) END AS TEXT) AS Source, "
             "Anrede, Titel, Name, Vorname, Arbeit, Mobil, Privat FROM Kontakte WHERE %1 "
             "ORDER BY Source <> 'Kontakte', Source, Name, Vorname")
-            .arg(narrowedBy(db, condition, match.table, params, match.expression)),
+            .arg(journalsearch::narrowedBy(db, match, condition, params)),
         params);
 }
 
 void SearchCallLog(DbConnection& db, const QString& text) {
     QVariantMap params = containsParams(text);
-    // incoming numbers are matched like outgoing ones: the partner's number holds the text
-    const QString condition = QStringLiteral(
-        "UPPER(Name) LIKE :Muster ESCAPE '\\' OR "
-        "(CASE WHEN Richtung = 'geh' THEN CalledID ELSE CallerID END) LIKE :Muster ESCAPE '\\'");
-    const journalsearch::Match match = journalsearch::match(text);
-    db.exec(QStringLiteral("INSERT INTO Memory.Phonebook (Name, Arbeit, Source) "
-                           "SELECT DISTINCT Name, "
-                           "CASE WHEN Richtung = 'geh' THEN CalledID ELSE CallerID END, "
-                           "'CallLog' FROM CallLog WHERE %1")
-                .arg(narrowedBy(db, condition, match.table, params, match.expression)),
-            params);
+    // each distinct pair of name and partner number once; incoming numbers are matched like
+    // outgoing ones: the partner's number holds the text
+    if (!structure::tableExists(db, journalpartners::table())) {
+        // a journal not yet prepared by this version: every row is read
+        const QString number = journalpartners::partnerNumber(QStringLiteral("CallLog"));
+        db.exec(QStringLiteral("INSERT INTO Memory.Phonebook (Name, Arbeit, Source) "
+                               "SELECT DISTINCT Name, %1, 'CallLog' FROM CallLog "
+                               "WHERE UPPER(Name) LIKE :Muster ESCAPE '\\' OR "
+                               "(%1) LIKE :Muster ESCAPE '\\'")
+                    .arg(number),
+                params);
+        return;
+    }
+    const QString condition =
+        QStringLiteral("UPPER(Name) LIKE :Muster ESCAPE '\\' OR Nummer LIKE :Muster ESCAPE '\\'");
+    const journalsearch::Match match = journalpartners::match(text);
+    db.exec(
+        QStringLiteral("INSERT INTO Memory.Phonebook (Name, Arbeit, Source) "
+                       "SELECT Name, Nummer, 'CallLog' FROM %1 WHERE %2")
+            .arg(journalpartners::table(), journalsearch::narrowedBy(db, match, condition, params)),
+        params);
 }
 
 PhonebookSourceFailures search(DbConnection& db, const QString& text,

@@ -1,6 +1,7 @@
 #include "data/SchemaUpgrade.h"
 
 #include "data/ContactSearchIndex.h"
+#include "data/JournalPartners.h"
 #include "data/JournalSearchIndex.h"
 #include "data/JournalSql.h"
 #include "data/ReversedContactKeys.h"
@@ -132,6 +133,7 @@ void prepareCallLog(DbConnection& db) {
     }
     addSupportIndexes(db, def.name);
     journalsearch::ensure(db);
+    journalpartners::ensure(db);
 }
 
 bool prepareKontakte(DbConnection& db) {

@@ -1,6 +1,7 @@
 // The contacts dialog driven by its controls' names: opening for a journal row, search while
 // typing, saving and closing, photo, the address-book commands.
 #include "DataModuleFixture.h"
+#include "KeepPicture.h"
 #include "PhonebookData.h"
 #include "ScriptedPrompter.h"
 
@@ -47,13 +48,16 @@ void typeText(QWidget* field, const QString& text) {
     }
 }
 
-// Every contact name the list shows, all groups read to their end.
+// Every contact name the list shows once the reads on the reader's thread have arrived, all
+// groups read to their end.
 QStringList listedNames(GroupedRowsModel& m) {
+    if (!QTest::qWaitFor([&] { return !m.isReading(); }))
+        return {"still reading"};
     QStringList names;
     for (int g = 0; g < m.groupCount(); ++g) {
         const QModelIndex group = m.groupIndex(g);
         while (m.canFetchMore(group))
-            m.fetchMore(group);
+            m.fetchNow(group);
         for (int r = 0; r < m.rowCount(group); ++r)
             names << m.value(m.index(r, 0, group), "Name").toString();
     }
@@ -176,6 +180,41 @@ private Q_SLOTS:
         QCOMPARE(listedNames(*d.listModel()).size(), 6);
     }
 
+    // Keys typed faster than the list is read: the list shows the newest text's contacts, never
+    // a late answer for an older text.
+    void newestTextWins() {
+        addContact(data->dm, {{"Name", "Müller"}, {"Arbeit", "1"}});
+        addContact(data->dm, {{"Name", "Schmidt"}, {"Arbeit", "2"}});
+        TDFKontakte& d = open();
+        typeText(d.EdiSuchen, "mü");
+        typeText(d.EdiSuchen, "x");
+        d.EdiSuchen->setText("s");
+        QCOMPARE(listedNames(*d.listModel()), QStringList{"Schmidt"});
+        QCOMPARE(d.EdiSuchen->text(), QString("s"));
+    }
+
+    // Letters typed in the list move to the first contact whose name begins with them, in any
+    // letter case, also beyond the rows read so far; a pause starts a new text, and a text no
+    // name begins with leaves the contact shown.
+    void incrementalSearchInTheList() {
+        for (int i = 0; i < 250; ++i)
+            addContact(data->dm,
+                       {{"Name", QString("Name%1").arg(i, 3, 10, QChar('0'))}, {"Arbeit", "1"}});
+        addContact(data->dm, {{"Name", "Müller"}, {"Arbeit", "2"}});
+        TDFKontakte& d = open();
+        QTreeView* grid = d.cxGridKontakteDBTableView1;
+        typeText(grid, "NAME24");
+        QCOMPARE(d.DBEdiName->text(), QString("Name240"));
+        typeText(grid, "9");
+        QCOMPARE(d.DBEdiName->text(), QString("Name249"));
+        QCOMPARE(d.listModel()->value(grid->currentIndex(), "Name").toString(), QString("Name249"));
+        QTest::qWait(QApplication::keyboardInputInterval() + 100);
+        typeText(grid, "mü");
+        QCOMPARE(d.DBEdiName->text(), QString("Müller"));
+        typeText(grid, "x");
+        QCOMPARE(d.DBEdiName->text(), QString("Müller"));
+    }
+
     void groupedByOrigin() {
         addContact(data->dm, {{"Name", "Hand"}, {"Arbeit", "1"}});
         addContact(data->dm, {{"Name", "Kopie"}, {"Arbeit", "2"}, {"Datenursprung", "Outlook A"}});
@@ -185,6 +224,11 @@ private Q_SLOTS:
         QCOMPARE(m.data(m.groupIndex(0)).toString(), QString("Quelle : "));
         QCOMPARE(m.data(m.groupIndex(1)).toString(), QString("Quelle : Outlook A"));
         QCOMPARE(m.data(m.index(1, 1)).toString(), QString("Anzahl: 1"));
+        // the rows arrive from the reader
+        QTRY_VERIFY(!m.isReading());
+        d.cxGridKontakteDBTableView1->setCurrentIndex(m.index(0, 0, m.groupIndex(1)));
+        QCOMPARE(d.DBEdiName->text(), QString("Kopie"));
+        keepPicture(&d, "kontakte");
     }
 
     void closeAsksAboutChanges() {

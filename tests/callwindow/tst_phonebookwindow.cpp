@@ -1,6 +1,7 @@
 // The call window's contacts, phonebook search and speed-dial entries, with a real data module
 // and outside phonebooks faked behind their seam.
 #include "DataModuleFixture.h"
+#include "KeepPicture.h"
 #include "PhonebookData.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
@@ -23,7 +24,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +113,7 @@ private Q_SLOTS:
             (QStringList{"Quelle : Kontakte / Anzahl: 1", "Quelle : Profil A / Anzahl: 1",
                          "Quelle : CallLog / Anzahl: 1", "Quelle : LDAP Filiale / Anzahl: 1"}));
         QCOMPARE(window->Phonebook->cxGridPhonebookResultDBTableView1->currentIndex(), firstHit(0));
+        keepPicture(window.get(), "telefonbuch");
         QCOMPARE(prompter.texts(), QStringList{"Verbindungsaufbau LDAP Zentrale gescheitert!"});
         QCOMPARE(prompter.shown.first().caption, QString("Fehler"));
         prompter.clear();
@@ -207,11 +211,46 @@ private Q_SLOTS:
         QVERIFY(!window->MenuDirektwahl->menuAction()->toolTip().contains("nicht verfügbar"));
         window->ActZieltasten->trigger();
         QCOMPARE(window->PCClient->currentWidget(), window->SpeedDial.data());
+        keepPicture(window.get(), "zieltasten-seite");
         // "auf Zieltaste legen" opens the editor on the first free key
         Q_EMIT window->CallList->speedDialRequested("030 555", "Kunde");
         QVERIFY(window->SpeedDial->editor());
         QCOMPARE(window->SpeedDial->editor()->currentId(), 1);
         QCOMPARE(window->SpeedDial->editor()->DBEdiBeschriftung->text(), QString("Kunde"));
+    }
+
+    // The "Zieltasten" page comes off when its tab is dragged out of the bar or double-clicked,
+    // and a close request on the floating window docks it back as a page.
+    void speedDialFloatsAndDocksBack() {
+        window->lateStartUp(false);
+        const QPointer<TDFZielUse> keys = window->SpeedDial;
+        QTabWidget* pages = window->PCClient;
+        QTabBar* bar = pages->tabBar();
+        const QPoint tab = bar->tabRect(pages->indexOf(keys)).center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, tab);
+        const QPoint below = tab + QPoint(0, 200);
+        QMouseEvent drag(QEvent::MouseMove, below, bar->mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &drag);
+        QVERIFY(keys->isWindow());
+        QVERIFY(keys->isVisible());
+        QCOMPARE(pages->indexOf(keys), -1);
+        keys->close();
+        QVERIFY(keys);
+        QVERIFY(!keys->isWindow());
+        QCOMPARE(pages->currentWidget(), keys.data());
+        QCOMPARE(pages->tabText(pages->indexOf(keys)), QString("Zieltasten"));
+
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(keys)).center());
+        QVERIFY(keys->isWindow());
+        // the page's action brings the floating window up instead of a page
+        keys->hide();
+        window->ActZieltasten->trigger();
+        QVERIFY(keys->isWindow());
+        QVERIFY(keys->isVisible());
+        keys->close();
+        QVERIFY(pages->indexOf(keys) >= 0);
+        QVERIFY(!keys->isWindow());
     }
 };
 

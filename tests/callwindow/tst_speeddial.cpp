@@ -1,6 +1,7 @@
 // The speed-dial keys on the program-data database of a real data module: captions, dialing,
 // deleting, the editor, arranging and the "Direktwahl" menu.
 #include "DataModuleFixture.h"
+#include "KeepPicture.h"
 #include "ScriptedPrompter.h"
 
 #include "callwindow/speeddial/TDFZielKfg.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
         k.key(3)->click(); // a free key does nothing
         QCOMPARE(dialed.size(), 1);
         QCOMPARE(dialed.first().first().toString(), QString("+49 (221) 4711"));
+        keepPicture(&k, "zieltasten");
     }
 
     void deletedKeyDoesNothing() {

@@ -175,6 +175,30 @@ private Q_SLOTS:
         QCOMPARE(translateContactNumbers(db()), 0); // nothing left to change
     }
 
+    // The slices, however large they grow, cover every contact once, gaps in the IDs included;
+    // the database's own checkpoint setting is back afterwards.
+    void translationCoversEveryContact() {
+        db().exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO Kontakte (ID, Name, Arbeit) SELECT 10 + i * 3, 'N' || i, '0221 ' || i "
+            "FROM n");
+        const int autoCheckpoint = db().scalar("PRAGMA wal_autocheckpoint").toInt();
+        int last = 0;
+        int total = 0;
+        const int changed = translateContactNumbers(db(), [&](int done, int all) {
+            QVERIFY(done > last);
+            last = done;
+            total = all;
+        });
+        QCOMPARE(changed, 3000);
+        QCOMPARE(total, 9010);
+        QCOMPARE(last, total);
+        QCOMPARE(
+            db().scalar("SELECT count(*) FROM Kontakte WHERE ID > 10 AND ArbeitK IS NULL").toInt(),
+            0);
+        QCOMPARE(db().scalar("PRAGMA wal_autocheckpoint").toInt(), autoCheckpoint);
+    }
+
     void csvImportMapsHeaderAndDates() {
         const contactimport::CsvTable table =
             contactimport::parse("Name;Vorname;Arbeit;Erstellt;Unbekannt\n"

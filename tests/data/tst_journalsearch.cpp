@@ -3,6 +3,7 @@
 // writes), made again after CallLog was rebuilt, and the typed text's form for them.
 #include "DatabaseFiles.h"
 #include "data/DbConnection.h"
+#include "data/JournalPartners.h"
 #include "data/JournalSearchIndex.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
@@ -39,10 +40,24 @@ class TstJournalSearch : public QObject, DatabaseFiles {
             callers << q.value(0).toString();
         return callers;
     }
-    // Both indexes pass FTS5's own check against what the triggers wrote.
+    // The indexes pass FTS5's own check against what the triggers wrote.
     void verifyIntact() {
-        for (const QString& table : {journalsearch::trigramTable(), journalsearch::shortTable()})
+        for (const QString& table :
+             {journalsearch::trigramTable(), journalsearch::shortTable(),
+              QStringLiteral("CallLogPartnerSuche"), QStringLiteral("CallLogPartnerSucheKurz")})
             data->exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(table));
+    }
+    // The journal's partner pairs as "number|name|rows", sorted.
+    QStringList partners() {
+        QSqlQuery q = data->select(
+            QStringLiteral(
+                "SELECT coalesce(Nummer, '') || '|' || coalesce(Name, '') || '|' || Anzahl FROM %1 "
+                "ORDER BY 1")
+                .arg(journalpartners::table()));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
     }
 
 private Q_SLOTS:
@@ -118,6 +133,33 @@ private Q_SLOTS:
         verifyIntact();
     }
 
+    // One pair per name and partner number (the called number of an outgoing call), counted;
+    // the triggers follow inserts, name changes and deletes, and an older journal gets the
+    // pairs of its rows.
+    void partnersFollowTheJournal() {
+        structure::createTable(*data, schema::callLog());
+        addCall("2026-01-01 10:00:00.000", "0221555", "Müller");
+        addCall("2026-01-02 10:00:00.000", "0221555", "Müller");
+        addCall("2026-01-03 10:00:00.000", "0300", "");
+        prepare();
+        QCOMPARE(partners(), (QStringList{"0221555|Müller|2", "0300||1"}));
+        // no name and an empty name are one pair
+        data->exec("INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Name, "
+                   "Richtung) VALUES ('2026-01-04 10:00:00.000', 2, 2, '0300', '10', NULL, "
+                   "'kom'), ('2026-01-05 10:00:00.000', 3, 3, '10', '089', 'Berg', 'geh')");
+        QCOMPARE(partners(), (QStringList{"0221555|Müller|2", "0300||2", "089|Berg|1"}));
+        data->exec("UPDATE CallLog SET Name = 'Weiß' WHERE Zeitpunkt LIKE '2026-01-03%'");
+        data->exec("UPDATE CallLog SET Dauer = '00:01:00'");
+        QCOMPARE(partners(),
+                 (QStringList{"0221555|Müller|2", "0300|Weiß|1", "0300||1", "089|Berg|1"}));
+        data->exec("DELETE FROM CallLog WHERE Name = 'Müller' OR Name IS NULL");
+        QCOMPARE(partners(), (QStringList{"0300|Weiß|1", "089|Berg|1"}));
+        verifyIntact();
+        // a second start keeps them as they are
+        prepare();
+        QCOMPARE(partners(), (QStringList{"0300|Weiß|1", "089|Berg|1"}));
+    }
+
     void rebuiltJournalGetsItAgain() {
         prepare();
         addCall("2026-01-01 10:00:00.000", "0221555", "Berg");
@@ -129,6 +171,7 @@ private Q_SLOTS:
         addCall("2026-01-02 10:00:00.000", "0300", "Bergmann");
         QCOMPARE(found("berg"), (QStringList{"0221555", "0300"}));
         QCOMPARE(found("b"), (QStringList{"0221555", "0300"}));
+        QCOMPARE(partners(), (QStringList{"0221555|Berg|1", "0300|Bergmann|1"}));
     }
 
     void typedTextForTheIndex_data() {

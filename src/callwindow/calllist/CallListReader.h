@@ -14,10 +14,11 @@ namespace qvn {
 
 class DbConnection;
 
-// Reads the journal for the call list on a thread of its own, on a connection of its own, so the
-// list never waits for the journal. Reads run in the order they were asked for; what each
-// returns runs on the GUI thread. A new round (another filter, a new reading of the journal)
-// drops the queued reads and ends the one in progress at once: only the newest round reports.
+// Reads the journal file for a list (the call list, the contacts dialog's list) on a thread of
+// its own, on a connection of its own, so the list never waits for the journal. Reads run in the
+// order they were asked for; what each returns runs on the GUI thread. A new round (another filter,
+// a new reading of the journal) drops the queued reads and ends the one in progress at once: only
+// the newest round reports.
 class CallListReader : public QObject {
     Q_OBJECT
 public:

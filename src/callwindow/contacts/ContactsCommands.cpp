@@ -70,7 +70,6 @@ void TDFKontakte::refreshFromOutlook() {
         WaitCursor wait;
         failed = outlook.ImportOutlookProfiles();
         m_list->reload();
-        cxGridKontakteDBTableView1->expandAll();
     }
     prompter().message(Information,
                        failed == 0 ? QStringLiteral("Import aus Outlook abgeschlossen.")
@@ -115,7 +114,6 @@ void TDFKontakte::importCsv() {
     if (ContactImportWizard::run(m_dm.Database(), this) <= 0)
         return;
     m_list->reload();
-    cxGridKontakteDBTableView1->expandAll();
     translateNumbers();
 }
 

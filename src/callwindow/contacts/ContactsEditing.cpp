@@ -93,7 +93,6 @@ bool TDFKontakte::post(int showAfter) {
     const int shown = showAfter > 0 ? showAfter : id;
     showContact(shown > 0 ? m_store->load(shown) : m_store->blank());
     m_list->reload();
-    cxGridKontakteDBTableView1->expandAll();
     if (shown > 0)
         locate(shown);
     return true;
@@ -152,6 +151,9 @@ bool TDFKontakte::locate(int id) {
         return false;
     if (m_current.value(QStringLiteral("ID")).toInt() != id)
         showContact(contact);
+    // the groups of a search still being read are read at once, to find the contact in them
+    if (m_list->isReading())
+        m_list->reload();
     const QString origin = contact.value(QStringLiteral("Datenursprung")).toString();
     for (int g = 0; g < m_list->groupCount(); ++g) {
         const QModelIndex group = m_list->groupIndex(g);
@@ -161,7 +163,7 @@ bool TDFKontakte::locate(int id) {
             if (row >= m_list->rowCount(group)) {
                 if (!m_list->canFetchMore(group))
                     break;
-                m_list->fetchMore(group);
+                m_list->fetchNow(group);
                 if (row >= m_list->rowCount(group))
                     break;
             }
@@ -190,7 +192,6 @@ void TDFKontakte::deleteSelected() {
     m_store->remove(id);
     showContact(m_store->blank());
     m_list->reload();
-    cxGridKontakteDBTableView1->expandAll();
 }
 
 void TDFKontakte::done(int result) {

@@ -1,8 +1,10 @@
 #include "callwindow/contacts/TDFKontakte.h"
 
 #include "base/Prompter.h"
+#include "callwindow/calllist/CallListReader.h"
 #include "callwindow/contacts/TDFKonNewEdi.h"
 #include "callwindow/grouped/GroupedRowsModel.h"
+#include "data/ContactSearchIndex.h"
 #include "data/ContactStore.h"
 #include "data/SqlText.h"
 #include "data/TDMDbIsam.h"
@@ -71,7 +73,9 @@ TDFKontakte::TDFKontakte(TDMDbIsam& dm, QWidget* parent)
     : QDialog(parent ? parent : dialogOwnerWindow())
     , m_dm(dm)
     , m_store(new ContactStore(dm.Database()))
+    , m_reader(new CallListReader(this))
     , m_list(new GroupedRowsModel(this)) {
+    m_list->setReader(m_reader);
     setObjectName(QStringLiteral("DFKontakte"));
     setWindowTitle(QStringLiteral("Kontakte"));
     resize(900, 560);
@@ -106,7 +110,9 @@ TDFKontakte::TDFKontakte(TDMDbIsam& dm, QWidget* parent)
     connectEditor();
     showContact(m_store->blank());
     m_loaded = m_current;
-    applySearch();
+    connect(m_list, &QAbstractItemModel::modelReset, this, &TDFKontakte::listShown);
+    connect(m_list, &GroupedRowsModel::readFailed, this, &error);
+    applySearch(false);
 }
 
 TDFKontakte::~TDFKontakte() {
@@ -150,7 +156,7 @@ QWidget* TDFKontakte::buildToolBar() {
     bar->addWidget(TBShowInOutlook);
 
     connect(EdiSuchen, &QLineEdit::textChanged, this,
-            [this] { guarded([this] { applySearch(); }); });
+            [this] { guarded([this] { applySearch(true); }); });
     connect(TBClearSearch, &QToolButton::clicked, EdiSuchen, &QLineEdit::clear);
     connect(LoadImage, &QAction::triggered, this, [this] { guarded([this] { loadImage(); }); });
     connect(ClearImage, &QAction::triggered, this, [this] { guarded([this] { clearImage(); }); });
@@ -199,6 +205,8 @@ QWidget* TDFKontakte::buildList() {
     cxGridKontakteDBTableView1->setContextMenuPolicy(Qt::CustomContextMenu);
     // wide enough for the group rows' caption and origin
     cxGridKontakteDBTableView1->header()->setDefaultSectionSize(220);
+    // typed keys search the names (incrementalSearch), not the view's loaded captions
+    cxGridKontakteDBTableView1->installEventFilter(this);
     layout->addWidget(cxGridKontakteDBTableView1, 1);
     auto* menu = new QMenu(cxGridKontakteDBTableView1);
     menu->setObjectName(QStringLiteral("PopupKontakte"));
@@ -272,17 +280,42 @@ QWidget* TDFKontakte::buildEditor() {
 }
 
 bool TDFKontakte::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EdiSuchen && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cxGridKontakteDBTableView1->setFocus();
-            return true;
-        }
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == EdiSuchen && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        cxGridKontakteDBTableView1->setFocus();
+        return true;
+    }
+    const QString text = key->text();
+    if (watched == cxGridKontakteDBTableView1 && !text.isEmpty() && text.at(0).isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        guarded([this, text] { incrementalSearch(text); });
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TDFKontakte::applySearch() {
+void TDFKontakte::incrementalSearch(const QString& typed) {
+    if (!m_typedSince.isValid() || m_typedSince.elapsed() > QApplication::keyboardInputInterval())
+        m_typed.clear();
+    m_typed += typed;
+    m_typedSince.start();
+    const QModelIndex current = cxGridKontakteDBTableView1->currentIndex();
+    const int group = !current.isValid()         ? 0
+                      : m_list->isGroup(current) ? current.row()
+                                                 : current.parent().row();
+    const QModelIndex found =
+        m_list->findRow(QStringLiteral("UPPER(Name) LIKE :Tippen ESCAPE '\\'"),
+                        {{QStringLiteral("Tippen"), likeLiteral(m_typed.toUpper()) + u'%'}}, group);
+    if (!found.isValid())
+        return;
+    cxGridKontakteDBTableView1->expand(found.parent());
+    cxGridKontakteDBTableView1->setCurrentIndex(found);
+    cxGridKontakteDBTableView1->scrollTo(found);
+}
+
+void TDFKontakte::applySearch(bool whileTyping) {
     const QString text = EdiSuchen->text();
     GroupedQuery q;
     q.table = QStringLiteral("Kontakte");
@@ -292,13 +325,22 @@ void TDFKontakte::applySearch() {
     q.order = QStringLiteral("Name, Vorname, ID");
     if (!text.isEmpty()) {
         // names and numbers that begin with the text; the name in any letter case
-        q.condition =
-            QStringLiteral("UPPER(Name) LIKE :Name ESCAPE '\\' OR Arbeit LIKE :Nummer ESCAPE '\\' "
-                           "OR Mobil LIKE :Nummer ESCAPE '\\' OR Privat LIKE :Nummer ESCAPE '\\'");
         q.params = {{QStringLiteral("Name"), likeLiteral(text.toUpper()) + u'%'},
                     {QStringLiteral("Nummer"), likeLiteral(text) + u'%'}};
+        // what begins with the text also holds it: the search index names the few
+        // contacts to look at
+        q.condition = journalsearch::narrowedBy(
+            m_dm.Database(), contactsearch::match(text),
+            QStringLiteral("UPPER(Name) LIKE :Name ESCAPE '\\' OR Arbeit LIKE :Nummer ESCAPE '\\' "
+                           "OR Mobil LIKE :Nummer ESCAPE '\\' OR Privat LIKE :Nummer ESCAPE '\\'"),
+            q.params);
     }
-    m_list->setQuery(&m_dm.Database(), q);
+    m_list->setQuery(&m_dm.Database(), q,
+                     whileTyping ? GroupedRowsModel::Reading::Aside
+                                 : GroupedRowsModel::Reading::Now);
+}
+
+void TDFKontakte::listShown() {
     cxGridKontakteDBTableView1->setColumnHidden(2, true);
     cxGridKontakteDBTableView1->expandAll();
     updateOutlookEntries();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QVariantMap>
 
@@ -16,6 +17,7 @@ class QTreeView;
 
 namespace qvn {
 
+class CallListReader;
 class ContactStore;
 class GroupedRowsModel;
 class TDMDbIsam;
@@ -94,8 +96,14 @@ private:
     QWidget* buildList();
     QWidget* buildEditor();
     void connectEditor();
-    // Reads the list again with the search text as filter.
-    void applySearch();
+    // Reads the list again with the search text as filter; while typing on the reader's
+    // thread, so the next keystroke never waits for the list.
+    void applySearch(bool whileTyping);
+    // The list was read anew: open its groups.
+    void listShown();
+    // Keys typed in the list: moves to the first contact, from the current group on, whose
+    // name begins with what was typed in a row (in any letter case).
+    void incrementalSearch(const QString& typed);
     void selectionChanged();
     QList<std::pair<QLineEdit*, QString>> fieldEdits() const;
     void showContact(const QSqlRecord& contact);
@@ -119,11 +127,14 @@ private:
 
     TDMDbIsam& m_dm;
     ContactStore* m_store;
+    CallListReader* m_reader;
     GroupedRowsModel* m_list;
     QSqlRecord m_current;
     QSqlRecord m_loaded;
     int m_mode = Plain;
-    bool m_showing = false; // the editor is being filled: its signals are no edits
+    QString m_typed;            // the incremental search's text
+    QElapsedTimer m_typedSince; // since its last key
+    bool m_showing = false;     // the editor is being filled: its signals are no edits
 };
 
 } // namespace qvn

@@ -364,10 +364,12 @@ void TDFZielUse::closeForGood() {
 }
 
 // The window is a page of the call window: only the end of the program closes it, and saves
-// the arrangement as it is.
+// the arrangement as it is. Closing it while it floats docks it back.
 void TDFZielUse::closeEvent(QCloseEvent* event) {
     if (Tag == 0) {
         event->ignore();
+        if (isWindow())
+            Q_EMIT dockRequested();
         return;
     }
     delete m_editor;

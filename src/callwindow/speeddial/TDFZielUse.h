@@ -62,6 +62,8 @@ public:
 
 Q_SIGNALS:
     void dialRequested(const QString& destination);
+    // A close request while the window floats: it goes back to its page.
+    void dockRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

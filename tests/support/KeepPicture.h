@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace qvn::test {
+
+// With QVN_SCREENSHOT_DIR set, keeps a picture of the widget as <name>.png there, for a look by
+// eye at its layout and texts.
+inline void keepPicture(QWidget* widget, const QString& name) {
+    if (const QString dir = qEnvironmentVariable("QVN_SCREENSHOT_DIR"); !dir.isEmpty())
+        widget->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
+} // namespace qvn::test
