@@ -274,7 +274,7 @@ private Q_SLOTS:
         emil.send(b, QStringLiteral("Chat;") + e, QStringLiteral("Treffen; um 10 Uhr"));
         QString chats;
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(chats = windowOf(bert.process.processId(), QStringLiteral("^Chats$"))).isEmpty(),
+            !(chats = windowOf(bert.process.processId(), QStringLiteral("^Chats"))).isEmpty(),
             10000);
         QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chats}));
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
