@@ -10,6 +10,7 @@
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 #include <functional>
 
@@ -78,6 +79,8 @@ public:
 class TstNetworkManagerDhcp : public QObject {
     Q_OBJECT
     QProcess bus;
+    // The program's calls block until answered: the fake answers from a thread of its own.
+    QThread service;
     FakeManager manager;
     FakeDevice device;
     FakeDhcp4Config config;
@@ -103,6 +106,9 @@ private Q_SLOTS:
         QDBusConnection side = QDBusConnection::connectToBus(
             QString::fromLocal8Bit(qgetenv("DBUS_SYSTEM_BUS_ADDRESS")), QStringLiteral("nm"));
         QVERIFY(side.isConnected());
+        service.start();
+        for (QObject* o : std::initializer_list<QObject*>{&manager, &device, &config})
+            o->moveToThread(&service);
         const auto exported =
             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties;
         QVERIFY(side.registerObject(QStringLiteral("/org/freedesktop/NetworkManager"), &manager,
@@ -111,6 +117,8 @@ private Q_SLOTS:
         QVERIFY(side.registerObject(ConfigPath, &config, exported));
     }
     void cleanupTestCase() {
+        service.quit();
+        service.wait();
         bus.terminate();
         bus.waitForFinished();
     }
