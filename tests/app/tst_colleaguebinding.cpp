@@ -183,7 +183,8 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("Cramer, Bert - 12"));
 
-        // The alarm texts only on their own tab.
+        // The alarm texts only on their own tab (shown while alarms are on).
+        page->CBTethAlarmierung->setChecked(true);
         page->PCTethering->setCurrentWidget(page->TSTethAlarme);
         QVERIFY(page->GridTethAlarme->model());
         page->PCTethering->setCurrentWidget(page->TSTethBerechtigungen);
