@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <QtTest>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -92,8 +93,9 @@ struct Observer {
     }
 };
 
-// Runs qvn-linesim against the member whose runtime folder this is; gives its output.
-QString lineSim(const QString& home, const QStringList& args) {
+// Runs qvn-linesim against the member whose runtime folder this is; gives its output, none
+// when it fails.
+std::optional<QString> lineSim(const QString& home, const QStringList& args) {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -101,7 +103,7 @@ QString lineSim(const QString& home, const QStringList& args) {
     tool.setProcessEnvironment(env);
     tool.start(QStringLiteral(QVN_LINESIM_BIN), args);
     if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
-        return QString();
+        return std::nullopt;
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
@@ -259,14 +261,15 @@ private Q_SLOTS:
         // A call rings on Anna's simulated line; the caller's name holds ";".
         const QString callId =
             lineSim(anna.home, {QStringLiteral("incoming"), QStringLiteral("0"),
-                                QStringLiteral("022112345"), QStringLiteral("Zeus; Verlag")});
+                                QStringLiteral("022112345"), QStringLiteral("Zeus; Verlag")})
+                .value_or(QString());
         QVERIFY(!callId.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(emil.got(QStringLiteral("CallState;%1|CALL;Zeus; Verlag").arg(a)),
                                  10000);
         // Carla took the state word from its field and runs her pop-up; Bert has no right to it.
         QTRY_VERIFY_WITH_TIMEOUT(!windowOf(carla.process.processId(), callWindow).isEmpty(), 10000);
         QVERIFY(windowOf(bert.process.processId(), callWindow).isEmpty());
-        QVERIFY(!lineSim(anna.home, {QStringLiteral("hangup"), callId}).isNull());
+        QVERIFY(lineSim(anna.home, {QStringLiteral("hangup"), callId}));
         QTRY_VERIFY_WITH_TIMEOUT(emil.got(QStringLiteral("CallState;%1|DISCONNECT;0").arg(a)),
                                  10000);
 
