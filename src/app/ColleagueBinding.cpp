@@ -7,7 +7,6 @@
 #include "colleagues/TDFAlarmLog.h"
 #include "colleagues/TDFTethChk.h"
 #include "colleagues/TDFTethUse.h"
-#include "colleagues/TethTables.h"
 #include "colleagues/peer/LanTethering.h"
 #include "data/DbConnection.h"
 #include "links/DeviceLinks.h"
@@ -15,11 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QSqlRecord>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolButton>
 
 namespace qvn {
@@ -28,11 +24,10 @@ namespace {
 const QString PanelCaption = QStringLiteral("Präsenz-Status");
 } // namespace
 
-ColleagueBinding::ColleagueBinding(PageTethering& page, QTabWidget& settingsPages,
-                                   DeviceLinks& links, TCallWindowForm& callWindow, QObject* parent)
+ColleagueBinding::ColleagueBinding(PageTethering& page, DeviceLinks& links,
+                                   TCallWindowForm& callWindow, QObject* parent)
     : QObject(parent)
     , m_page(page)
-    , m_settingsPages(settingsPages)
     , m_links(links)
     , m_callWindow(callWindow) {
     makeService = [this] {
@@ -57,10 +52,6 @@ ColleagueBinding::ColleagueBinding(PageTethering& page, QTabWidget& settingsPage
     connect(m_callWindow.ActionAlarmLog, &QAction::triggered, this,
             &ColleagueBinding::showAlarmLog);
     connect(&m_links, &DeviceLinks::linksChanged, this, &ColleagueBinding::subscribeLinks);
-    connect(&m_settingsPages, &QTabWidget::currentChanged, this,
-            &ColleagueBinding::settingsPageChanged);
-    connect(m_page.PCTethering, &QTabWidget::currentChanged, this,
-            &ColleagueBinding::settingsPageChanged);
     subscribeLinks();
     applyAlarmsEnabled();
 }
@@ -79,6 +70,7 @@ TDFAlarmLog* ColleagueBinding::alarmLog() const {
 
 void ColleagueBinding::setDatabase(DbConnection* db) {
     m_db = db;
+    m_page.attach(db);
 }
 
 std::unique_ptr<TetheringService> ColleagueBinding::defaultService() const {
@@ -243,37 +235,6 @@ void ColleagueBinding::showAlarmLog() {
             m_alarmLog = new TDFAlarmLog(*m_db, &m_callWindow);
         m_alarmLog->show();
         m_alarmLog->raise();
-    });
-}
-
-// The grids of the "Tethering" page read their tables while it is shown, and only then.
-void ColleagueBinding::settingsPageChanged() {
-    guarded([this] {
-        const bool onPage = m_settingsPages.currentWidget() == &m_page && m_db && m_db->isOpen();
-        const bool rights =
-            onPage && m_page.PCTethering->currentWidget() == m_page.TSTethBerechtigungen;
-        const bool alarms = onPage && m_page.PCTethering->currentWidget() == m_page.TSTethAlarme;
-        if (rights && !m_rights) {
-            m_rights = std::make_unique<TethRightsTable>(*m_db);
-            m_page.GridTethBerechtigungen->setModel(m_rights.get());
-            const QStringList shown = TethRightsTable::shownFields();
-            for (int c = 0; c < m_rights->columnCount(); ++c)
-                m_page.GridTethBerechtigungen->setColumnHidden(
-                    c, !shown.contains(m_rights->record().fieldName(c)));
-            m_page.GridTethBerechtigungen->horizontalHeader()->setSectionResizeMode(
-                m_rights->fieldIndex(QStringLiteral("ManagerText")), QHeaderView::Stretch);
-        } else if (!rights && m_rights) {
-            m_page.GridTethBerechtigungen->setModel(nullptr);
-            m_rights.reset();
-        }
-        if (alarms && !m_alarmTexts) {
-            m_alarmTexts = std::make_unique<TethAlarmTexts>(*m_db);
-            m_page.GridTethAlarme->setModel(m_alarmTexts.get());
-            m_page.GridTethAlarme->horizontalHeader()->setStretchLastSection(true);
-        } else if (!alarms && m_alarmTexts) {
-            m_page.GridTethAlarme->setModel(nullptr);
-            m_alarmTexts.reset();
-        }
     });
 }
 

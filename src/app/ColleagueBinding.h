@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QTabWidget;
-
 namespace qvn {
 
 class DbConnection;
@@ -19,18 +17,15 @@ class TCallWindowForm;
 class TDFAlarmLog;
 class TDFTethChk;
 class TDFTethUse;
-class TethAlarmTexts;
-class TethRightsTable;
 
 // The controller's side of the colleague network: starts and stops the presence panel with
 // the "Tethering" settings, publishes the links' line states and the alarm actions, docks the
-// panel into the call window and runs the pop-up rule, the alarm key, the alarm log window
-// and the grids of the "Berechtigungen" and "Alarme" tabs.
+// panel into the call window and runs the pop-up rule, the alarm key and the alarm log window.
 class ColleagueBinding : public QObject {
     Q_OBJECT
 public:
-    ColleagueBinding(PageTethering& page, QTabWidget& settingsPages, DeviceLinks& links,
-                     TCallWindowForm& callWindow, QObject* parent = nullptr);
+    ColleagueBinding(PageTethering& page, DeviceLinks& links, TCallWindowForm& callWindow,
+                     QObject* parent = nullptr);
     ~ColleagueBinding() override;
 
     // The database of the colleague tables ("DbQVN"); none: the network does not start.
@@ -58,10 +53,8 @@ private:
     void showDiagnostics(bool on);
     void showAlarmLog();
     void subscribeLinks();
-    void settingsPageChanged();
 
     PageTethering& m_page;
-    QTabWidget& m_settingsPages;
     DeviceLinks& m_links;
     TCallWindowForm& m_callWindow;
     DbConnection* m_db = nullptr;
@@ -69,8 +62,6 @@ private:
     QPointer<TDFTethChk> m_diagnostics;
     QPointer<TDFAlarmLog> m_alarmLog;
     QList<QPointer<DeviceLink>> m_subscribed;
-    std::unique_ptr<TethRightsTable> m_rights;
-    std::unique_ptr<TethAlarmTexts> m_alarmTexts;
 };
 
 } // namespace qvn

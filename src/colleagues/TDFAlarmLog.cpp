@@ -5,6 +5,7 @@
 #include "colleagues/TFPreview.h"
 #include "colleagues/TRFAlarmLog.h"
 #include "data/DbConnection.h"
+#include "widgets/Controls.h"
 #include "widgets/StateDisc.h"
 
 #include <QHBoxLayout>
@@ -79,16 +80,14 @@ TDFAlarmLog::TDFAlarmLog(DbConnection& db, QWidget* parent)
     ListSendStatus->header()->setSectionResizeMode(QHeaderView::Stretch);
     ListSendStatus->setMaximumHeight(140);
 
-    const auto make = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    ButFirstGroup = make("ButFirstGroup", QStringLiteral("Erste Gruppe öffnen ..."));
-    ButExpandAll = make("ButExpandAll", QStringLiteral("Gruppen öffnen ..."));
-    ButCollapseAll = make("ButCollapseAll", QStringLiteral("Gruppen schliessen  ..."));
-    ButPreview = make("ButPreview", QStringLiteral("Druckvorschau anzeigen / drucken"));
-    ButSchliessen = make("ButSchliessen", QStringLiteral("Schliessen"));
+    ButFirstGroup =
+        controls::button(this, "ButFirstGroup", QStringLiteral("Erste Gruppe öffnen ..."));
+    ButExpandAll = controls::button(this, "ButExpandAll", QStringLiteral("Gruppen öffnen ..."));
+    ButCollapseAll =
+        controls::button(this, "ButCollapseAll", QStringLiteral("Gruppen schliessen  ..."));
+    ButPreview =
+        controls::button(this, "ButPreview", QStringLiteral("Druckvorschau anzeigen / drucken"));
+    ButSchliessen = controls::button(this, "ButSchliessen", QStringLiteral("Schliessen"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {ButFirstGroup, ButExpandAll, ButCollapseAll, ButPreview})
         buttons->addWidget(b);

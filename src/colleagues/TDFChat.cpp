@@ -69,6 +69,8 @@ void TDFChat::addLine(const QString& text, bool own) {
     // Received lines on the first side, own lines on the second.
     item->setTextAlignment(own ? Qt::AlignRight : Qt::AlignLeft);
     item->setBackground(own ? QColor(0xdc, 0xf0, 0xff) : QColor(0xf0, 0xf0, 0xf0));
+    // The bubbles are light in every style, so their text is dark in every style too.
+    item->setForeground(QColor(0x20, 0x20, 0x20));
     item->setData(Qt::UserRole, own);
     AdvSLBChat->addItem(item);
     AdvSLBChat->scrollToBottom();

@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "colleagues/TDFTethUse.h"
 #include "links/DeviceLink.h"
+#include "widgets/Controls.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -25,17 +26,12 @@ TDFTethChk::TDFTethChk(TDFTethUse* panel, QWidget* parent)
     PCTethChk->addTab(new QWidget, QStringLiteral("View"));
     PCTethChk->setTabEnabled(1, false);
 
-    const auto make = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    ButConnect = make("ButConnect", QStringLiteral("Connect"));
-    ButDisconnect = make("ButDisconnect", QStringLiteral("Disconnect"));
-    ButUnpairAll = make("ButUnpairAll", QStringLiteral("UnpairAll"));
-    ButCSBusy = make("ButCSBusy", QStringLiteral("CS_Busy"));
-    ButCSFree = make("ButCSFree", QStringLiteral("CS_Free"));
-    ButSchliessen = make("ButSchliessen", QStringLiteral("Schliessen"));
+    ButConnect = controls::button(this, "ButConnect", QStringLiteral("Connect"));
+    ButDisconnect = controls::button(this, "ButDisconnect", QStringLiteral("Disconnect"));
+    ButUnpairAll = controls::button(this, "ButUnpairAll", QStringLiteral("UnpairAll"));
+    ButCSBusy = controls::button(this, "ButCSBusy", QStringLiteral("CS_Busy"));
+    ButCSFree = controls::button(this, "ButCSFree", QStringLiteral("CS_Free"));
+    ButSchliessen = controls::button(this, "ButSchliessen", QStringLiteral("Schliessen"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {ButConnect, ButDisconnect, ButUnpairAll, ButCSBusy, ButCSFree})
         buttons->addWidget(b);

@@ -1,6 +1,7 @@
 #include "colleagues/TDFTethUse.h"
 
 #include "base/Prompter.h"
+#include "colleagues/LookupBar.h"
 #include "colleagues/PresenceList.h"
 #include "colleagues/TDFAlarme.h"
 #include "colleagues/TDFChat.h"
@@ -8,9 +9,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QThread>
-#include <QVBoxLayout>
 
 namespace qvn {
 
@@ -49,13 +50,18 @@ TDFTethUse::TDFTethUse(std::unique_ptr<TetheringService> service, DbConnection& 
     setWindowTitle(QStringLiteral("Präsenz-Status"));
     setWindowFlag(Qt::Tool);
     AdvSLBPraesenz = new PresenceList(this);
-    (new QVBoxLayout(this))->addWidget(AdvSLBPraesenz);
-    layout()->setContentsMargins(0, 0, 0, 0);
+    LookupBarPraesenz = new LookupBar(*AdvSLBPraesenz, this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(AdvSLBPraesenz, 1);
+    row->addWidget(LookupBarPraesenz);
 
     PopupMenu = new QMenu(this);
     PULookupBar = PopupMenu->addAction(QStringLiteral("Lookup-Bar"));
     PULookupBar->setCheckable(true);
     PULookupBar->setChecked(true);
+    connect(PULookupBar, &QAction::toggled, LookupBarPraesenz, &QWidget::setVisible);
     PUDock = PopupMenu->addAction(QStringLiteral("Dock"));
     PUDock->setVisible(false);
     connect(PUDock, &QAction::triggered, this, &TDFTethUse::dockRequested);

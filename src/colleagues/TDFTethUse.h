@@ -13,6 +13,7 @@ class QMenu;
 
 namespace qvn {
 
+class LookupBar;
 class PresenceList;
 class TDFChat;
 class TDFChats;
@@ -30,6 +31,8 @@ public:
 
     int Tag = 0;
     PresenceList* AdvSLBPraesenz;
+    // The letter bar beside the list; "Lookup-Bar" shows and hides it.
+    LookupBar* LookupBarPraesenz;
     QMenu* PopupMenu;
     QAction* PULookupBar;
     QAction* PUDock;

@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +20,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace qvn {
 
@@ -81,13 +85,19 @@ TFPreview::TFPreview(TRFAlarmLog report, QWidget* parent)
         connect(a, &QAction::triggered, this, [slot] { guarded(slot); });
         return a;
     };
-    ActFit = add("ActFit", QStringLiteral("Auf Breite anpassen"), [this] { Preview->fitInView(); });
+    ActFit = add("ActFit", QStringLiteral("Auf Breite anpassen"), [this] {
+        Preview->fitInView();
+        showPageTop();
+    });
     ActZoom100 = add("ActZoom100", QStringLiteral("100% Größe"), [this] {
         Preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         Preview->setZoomFactor(1.0);
+        showPageTop();
     });
-    ActFitWidth =
-        add("ActFitWidth", QStringLiteral("Auf Breite zoomen"), [this] { Preview->fitToWidth(); });
+    ActFitWidth = add("ActFitWidth", QStringLiteral("Auf Breite zoomen"), [this] {
+        Preview->fitToWidth();
+        showPageTop();
+    });
     toolbar->addSeparator();
     ActFirst = add("ActFirst", QStringLiteral("Erste Seite"), [this] { goToPage(1); });
     ActPrevious =
@@ -116,6 +126,9 @@ TFPreview::TFPreview(TRFAlarmLog report, QWidget* parent)
             search(*text);
     });
     ActClose = add("ActClose", QStringLiteral("&Schliessen"), [this] { accept(); });
+    // Every button in sight: the print and save buttons would otherwise hide behind the
+    // toolbar's overflow.
+    resize(std::max(toolbar->sizeHint().width() + 24, 900), 700);
     reloadReport();
     ActZoom100->trigger();
 }
@@ -144,7 +157,26 @@ void TFPreview::goToPage(int page) {
     if (pageCount() == 0)
         return;
     Preview->setCurrentPage(std::clamp(page, 1, pageCount()));
+    showPageTop();
     updateStatus();
+}
+
+// The preview centres a page taller than its view, which shows the empty middle of a report
+// page; the reader starts at the page's top.
+void TFPreview::showPageTop() {
+    auto* view = Preview->findChild<QGraphicsView*>();
+    if (!view || !view->scene())
+        return;
+    QList<QRectF> pages;
+    for (const QGraphicsItem* item : view->scene()->items())
+        if (!item->parentItem())
+            pages << item->sceneBoundingRect();
+    std::sort(pages.begin(), pages.end(),
+              [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    const int index = currentPage() - 1;
+    if (index < 0 || index >= pages.size())
+        return;
+    view->ensureVisible(QRectF(pages[index].topLeft(), QSizeF(1, 1)), 0, 12);
 }
 
 void TFPreview::updateStatus() {

@@ -58,6 +58,7 @@ private:
     void buildToolbar();
     void reloadReport();
     void updateStatus();
+    void showPageTop();
     void askPage();
     void save();
     void load();

@@ -11,6 +11,7 @@
 #include "app/CredentialStore.h"
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PageTethering.h"
+#include "app/settings/SettingsPageHooks.h"
 #include "callwindow/TCallWindowForm.h"
 #include "colleagues/TDFTethUse.h"
 #include "links/DeviceLinks.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -131,16 +133,20 @@ private Q_SLOTS:
         QCOMPARE(net->sentTo(bert).size(), 3);
     }
 
-    void rightsGridEditsTheColleagueTable() {
+    void rightsGridEditsAndDeletesColleagues() {
         fillIdentity();
         page->CBTethering->click();
         net->pair(QStringLiteral("Cramer, Bert - 12"));
+        net->pair(QStringLiteral("Dorn, Carla - 13"));
         form->show();
+        // The window's page rules reach the page: the colleague table is open while it is shown.
+        QVERIFY(dynamic_cast<SettingsPageHooks*>(page));
+        page->PCTethering->setCurrentIndex(0);
         form->PCSettings->setCurrentWidget(page);
-        page->PCTethering->setCurrentWidget(page->TSTethBerechtigungen);
         QAbstractItemModel* model = page->GridTethBerechtigungen->model();
         QVERIFY(model);
-        QCOMPARE(model->rowCount(), 1);
+        QVERIFY(!page->GridTethAlarme->model());
+        QCOMPARE(model->rowCount(), 2);
         int popupColumn = -1;
         for (int c = 0; c < model->columnCount(); ++c)
             if (model->headerData(c, Qt::Horizontal).toString() ==
@@ -149,12 +155,47 @@ private Q_SLOTS:
         QVERIFY(popupColumn >= 0);
         QVERIFY(model->setData(model->index(0, popupColumn), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(data->dm.Database()
-                     .scalar(QStringLiteral("SELECT CallPopup FROM QVNTether"))
+                     .scalar(QStringLiteral(
+                         "SELECT CallPopup FROM QVNTether WHERE ManagerText LIKE 'Cramer%'"))
                      .toString(),
                  QStringLiteral("T"));
-        // Leaving the page lets the table go.
+
+        // Deleting asks first; nothing chosen, nothing to delete.
+        page->PCTethering->setCurrentWidget(page->TSTethBerechtigungen);
+        QVERIFY(!page->ButTethLoeschen->isEnabled());
+        QVERIFY(!page->ButTethLoeschen->toolTip().isEmpty());
+        page->GridTethBerechtigungen->selectRow(1);
+        QVERIFY(page->ButTethLoeschen->isEnabled());
+        boxes.answerNext(QVariant::fromValue(Answer::No));
+        page->ButTethLoeschen->click();
+        QCOMPARE(model->rowCount(), 2);
+        boxes.answerNext(QVariant::fromValue(Answer::Yes));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        page->GridTethBerechtigungen->setFocus();
+        QTest::keyClick(page->GridTethBerechtigungen, Qt::Key_Delete);
+        QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("Datensatz löschen?"),
+                                             QStringLiteral("Datensatz löschen?")}));
+        boxes.clear();
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(data->dm.Database()
+                     .scalar(QStringLiteral("SELECT group_concat(ManagerText) FROM QVNTether"))
+                     .toString(),
+                 QStringLiteral("Cramer, Bert - 12"));
+
+        // The alarm texts only on their own tab (shown while alarms are on).
+        page->CBTethAlarmierung->setChecked(true);
+        page->PCTethering->setCurrentWidget(page->TSTethAlarme);
+        QVERIFY(page->GridTethAlarme->model());
+        page->PCTethering->setCurrentWidget(page->TSTethBerechtigungen);
+        QVERIFY(!page->GridTethAlarme->model());
+        QVERIFY(page->GridTethBerechtigungen->model());
+        // Leaving the page lets the tables go.
+        page->PCTethering->setCurrentWidget(page->TSTethAlarme);
         form->PCSettings->setCurrentIndex(0);
         QVERIFY(!page->GridTethBerechtigungen->model());
+        QVERIFY(!page->GridTethAlarme->model());
+        QVERIFY(!page->ButTethLoeschen->isEnabled());
     }
 
     void presetPasswordIsWarnedAbout() {

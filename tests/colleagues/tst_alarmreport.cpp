@@ -8,10 +8,14 @@
 #include "colleagues/TFPreview.h"
 #include "colleagues/TRFAlarmLog.h"
 
+#include <QGraphicsView>
 #include <QListWidget>
+#include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -96,6 +100,20 @@ private Q_SLOTS:
         for (int i : {0, 59, 119})
             QVERIFY2(text.contains(QStringLiteral("Kollege %1 - %2").arg(i).arg(100 + i)),
                      qPrintable(QString::number(i)));
+
+        // A page is shown from its top, where the rows begin, not from its empty middle.
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QScrollBar* scroll = preview.Preview->findChild<QGraphicsView*>()->verticalScrollBar();
+        preview.goToPage(3);
+        preview.goToPage(1);
+        QCOMPARE(scroll->value(), scroll->minimum());
+        for (QAction* page : {preview.ActLast, preview.ActFirst})
+            page->trigger();
+        QCOMPARE(scroll->value(), scroll->minimum());
+        // Every button of the toolbar is in sight.
+        const auto* toolbar = preview.findChild<QToolBar*>();
+        QVERIFY(toolbar->width() >= toolbar->sizeHint().width());
 
         preview.goToPage(2);
         QCOMPARE(preview.currentPage(), 2);

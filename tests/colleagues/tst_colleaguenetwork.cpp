@@ -1,8 +1,10 @@
 // Three real Quorvin processes, each with its own home, on the loopback adapter: they discover
 // and pair (every colleague table names the other two), a peer service with a wrong password
 // never pairs, the help alarm raised with the alarm key reaches the other two, one confirms and
-// one refuses, the log rows are on both sides, and a member killed with SIGKILL leaves the
-// others' tables.
+// one refuses, the log rows are on both sides; a call ringing on one member's simulated line
+// reaches the others as its call state (a colleague with the pop-up right gets the call window
+// up), chat messages holding ";" arrive whole in both directions, and a member killed with
+// SIGKILL leaves the others' tables.
 #include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -12,6 +14,7 @@
 #include <QUuid>
 #include <QtTest>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -75,6 +78,35 @@ bool xdotool(const QStringList& args) {
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
+// A plain peer with the group's password beside the members: what it receives shows what a
+// member sent, and it sends what the test tells it.
+struct Observer {
+    QProcess process;
+    QString received;
+
+    bool got(const QString& line) {
+        received += QString::fromUtf8(process.readAllStandardOutput());
+        return received.split(QLatin1Char('\n')).contains(QStringLiteral("got ") + line);
+    }
+    void send(const QString& to, const QString& description, const QString& value) {
+        process.write(QStringLiteral("send %1\t%2\t%3\n").arg(to, description, value).toUtf8());
+    }
+};
+
+// Runs qvn-linesim against the member whose runtime folder this is; gives its output, none
+// when it fails.
+std::optional<QString> lineSim(const QString& home, const QStringList& args) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(QVN_LINESIM_BIN), args);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
 
 class TstColleagueNetwork : public QObject {
@@ -100,6 +132,7 @@ class TstColleagueNetwork : public QObject {
                 "[Main]\nCBDeviceSteuerung\\ItemIndex=0\nCBTapiLine\\ItemIndex=0\n"
                 "[Settings]\nCBFirstStartup\\Checked=false\nEdiDirectoryDB\\Text=%1/Holmbrek\n"
                 "RGDirectoryDB\\ItemIndex=1\nEdiAlarmKeyStore\\Text=%2\n"
+                "CBRunMinimized\\Checked=true\n"
                 "[LocalSettings]\nCBTethering\\Checked=true\nCBTethAlarmierung\\Checked=true\n"
                 "EdiTethGruppe\\Text=%3\nEdiTethName\\Text=%4\nEdiTethVorname\\Text=%5\n"
                 "EdiTethNumber\\Text=%6\nEdiTethPort\\Text=%7\nEdiTethAdapter\\Text=lo\n")
@@ -194,6 +227,66 @@ private Q_SLOTS:
         QCOMPARE(carla.alarmLog(),
                  (QStringList{QStringLiteral("Hilfe|Aktiviert|%1|%2|Empfangen").arg(a, c),
                               QStringLiteral("Hilfe|Abgelehnt|%1|%2|Gesendet").arg(c, a)}));
+
+        // A plain peer joins and watches what the members send; the members keep the empty
+        // group password of a fresh set-up.
+        Observer emil;
+        const QString e = QStringLiteral("Eck, Emil - 14");
+        emil.process.start(QStringLiteral(PEER_HELPER),
+                           {QString::number(port), group, QString(), e});
+        QVERIFY(emil.process.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(anna.pairedColleagues(), (QStringList{b, c, e}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(bert.pairedColleagues(), (QStringList{a, c, e}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(carla.pairedColleagues(), (QStringList{a, b, e}), 10000);
+
+        // Carla wants her window up when Anna's phone rings; Bert keeps the default.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("carla-rights"));
+            db.setDatabaseName(carla.dbFile());
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.prepare(
+                QStringLiteral("UPDATE QVNTether SET CallPopup = 'T' WHERE ManagerText = :T")));
+            q.bindValue(QStringLiteral(":T"), a);
+            QVERIFY(q.exec());
+            QCOMPARE(q.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("carla-rights"));
+        const QString callWindow = QStringLiteral("^Quorvin$");
+        QVERIFY(windowOf(carla.process.processId(), callWindow).isEmpty());
+        QVERIFY(windowOf(bert.process.processId(), callWindow).isEmpty());
+
+        // A call rings on Anna's simulated line; the caller's name holds ";".
+        const QString callId =
+            lineSim(anna.home, {QStringLiteral("incoming"), QStringLiteral("0"),
+                                QStringLiteral("022112345"), QStringLiteral("Zeus; Verlag")})
+                .value_or(QString());
+        QVERIFY(!callId.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(emil.got(QStringLiteral("CallState;%1|CALL;Zeus; Verlag").arg(a)),
+                                 10000);
+        // Carla took the state word from its field and runs her pop-up; Bert has no right to it.
+        QTRY_VERIFY_WITH_TIMEOUT(!windowOf(carla.process.processId(), callWindow).isEmpty(), 10000);
+        QVERIFY(windowOf(bert.process.processId(), callWindow).isEmpty());
+        QVERIFY(lineSim(anna.home, {QStringLiteral("hangup"), callId}));
+        QTRY_VERIFY_WITH_TIMEOUT(emil.got(QStringLiteral("CallState;%1|DISCONNECT;0").arg(a)),
+                                 10000);
+
+        // Chat: Emil writes to Bert, whose chat window opens; Bert's answer arrives whole.
+        emil.send(b, QStringLiteral("Chat;") + e, QStringLiteral("Treffen; um 10 Uhr"));
+        QString chats;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(chats = windowOf(bert.process.processId(), QStringLiteral("^Chats"))).isEmpty(),
+            10000);
+        QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chats}));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                         QStringLiteral("Gut; bis gleich")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_VERIFY_WITH_TIMEOUT(emil.got(QStringLiteral("Chat;%1|Gut; bis gleich").arg(b)), 10000);
+        emil.process.kill();
+        emil.process.waitForFinished();
+        QTRY_COMPARE_WITH_TIMEOUT(anna.pairedColleagues(), (QStringList{b, c}), 15000);
 
         // Carla's program is killed: the others drop her.
         ::kill(pid_t(carla.process.processId()), SIGKILL);

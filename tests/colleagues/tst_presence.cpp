@@ -4,6 +4,7 @@
 #include "DataModuleFixture.h"
 #include "FakeTethering.h"
 #include "ScriptedPrompter.h"
+#include "colleagues/LookupBar.h"
 #include "colleagues/PresenceList.h"
 #include "colleagues/TDFTethUse.h"
 #include "data/DbConnection.h"
@@ -165,6 +166,39 @@ private Q_SLOTS:
         Q_EMIT panel->AdvSLBPraesenz->graphicLeftClicked(
             panel->AdvSLBPraesenz->rowOf(QStringLiteral("Ohne Nebenstelle")));
         QCOMPARE(dial.size() + pickup.size(), 2);
+    }
+
+    void lookupBarJumpsToTheFirstColleagueOfALetter() {
+        for (const QString& colleague :
+             {Bert, Carla, QStringLiteral("Dahl, Dora - 14"), QStringLiteral("Özdemir, Ali - 15"),
+              QStringLiteral("3. Stock, Empfang - 16")})
+            net->pair(colleague);
+        panel->resize(300, 600);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        LookupBar* bar = panel->LookupBarPraesenz;
+        QVERIFY(bar->isVisible());
+        // An umlaut counts under its base letter, a digit under "#".
+        QCOMPARE(bar->activeLetters(), QStringLiteral("CDO#"));
+        const struct {
+            QChar letter;
+            QString current;
+        } cases[] = {{QLatin1Char('D'), QStringLiteral("Dahl, Dora - 14")},
+                     {QLatin1Char('O'), QStringLiteral("Özdemir, Ali - 15")},
+                     {QLatin1Char('#'), QStringLiteral("3. Stock, Empfang - 16")},
+                     // a letter without colleague leaves the current one
+                     {QLatin1Char('A'), QStringLiteral("3. Stock, Empfang - 16")}};
+        for (const auto& c : cases) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->letterRect(c.letter).center());
+            QCOMPARE(panel->AdvSLBPraesenz->currentItem()->text(), c.current);
+        }
+        // The bar follows the list: a colleague who goes takes the letter along.
+        net->unpairManager(QStringLiteral("ID-15"));
+        QCOMPARE(bar->activeLetters(), QStringLiteral("CD#"));
+        panel->PULookupBar->trigger();
+        QVERIFY(!bar->isVisible());
+        panel->PULookupBar->trigger();
+        QVERIFY(bar->isVisible());
     }
 
     void unpairingDropsItemAndIdentifier() {

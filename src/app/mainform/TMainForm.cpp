@@ -110,7 +110,7 @@ void TMainForm::setCallWindow(TCallWindowForm* window) {
     connect(this, &TMainForm::lateStartUpDone, window,
             [this, window] { window->lateStartUp(dataStore && dataStore->contactKeysAdded()); });
     delete colleagues;
-    colleagues = new ColleagueBinding(*pages.tethering, *PCSettings, *links, *window, this);
+    colleagues = new ColleagueBinding(*pages.tethering, *links, *window, this);
     colleagues->setDatabase(colleagueDb);
     connect(this, &TMainForm::helpAlarmRequested, colleagues, &ColleagueBinding::helpAlarmKey);
 }

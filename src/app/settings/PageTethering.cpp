@@ -1,15 +1,25 @@
 #include "app/settings/PageTethering.h"
 
 #include "app/settings/PageUserSettings.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
+#include "colleagues/TethTables.h"
+#include "data/DbConnection.h"
 #include "widgets/Controls.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -27,6 +37,88 @@ PageTethering::PageTethering(QWidget* parent)
     PCTethering->addTab(rightsTab(), QStringLiteral("Berechtigungen"));
     PCTethering->addTab(alarmTab(), QStringLiteral("Alarme"));
     (new QVBoxLayout(this))->addWidget(PCTethering);
+    connect(PCTethering, &QTabWidget::currentChanged, this,
+            [this] { guarded([this] { openTables(); }); });
+}
+
+PageTethering::~PageTethering() = default;
+
+void PageTethering::attach(DbConnection* db) {
+    showRights(false);
+    showAlarmTexts(false);
+    m_db = db;
+    openTables();
+}
+
+void PageTethering::pageEntered() {
+    m_shown = true;
+    openTables();
+}
+
+void PageTethering::pageLeft() {
+    m_shown = false;
+    openTables();
+}
+
+void PageTethering::openTables() {
+    const bool open = m_shown && m_db && m_db->isOpen();
+    showRights(open);
+    showAlarmTexts(open && PCTethering->currentWidget() == TSTethAlarme);
+}
+
+void PageTethering::showRights(bool on) {
+    if (on == bool(m_rights))
+        return;
+    if (!on) {
+        GridTethBerechtigungen->setModel(nullptr);
+        m_rights.reset();
+        updateDeleteButton();
+        return;
+    }
+    m_rights = std::make_unique<TethRightsTable>(*m_db);
+    GridTethBerechtigungen->setModel(m_rights.get());
+    const QStringList shown = TethRightsTable::shownFields();
+    for (int c = 0; c < m_rights->columnCount(); ++c)
+        GridTethBerechtigungen->setColumnHidden(c,
+                                                !shown.contains(m_rights->record().fieldName(c)));
+    GridTethBerechtigungen->horizontalHeader()->setSectionResizeMode(
+        m_rights->fieldIndex(QStringLiteral("ManagerText")), QHeaderView::Stretch);
+    connect(GridTethBerechtigungen->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &PageTethering::updateDeleteButton);
+    connect(m_rights.get(), &QAbstractItemModel::modelReset, this,
+            &PageTethering::updateDeleteButton);
+    updateDeleteButton();
+}
+
+void PageTethering::showAlarmTexts(bool on) {
+    if (on == bool(m_alarmTexts))
+        return;
+    if (!on) {
+        GridTethAlarme->setModel(nullptr);
+        m_alarmTexts.reset();
+        return;
+    }
+    m_alarmTexts = std::make_unique<TethAlarmTexts>(*m_db);
+    GridTethAlarme->setModel(m_alarmTexts.get());
+    GridTethAlarme->horizontalHeader()->setStretchLastSection(true);
+}
+
+void PageTethering::updateDeleteButton() {
+    const bool can = m_rights && GridTethBerechtigungen->currentIndex().isValid();
+    ButTethLoeschen->setEnabled(can);
+    ButTethLoeschen->setToolTip(
+        can ? QStringLiteral("Den gewählten Teilnehmer aus der Liste löschen")
+            : QStringLiteral("Wählen Sie zuerst einen Teilnehmer aus."));
+}
+
+void PageTethering::deleteColleague() {
+    const QModelIndex current = GridTethBerechtigungen->currentIndex();
+    if (!m_rights || !current.isValid() || !confirm(QStringLiteral("Datensatz löschen?")))
+        return;
+    if (!m_rights->removeRow(current.row()))
+        throw Error(QStringLiteral("Der Teilnehmer konnte nicht gelöscht werden: %1")
+                        .arg(m_rights->lastError().text()));
+    m_rights->select();
 }
 
 QWidget* PageTethering::connectionTab() {
@@ -112,7 +204,25 @@ QWidget* PageTethering::rightsTab() {
                                            "Leistungsmerkmal teilnehmen lassen wollen.")));
     GridTethBerechtigungen = new QTableView(TSTethBerechtigungen);
     GridTethBerechtigungen->setObjectName(QStringLiteral("GridTethBerechtigungen"));
+    GridTethBerechtigungen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridTethBerechtigungen->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(GridTethBerechtigungen, 1);
+    ButTethLoeschen = button(TSTethBerechtigungen, "ButTethLoeschen", QStringLiteral("Löschen"));
+    const auto remove = [this] {
+        guarded([this] { deleteColleague(); });
+    };
+    connect(ButTethLoeschen, &QPushButton::clicked, this, remove);
+    // The grid's own delete key does the same.
+    auto* deleteKey = new QAction(GridTethBerechtigungen);
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    GridTethBerechtigungen->addAction(deleteKey);
+    connect(deleteKey, &QAction::triggered, this, remove);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButTethLoeschen);
+    layout->addLayout(buttons);
+    updateDeleteButton();
     return TSTethBerechtigungen;
 }
 

@@ -1,21 +1,39 @@
 #pragma once
 
+#include "app/settings/SettingsPageHooks.h"
+
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QTableView;
 
 namespace qvn {
 
-// Settings page "Tethering": the colleague network's connection, rights and alarms.
-class PageTethering : public QWidget {
+class DbConnection;
+class TethAlarmTexts;
+class TethRightsTable;
+
+// Settings page "Tethering": the colleague network's connection, rights and alarms. While the
+// page is shown it holds the colleague table open in the grid "Berechtigungen", and the alarm
+// texts while its tab "Alarme" is the current one.
+class PageTethering : public QWidget, public SettingsPageHooks {
     Q_OBJECT
 public:
     explicit PageTethering(QWidget* parent = nullptr);
+    ~PageTethering() override;
+
+    // The database of the colleague tables ("DbQVN"); none: the grids stay empty.
+    void attach(DbConnection* db);
+    void pageEntered() override;
+    void pageLeft() override;
+    // Deletes the grid's current colleague after asking; rows come back only by pairing.
+    void deleteColleague();
 
     QTabWidget* PCTethering;
     QCheckBox* CBTethering;
@@ -37,6 +55,7 @@ public:
     QLineEdit* EdiTethPeers;
     QWidget* TSTethBerechtigungen;
     QTableView* GridTethBerechtigungen;
+    QPushButton* ButTethLoeschen;
     QWidget* TSTethAlarme;
     QComboBox* CBAlarmKey;
     QLineEdit* EdiAlarmKeyStore;
@@ -51,6 +70,16 @@ private:
     QWidget* alarmTab();
     // An edit with a combo box of presets beside it; a picked preset is copied into the edit.
     QWidget* withPresets(QWidget* parent, QLineEdit* edit, QComboBox* presets);
+    // Opens the tables the shown tab needs and closes the others.
+    void openTables();
+    void showRights(bool on);
+    void showAlarmTexts(bool on);
+    void updateDeleteButton();
+
+    DbConnection* m_db = nullptr;
+    bool m_shown = false;
+    std::unique_ptr<TethRightsTable> m_rights;
+    std::unique_ptr<TethAlarmTexts> m_alarmTexts;
 };
 
 } // namespace qvn
