@@ -279,11 +279,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             !(chats = windowOf(bert.process.processId(), QStringLiteral("^Chats"))).isEmpty(),
             10000);
-        QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chats}));
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                         QStringLiteral("Gut; bis gleich")}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QTRY_VERIFY_WITH_TIMEOUT(emil.got(QStringLiteral("Chat;%1|Gut; bis gleich").arg(b)), 10000);
+        // On a busy machine the window may take the keys only a moment after it has the focus:
+        // what it did not take is typed again.
+        const QString answer = QStringLiteral("Chat;%1|Gut; bis gleich").arg(b);
+        for (int attempt = 0; attempt < 3 && !emil.got(answer); ++attempt) {
+            QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chats}));
+            QTest::qWait(500);
+            QVERIFY(xdotool(
+                {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+            QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                             QStringLiteral("20"), QStringLiteral("Gut; bis gleich")}));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            QTest::qWaitFor([&] { return emil.got(answer); }, 5000);
+        }
+        QVERIFY(emil.got(answer));
         emil.process.kill();
         emil.process.waitForFinished();
         QTRY_COMPARE_WITH_TIMEOUT(anna.pairedColleagues(), (QStringList{b, c}), 15000);

@@ -347,6 +347,45 @@ private Q_SLOTS:
         QVERIFY2(why.contains("TLS-Verbindung") && why.contains(reason), qPrintable(why));
     }
 
+    // The trusted authorities taken from a PKCS#12 file that also holds the user's own key;
+    // a wrong password is named, never taken for an empty store.
+    void pkcs12StoreWithPassword_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("failure"); // empty: the search finds Berg
+        QTest::newRow("right password") << "geheim"
+                                        << "";
+        QTest::newRow("wrong password") << "falsch"
+                                        << "kann nicht geöffnet werden (Passwort?)";
+    }
+    void pkcs12StoreWithPassword() {
+        QFETCH(QString, password);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        CertificateLab lab(dir.path());
+        lab.selfSigned("user", "Anwender");
+        QProcess openssl;
+        openssl.start("openssl", {"pkcs12", "-export", "-in", lab.path("user.pem"), "-inkey",
+                                  lab.path("user.key"), "-certfile", servers.ldapCa, "-passout",
+                                  "pass:geheim", "-out", lab.path("store.p12")});
+        QVERIFY(openssl.waitForFinished(30000));
+        QCOMPARE(openssl.exitCode(), 0);
+        QString why;
+        const QStringList rows = search(settingsOf({{"SSLStartMode", "Implicit"},
+                                                    {"Port", QString::number(servers.ldapsPort)},
+                                                    {"SSLCertStoreType", "PFXFile"},
+                                                    {"SSLCertStore", lab.path("store.p12")},
+                                                    {"SSLCertStorePassword", password},
+                                                    {"Timeout", 3}}),
+                                        "Berg", &why);
+        if (failure.isEmpty()) {
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+            QCOMPARE(rows.size(), 1);
+        } else {
+            QVERIFY2(why.contains(failure), qPrintable(why));
+            QVERIFY(rows.isEmpty());
+        }
+    }
+
     void proxies_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<int>("port");

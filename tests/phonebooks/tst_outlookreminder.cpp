@@ -91,6 +91,9 @@ private Q_SLOTS:
             questions << "Sie haben für mindestens ein Outlook-Profil diese Erinnerung "
                          "konfiguriert.\r\n\nMöchten Sie nun ihre Outlook-Kontakte in "
                          "Quorvin® aktualisieren?";
+        // the refresh of the contacts dialog reports its end
+        if (imported > 0)
+            questions << "Import aus Outlook abgeschlossen.";
         QCOMPARE(prompter.texts(), questions);
         QCOMPARE(data.dm.Database()
                      .scalar("SELECT count(*) FROM Kontakte WHERE Datenursprung = 'Adressbuch'")
