@@ -283,7 +283,13 @@ private Q_SLOTS:
         // what it did not take is typed again.
         const QString answer = QStringLiteral("Chat;%1|Gut; bis gleich").arg(b);
         for (int attempt = 0; attempt < 3 && !emil.got(answer); ++attempt) {
-            QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chats}));
+            // a window found by its title may not be mapped yet: it takes the focus once it is
+            QTest::qWaitFor(
+                [&] {
+                    return xdotool(
+                        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), chats});
+                },
+                5000);
             QTest::qWait(500);
             QVERIFY(xdotool(
                 {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
