@@ -80,6 +80,7 @@ void LocalSearch(benchmark::State& state, QString text) {
 struct Wait {
     double shownMs = 0;
     double longestStallMs = 0;
+    bool timedOut = false; // the end never came: the figures are the time given up after
 };
 
 class PaintWatch : public QObject {
@@ -91,6 +92,8 @@ public:
         return false;
     }
 };
+
+constexpr qint64 GiveUpMs = 20'000;
 
 Wait measure(const std::function<void()>& action, const std::function<bool()>& done) {
     QElapsedTimer clock;
@@ -105,9 +108,10 @@ Wait measure(const std::function<void()>& action, const std::function<bool()>& d
     });
     pass.start(0);
     action();
-    while (!done() && clock.elapsed() < 120'000)
+    while (!done() && clock.elapsed() < GiveUpMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     Wait w;
+    w.timedOut = !done();
     w.shownMs = double(clock.nsecsElapsed()) / 1e6;
     w.longestStallMs = double(std::max(longest, clock.nsecsElapsed() - lastPass)) / 1e6;
     return w;
@@ -127,7 +131,7 @@ void postKey(QWidget* to, QChar key) {
 
 // The dialog typed into key by key: each keystroke posted as the window system delivers it,
 // ended by the grid's first paint after the list read for the new text (groups and first rows)
-// has arrived.
+// has arrived; the counts may still be on their way.
 QList<Keystroke> typeIntoDialog(const QStringList& texts) {
     QList<Keystroke> out;
     TDFKontakte dialog(env().dm);
@@ -152,7 +156,7 @@ QList<Keystroke> typeIntoDialog(const QStringList& texts) {
             k.wait = measure([&] { postKey(dialog.EdiSuchen, key); },
                              [&] {
                                  return watch.painted && dialog.EdiSuchen->text() == k.text &&
-                                        !dialog.listModel()->isReading();
+                                        dialog.listModel()->showsNewestQuery();
                              });
             k.groups = dialog.listModel()->groupCount();
             out << k;
@@ -175,9 +179,12 @@ QList<Keystroke> typeIntoList(const QString& text) {
         Keystroke k;
         typed += key;
         k.text = typed;
-        const QModelIndex before = grid->currentIndex();
-        k.wait =
-            measure([&] { postKey(grid, key); }, [&] { return grid->currentIndex() != before; });
+        // found: the current row's name begins with the text typed so far
+        const auto found = [&] {
+            const QModelIndex at = grid->currentIndex();
+            return at.isValid() && at.data().toString().startsWith(typed, Qt::CaseInsensitive);
+        };
+        k.wait = measure([&] { postKey(grid, key); }, found);
         k.groups = grid->currentIndex().row();
         out << k;
     }
@@ -219,10 +226,17 @@ Translation translate() {
     return t;
 }
 
+void printKeystroke(const Keystroke& k) {
+    std::printf("%-10s %14.2f %10.2f %7d%s\n", qPrintable(k.text), k.wait.shownMs,
+                k.wait.longestStallMs, k.groups, k.wait.timedOut ? "  (never came)" : "");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // each figure shows as soon as it is measured, also when written to a file
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     test::ScriptedPrompter messages;
     env();
     for (const char* text : Texts) {
@@ -245,13 +259,11 @@ int main(int argc, char** argv) {
         std::printf("\ncontacts dialog, keystroke to painted first screen (goal <= 50 ms)\n");
         std::printf("%-10s %14s %10s %7s\n", "typed", "first screen", "stall ms", "groups");
         for (const Keystroke& k : typeIntoDialog({"name9", "mü", "0221", "zzz", "q"}))
-            std::printf("%-10s %14.2f %10.2f %7d\n", qPrintable(k.text), k.wait.shownMs,
-                        k.wait.longestStallMs, k.groups);
+            printKeystroke(k);
         std::printf("\nkeys typed into the list, key to the contact found (goal <= 50 ms)\n");
         std::printf("%-10s %14s %10s %7s\n", "typed", "found", "stall ms", "row");
         for (const Keystroke& k : typeIntoList("name9999"))
-            std::printf("%-10s %14.2f %10.2f %7d\n", qPrintable(k.text), k.wait.shownMs,
-                        k.wait.longestStallMs, k.groups);
+            printKeystroke(k);
         const Translation t = translate();
         std::printf("\nTranslateNbrs over %d contacts (goal <= 2x the bare UPDATE)\n",
                     env().data.contacts);

@@ -7,6 +7,7 @@
 
 #include "callwindow/contacts/TDFKontakte.h"
 #include "callwindow/grouped/GroupedRowsModel.h"
+#include "data/DbConnection.h"
 #include "data/TDMDbIsam.h"
 
 #include <QAction>
@@ -56,8 +57,6 @@ QStringList listedNames(GroupedRowsModel& m) {
     QStringList names;
     for (int g = 0; g < m.groupCount(); ++g) {
         const QModelIndex group = m.groupIndex(g);
-        while (m.canFetchMore(group))
-            m.fetchNow(group);
         for (int r = 0; r < m.rowCount(group); ++r)
             names << m.value(m.index(r, 0, group), "Name").toString();
     }
@@ -191,6 +190,34 @@ private Q_SLOTS:
         d.EdiSuchen->setText("s");
         QCOMPARE(listedNames(*d.listModel()), QStringList{"Schmidt"});
         QCOMPARE(d.EdiSuchen->text(), QString("s"));
+    }
+
+    // A text a thousand contacts match: the grid reads the windows it shows, not the rows in
+    // between, also when it scrolls to the end or a typed name lies there.
+    void manyMatchesReadOnlyTheWindowsShown() {
+        {
+            DbTransaction writing(data->dm.Database());
+            for (int i = 0; i < 1000; ++i)
+                addContact(data->dm, {{"Name", QString("Name%1").arg(i, 4, 10, QChar('0'))},
+                                      {"Arbeit", "1"}});
+            writing.commit();
+        }
+        TDFKontakte& d = open();
+        GroupedRowsModel& m = *d.listModel();
+        typeText(d.EdiSuchen, "na");
+        QTRY_VERIFY(m.showsNewestQuery() && !m.isReading());
+        const QModelIndex group = m.groupIndex(0);
+        QCOMPARE(m.rowCount(group), 1000);
+        QCOMPARE(m.data(m.index(0, 1)).toString(), QString("Anzahl: 1000"));
+        QTRY_COMPARE(m.data(m.index(0, 0, group)).toString(), QString("Name0000"));
+        QCOMPARE(m.windowsInMemory(), 1);
+        d.cxGridKontakteDBTableView1->scrollToBottom();
+        QTRY_COMPARE(m.data(m.index(999, 0, group)).toString(), QString("Name0999"));
+        QVERIFY2(m.windowsInMemory() <= 2, qPrintable(QString::number(m.windowsInMemory())));
+        d.cxGridKontakteDBTableView1->setFocus();
+        typeText(d.cxGridKontakteDBTableView1, "name05");
+        QCOMPARE(d.DBEdiName->text(), QString("Name0500"));
+        QVERIFY2(m.windowsInMemory() <= 3, qPrintable(QString::number(m.windowsInMemory())));
     }
 
     // Letters typed in the list move to the first contact whose name begins with them, in any

@@ -1,8 +1,5 @@
-#include "DataModuleFixture.h"
+#include "ConnectionFormRig.h"
 #include "KeepPicture.h"
-#include "MemorySecrets.h"
-#include "PhonebookServers.h"
-#include "ScriptedPrompter.h"
 #include "data/DbConnection.h"
 #include "phonebooks/extdb/TDFDbsChk.h"
 #include "phonebooks/extdb/TDFDbsKfg.h"
@@ -10,7 +7,6 @@
 #include "phonebooks/forms/MappingEditor.h"
 #include "widgets/RadioGroup.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,46 +21,28 @@ using namespace qvn::test;
 
 // "DBS Properties" and "DBS Prüfen", driven by their controls: editing, saving and cancelling
 // a connection, and checking it against a folder of SQLite files and the PostgreSQL service.
-class TstDbsForm : public QObject {
+class TstDbsForm : public QObject, ConnectionFormRig<TDFDbsKfg> {
     Q_OBJECT
-
-    PhonebookServers servers = PhonebookServers::fromEnvironment();
-    std::unique_ptr<DataModuleFixture> fixture;
-    std::unique_ptr<TDFDbsKfg> form;
-    MemorySecrets secrets;
-    ScriptedPrompter prompts;
-    QString folder;
 
     DbConnection& programData() { return fixture->dm.DatabasePD(); }
     QString stored(const QString& field) {
         return programData().scalar("SELECT " + field + " FROM QVNDbs").toString();
     }
 
-    // The form on one connection of `values`, its check window open.
     TDFDbsChk* checkWindowOn(const QVariantMap& values) {
-        insertConnection(programData(), "QVNDbs", values);
-        if (!form->openTable())
-            return nullptr;
-        form->show();
-        form->ButPruefen->click();
-        return form->checkWindow();
+        return ConnectionFormRig::checkWindowOn("QVNDbs", values);
     }
 
 private Q_SLOTS:
     void init() {
-        fixture = std::make_unique<DataModuleFixture>();
-        QVERIFY(fixture->open());
+        QVERIFY(openDataModule("extern"));
         createPhonebookTable(fixture->dm.Memory());
-        folder = fixture->dir.filePath("extern");
-        QDir().mkpath(folder);
         DbConnection customers("Kunden");
         customers.openFile(folder + "/Kunden.sqlite", false);
         customers.exec("CREATE TABLE Personen (Nachname TEXT, Vorname TEXT, Telefon TEXT)");
         customers.exec("INSERT INTO Personen VALUES ('Berg', 'Anna', '0221 4711'), "
                        "('Dorn', 'Carla', '089 5550')");
         form = std::make_unique<TDFDbsKfg>(programData(), fixture->dm.Memory(), &secrets);
-        prompts.clear();
-        secrets.stored.clear();
     }
 
     void cleanup() { form.reset(); }

@@ -155,6 +155,20 @@ class TstLdapPhonebook : public QObject {
         return phonebookRows(memory(), "Source, Name, Vorname, Arbeit, Mobil, Titel");
     }
 
+    // Searches for "Berg" over `values`: with no `failure` expected Berg alone is found, else the
+    // search fails naming `failure` and finds nothing.
+    void findsBergOrFails(const QVariantMap& values, const QString& failure) {
+        QString why;
+        const QStringList rows = search(settingsOf(values), "Berg", &why);
+        if (failure.isEmpty()) {
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+            QCOMPARE(rows.size(), 1);
+        } else {
+            QVERIFY2(why.contains(failure), qPrintable(why));
+            QVERIFY(rows.isEmpty());
+        }
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         if (!servers.hasLdap())
@@ -283,22 +297,14 @@ private Q_SLOTS:
         QFETCH(QString, storeType);
         QFETCH(bool, noVerify);
         QFETCH(QString, failure);
-        QString why;
-        const QStringList rows = search(
-            settingsOf({{"SSLStartMode", mode},
-                        {"Port", QString::number(ldapsPort ? servers.ldapsPort : servers.ldapPort)},
-                        {"SSLCertStoreType", storeType},
-                        {"SSLCertStore", servers.ldapCa},
-                        {"SSLNichtPruefen", noVerify ? "T" : "F"},
-                        {"Timeout", 2}}),
-            "Berg", &why);
-        if (failure.isEmpty()) {
-            QVERIFY2(why.isEmpty(), qPrintable(why));
-            QCOMPARE(rows.size(), 1);
-        } else {
-            QVERIFY2(why.contains(failure), qPrintable(why));
-            QVERIFY(rows.isEmpty());
-        }
+        findsBergOrFails(
+            {{"SSLStartMode", mode},
+             {"Port", QString::number(ldapsPort ? servers.ldapsPort : servers.ldapPort)},
+             {"SSLCertStoreType", storeType},
+             {"SSLCertStore", servers.ldapCa},
+             {"SSLNichtPruefen", noVerify ? "T" : "F"},
+             {"Timeout", 2}},
+            failure);
     }
 
     void certificateFailureNamesTheReason_data() {
@@ -369,21 +375,13 @@ private Q_SLOTS:
                                   "pass:geheim", "-out", lab.path("store.p12")});
         QVERIFY(openssl.waitForFinished(30000));
         QCOMPARE(openssl.exitCode(), 0);
-        QString why;
-        const QStringList rows = search(settingsOf({{"SSLStartMode", "Implicit"},
-                                                    {"Port", QString::number(servers.ldapsPort)},
-                                                    {"SSLCertStoreType", "PFXFile"},
-                                                    {"SSLCertStore", lab.path("store.p12")},
-                                                    {"SSLCertStorePassword", password},
-                                                    {"Timeout", 3}}),
-                                        "Berg", &why);
-        if (failure.isEmpty()) {
-            QVERIFY2(why.isEmpty(), qPrintable(why));
-            QCOMPARE(rows.size(), 1);
-        } else {
-            QVERIFY2(why.contains(failure), qPrintable(why));
-            QVERIFY(rows.isEmpty());
-        }
+        findsBergOrFails({{"SSLStartMode", "Implicit"},
+                          {"Port", QString::number(servers.ldapsPort)},
+                          {"SSLCertStoreType", "PFXFile"},
+                          {"SSLCertStore", lab.path("store.p12")},
+                          {"SSLCertStorePassword", password},
+                          {"Timeout", 3}},
+                         failure);
     }
 
     void proxies_data() {

@@ -1,8 +1,5 @@
-#include "DataModuleFixture.h"
+#include "ConnectionFormRig.h"
 #include "KeepPicture.h"
-#include "MemorySecrets.h"
-#include "PhonebookServers.h"
-#include "ScriptedPrompter.h"
 #include "data/DbConnection.h"
 #include "phonebooks/addressbook/TDFOutlookChk.h"
 #include "phonebooks/addressbook/TDFOutlookKfg.h"
@@ -12,7 +9,6 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,15 +35,8 @@ const char* const Fields = "UID\nName\nVorname\nArbeit\nEditiert";
 // "Outlook Properties [Kontakte]" and "Outlook-Verbindung prüfen", driven by their controls:
 // the address-book source, the mapping, and each import step on a folder of .vcf files and on
 // the Radicale service.
-class TstOutlookForm : public QObject {
+class TstOutlookForm : public QObject, ConnectionFormRig<TDFOutlookKfg> {
     Q_OBJECT
-
-    PhonebookServers servers = PhonebookServers::fromEnvironment();
-    std::unique_ptr<DataModuleFixture> fixture;
-    std::unique_ptr<TDFOutlookKfg> form;
-    MemorySecrets secrets;
-    ScriptedPrompter prompts;
-    QString folder;
 
     DbConnection& journal() { return fixture->dm.Database(); }
     QString stored(const QString& field) {
@@ -66,20 +55,12 @@ class TstOutlookForm : public QObject {
                         {"Attributes", Attributes},
                         {"AssignedFields", Fields}};
         row.insert(values);
-        insertConnection(fixture->dm.DatabasePD(), "QVNOutlook", row);
-        if (!form->openTable())
-            return nullptr;
-        form->show();
-        form->ButPruefen->click();
-        return form->checkWindow();
+        return ConnectionFormRig::checkWindowOn("QVNOutlook", row);
     }
 
 private Q_SLOTS:
     void init() {
-        fixture = std::make_unique<DataModuleFixture>();
-        QVERIFY(fixture->open());
-        folder = fixture->dir.filePath("kontakte");
-        QDir().mkpath(folder);
+        QVERIFY(openDataModule("kontakte"));
         QFile f(folder + "/team.vcf");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u-anna\r\nN:Berg;Anna\r\n"
@@ -87,8 +68,6 @@ private Q_SLOTS:
                 "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u-lars\r\nN:Leer;Lars\r\nEND:VCARD\r\n");
         f.close();
         form = std::make_unique<TDFOutlookKfg>(fixture->dm.DatabasePD(), journal(), &secrets);
-        prompts.clear();
-        secrets.stored.clear();
     }
 
     void cleanup() { form.reset(); }

@@ -144,7 +144,7 @@ void TDFKontakte::selectionChanged() {
         showContact(m_store->load(id));
 }
 
-// Selects the contact in the list, reading the windows of its group up to it.
+// Selects the contact in the list, reading the window of its group that holds it.
 bool TDFKontakte::locate(int id) {
     const QSqlRecord contact = m_store->load(id);
     if (contact.isEmpty())
@@ -154,30 +154,15 @@ bool TDFKontakte::locate(int id) {
     // the groups of a search still being read are read at once, to find the contact in them
     if (m_list->isReading())
         m_list->reload();
-    const QString origin = contact.value(QStringLiteral("Datenursprung")).toString();
-    for (int g = 0; g < m_list->groupCount(); ++g) {
-        const QModelIndex group = m_list->groupIndex(g);
-        if (m_list->data(group).toString() != QStringLiteral("Quelle : ") + origin)
-            continue;
-        for (int row = 0;; ++row) {
-            if (row >= m_list->rowCount(group)) {
-                if (!m_list->canFetchMore(group))
-                    break;
-                m_list->fetchNow(group);
-                if (row >= m_list->rowCount(group))
-                    break;
-            }
-            const QModelIndex index = m_list->index(row, 0, group);
-            if (m_list->value(index, QStringLiteral("ID")).toInt() == id) {
-                cxGridKontakteDBTableView1->expand(group);
-                const QSignalBlocker quiet(cxGridKontakteDBTableView1->selectionModel());
-                cxGridKontakteDBTableView1->setCurrentIndex(index);
-                cxGridKontakteDBTableView1->scrollTo(index);
-                updateOutlookEntries();
-                return true;
-            }
-        }
-    }
+    const QModelIndex index =
+        m_list->findRow(QStringLiteral("ID = :Gesucht"), {{QStringLiteral("Gesucht"), id}});
+    if (!index.isValid())
+        return true;
+    cxGridKontakteDBTableView1->expand(index.parent());
+    const QSignalBlocker quiet(cxGridKontakteDBTableView1->selectionModel());
+    cxGridKontakteDBTableView1->setCurrentIndex(index);
+    cxGridKontakteDBTableView1->scrollTo(index);
+    updateOutlookEntries();
     return true;
 }
 

@@ -22,24 +22,27 @@ QString conditionOf(const GroupedQuery& query, bool withGroup) {
                            : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-QList<std::pair<QVariant, int>> readGroups(DbConnection& db, const GroupedQuery& query) {
+using Counts = QList<std::pair<QVariant, int>>;
+
+// Each group of the rows that meet the query's condition, with its count.
+Counts readCounts(DbConnection& db, const GroupedQuery& query) {
     QSqlQuery q =
         db.select(QStringLiteral("SELECT %1, count(*) FROM %2%3 GROUP BY %1 ORDER BY %4")
                       .arg(query.groupField, query.table, conditionOf(query, false),
                            query.groupOrder.isEmpty() ? query.groupField : query.groupOrder),
                   query.params);
-    QList<std::pair<QVariant, int>> groups;
+    Counts counts;
     while (q.next())
-        groups.append({q.value(0), q.value(1).toInt()});
-    return groups;
+        counts.append({q.value(0), q.value(1).toInt()});
+    return counts;
 }
 
 QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const QVariant& group,
-                             qsizetype from, int rows = GroupedRowsModel::WindowRows) {
+                             qsizetype from) {
     QVariantMap params = query.params;
     params.insert(QStringLiteral("Gruppe"), group);
     params.insert(QStringLiteral("Ab"), from);
-    params.insert(QStringLiteral("Anzahl"), rows);
+    params.insert(QStringLiteral("Anzahl"), GroupedRowsModel::WindowRows);
     QSqlQuery q = db.select(
         QStringLiteral("SELECT rowid AS Zeile, %1 FROM %2%3 ORDER BY %4 LIMIT :Anzahl OFFSET :Ab")
             .arg(query.fields.join(QStringLiteral(", ")), query.table, conditionOf(query, true),
@@ -49,6 +52,27 @@ QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const 
     while (q.next())
         window << q.record();
     return window;
+}
+
+// A group as first read: its value and first window.
+using FirstRows = QList<std::pair<QVariant, QList<QSqlRecord>>>;
+
+// The groups that hold rows meeting the condition, each with its first window: every value of
+// the group field (few, and found through an index where there is one) and the first rows of
+// each, which stop at a window however many rows match.
+FirstRows readFirstRows(DbConnection& db, const GroupedQuery& query) {
+    QSqlQuery q =
+        db.select(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 ORDER BY %3")
+                      .arg(query.groupField, query.table,
+                           query.groupOrder.isEmpty() ? query.groupField : query.groupOrder));
+    QVariantList values;
+    while (q.next())
+        values << q.value(0);
+    FirstRows groups;
+    for (const QVariant& value : values)
+        if (QList<QSqlRecord> rows = readWindow(db, query, value, 0); !rows.isEmpty())
+            groups.append({value, rows});
+    return groups;
 }
 
 } // namespace
@@ -71,33 +95,48 @@ bool GroupedRowsModel::isReading() const {
 void GroupedRowsModel::setQuery(DbConnection* db, const GroupedQuery& query, Reading reading) {
     m_db = db;
     m_query = query;
+    ++m_askedQuery;
     if (reading == Reading::Now || !readsAside()) {
         reload();
         return;
     }
     m_reader->newRound();
     const QPointer<GroupedRowsModel> self(this);
+    const auto failed = [self](const QString& message) {
+        if (self)
+            Q_EMIT self->readFailed(message);
+    };
+    m_reader->post(
+        db->filePath(),
+        [self, query, asked = m_askedQuery](DbConnection& file) -> std::function<void()> {
+            QList<Group> groups;
+            for (auto& [value, rows] : readFirstRows(file, query)) {
+                const int count = int(rows.size());
+                groups << Group{value, count, count < WindowRows, {Window{rows, true}}};
+            }
+            return [self, query, asked, groups] {
+                if (self)
+                    self->showGroups(query, asked, groups);
+            };
+        },
+        failed);
+    // the counts follow: the view shows the first windows meanwhile
     m_reader->post(
         db->filePath(),
         [self, query](DbConnection& file) -> std::function<void()> {
-            QList<Group> groups;
-            for (const auto& [value, count] : readGroups(file, query))
-                groups << Group{value, count, {}};
-            return [self, query, groups] {
+            const Counts counts = readCounts(file, query);
+            return [self, counts] {
                 if (self)
-                    self->showGroups(query, groups);
+                    self->takeCounts(counts);
             };
         },
-        [self](const QString& message) {
-            if (self)
-                Q_EMIT self->readFailed(message);
-        });
+        failed);
 }
 
 void GroupedRowsModel::clear() {
     if (m_reader)
         m_reader->newRound();
-    showGroups(m_query, {});
+    showGroups(m_query, m_askedQuery, {});
 }
 
 void GroupedRowsModel::reload() {
@@ -106,97 +145,128 @@ void GroupedRowsModel::reload() {
     QList<Group> groups;
     if (m_db && m_db->isOpen()) {
         try {
-            for (const auto& [value, count] : readGroups(*m_db, m_query))
-                groups << Group{value, count, {}};
+            for (const auto& [value, count] : readCounts(*m_db, m_query))
+                groups << Group{value, count, true, {}};
         } catch (...) {
-            showGroups(m_query, {});
+            showGroups(m_query, m_askedQuery, {});
             throw;
         }
     }
-    showGroups(m_query, groups);
+    showGroups(m_query, m_askedQuery, groups);
 }
 
-void GroupedRowsModel::showGroups(const GroupedQuery& query, const QList<Group>& groups) {
+void GroupedRowsModel::showGroups(const GroupedQuery& query, quint64 asked, QList<Group> groups) {
     beginResetModel();
     ++m_generation;
     m_shown = query;
-    m_groups = groups;
+    m_shownQuery = asked;
+    m_loadedWindows = 0;
+    for (Group& g : groups) {
+        g.windows.resize((g.count + WindowRows - 1) / WindowRows);
+        m_loadedWindows += int(std::count_if(g.windows.cbegin(), g.windows.cend(),
+                                             [](const Window& w) { return w.loaded; }));
+    }
+    m_groups = std::move(groups);
     endResetModel();
 }
 
-bool GroupedRowsModel::isGroup(const QModelIndex& index) const {
-    return index.isValid() && index.internalId() == GroupLevel;
+void GroupedRowsModel::takeCounts(const Counts& counts) {
+    for (int group = 0; group < m_groups.size(); ++group) {
+        Group& g = m_groups[group];
+        if (g.counted)
+            continue;
+        g.counted = true;
+        const auto found = std::find_if(counts.cbegin(), counts.cend(),
+                                        [&g](const auto& c) { return c.first == g.value; });
+        // a table changed since the first rows were read keeps the rows shown
+        if (found == counts.cend() || found->second <= g.count) {
+            Q_EMIT dataChanged(groupIndex(group), index(group, 1));
+            continue;
+        }
+        beginInsertRows(groupIndex(group), g.count, found->second - 1);
+        g.count = found->second;
+        g.windows.resize((g.count + WindowRows - 1) / WindowRows);
+        endInsertRows();
+        Q_EMIT dataChanged(groupIndex(group), index(group, 1));
+    }
 }
 
-QVariant GroupedRowsModel::value(const QModelIndex& index, const QString& field) const {
-    if (!index.isValid() || isGroup(index))
-        return {};
-    return m_groups.at(int(index.internalId() - 1)).rows.at(index.row()).value(field);
+const QSqlRecord* GroupedRowsModel::record(int group, int row, bool now) const {
+    Group& g = m_groups[group];
+    const std::size_t w = std::size_t(row / WindowRows);
+    Window& window = g.windows.at(w);
+    window.lastUse = ++m_useClock;
+    if (!window.loaded) {
+        if (!now && readsAside()) {
+            readWindowAside(group, w);
+            return nullptr;
+        }
+        if (!m_db || !m_db->isOpen())
+            return nullptr;
+        window.rows = readWindow(*m_db, m_shown, g.value, qsizetype(w) * WindowRows);
+        window.loaded = true;
+        ++m_loadedWindows;
+        evictWindows();
+    }
+    const int at = row % WindowRows;
+    return at < window.rows.size() ? &window.rows.at(at) : nullptr;
 }
 
-qint64 GroupedRowsModel::rowKey(const QModelIndex& index) const {
-    const QVariant key = value(index, QStringLiteral("Zeile"));
-    return key.isValid() ? key.toLongLong() : -1;
-}
-
-int GroupedRowsModel::rowCountOfGroup(int group) const {
-    return m_groups.at(group).count;
-}
-
-QModelIndex GroupedRowsModel::index(int row, int column, const QModelIndex& parent) const {
-    if (row < 0 || column < 0 || column >= columnCount())
-        return {};
-    if (!parent.isValid())
-        return row < m_groups.size() ? createIndex(row, column, GroupLevel) : QModelIndex();
-    if (!isGroup(parent) || row >= m_groups.at(parent.row()).rows.size())
-        return {};
-    return createIndex(row, column, quintptr(parent.row() + 1));
-}
-
-QModelIndex GroupedRowsModel::parent(const QModelIndex& child) const {
-    if (!child.isValid() || isGroup(child))
-        return {};
-    return createIndex(int(child.internalId() - 1), 0, GroupLevel);
-}
-
-int GroupedRowsModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid())
-        return int(m_groups.size());
-    if (parent.column() != 0 || !isGroup(parent))
-        return 0;
-    return int(m_groups.at(parent.row()).rows.size());
-}
-
-int GroupedRowsModel::columnCount(const QModelIndex&) const {
-    return int(m_shown.fields.size());
-}
-
-bool GroupedRowsModel::hasChildren(const QModelIndex& parent) const {
-    if (!parent.isValid())
-        return !m_groups.isEmpty();
-    return isGroup(parent) && parent.column() == 0 && m_groups.at(parent.row()).count > 0;
-}
-
-bool GroupedRowsModel::canFetchMore(const QModelIndex& parent) const {
-    if (!isGroup(parent))
-        return false;
-    const Group& g = m_groups.at(parent.row());
-    return g.rows.size() < g.count;
-}
-
-void GroupedRowsModel::fetchNow(const QModelIndex& group) {
-    if (!canFetchMore(group) || !m_db || !m_db->isOpen())
+void GroupedRowsModel::readWindowAside(int group, std::size_t w) const {
+    Window& window = m_groups[group].windows[w];
+    if (window.reading)
         return;
-    const Group& g = m_groups.at(group.row());
-    appendWindow(group.row(), int(g.rows.size()),
-                 readWindow(*m_db, m_shown, g.value, g.rows.size()));
+    window.reading = true;
+    const QPointer<GroupedRowsModel> self(const_cast<GroupedRowsModel*>(this));
+    const quint64 generation = m_generation;
+    const auto current = [self, generation] {
+        return self && self->m_generation == generation;
+    };
+    m_reader->post(
+        m_db->filePath(),
+        [current, self, shown = m_shown, value = m_groups.at(group).value, group,
+         w](DbConnection& file) -> std::function<void()> {
+            const QList<QSqlRecord> rows =
+                readWindow(file, shown, value, qsizetype(w) * WindowRows);
+            return [current, self, group, w, rows] {
+                if (current())
+                    self->takeWindow(group, w, rows);
+            };
+        },
+        [current, self, group, w](const QString& message) {
+            if (!current())
+                return;
+            self->m_groups[group].windows[w].reading = false;
+            Q_EMIT self->readFailed(message);
+        });
 }
 
-void GroupedRowsModel::readUpTo(int group, int rows) {
-    const Group& g = m_groups.at(group);
-    const int from = int(g.rows.size());
-    if (from < rows)
-        appendWindow(group, from, readWindow(*m_db, m_shown, g.value, from, rows - from));
+void GroupedRowsModel::takeWindow(int group, std::size_t w, const QList<QSqlRecord>& rows) {
+    Window& window = m_groups[group].windows.at(w);
+    window.reading = false;
+    if (window.loaded)
+        return;
+    window.rows = rows;
+    window.loaded = true;
+    ++m_loadedWindows;
+    evictWindows();
+    const int first = int(w) * WindowRows;
+    const int last = std::min(first + WindowRows, m_groups.at(group).count) - 1;
+    Q_EMIT dataChanged(index(first, 0, groupIndex(group)),
+                       index(last, columnCount() - 1, groupIndex(group)));
+}
+
+void GroupedRowsModel::evictWindows() const {
+    while (m_loadedWindows > CachedWindows) {
+        Window* oldest = nullptr;
+        for (Group& g : m_groups)
+            for (Window& w : g.windows)
+                if (w.loaded && (!oldest || w.lastUse < oldest->lastUse))
+                    oldest = &w;
+        oldest->rows.clear();
+        oldest->loaded = false;
+        --m_loadedWindows;
+    }
 }
 
 QModelIndex GroupedRowsModel::findRow(const QString& condition, const QVariantMap& params,
@@ -213,63 +283,64 @@ QModelIndex GroupedRowsModel::findRow(const QString& condition, const QVariantMa
                            "Stelle, (%2) AS Treffer FROM %3%4) WHERE Treffer LIMIT 1")
                 .arg(m_shown.order, condition, m_shown.table, conditionOf(m_shown, true)),
             p);
-        if (position.isNull())
+        const int row = position.isNull() ? -1 : position.toInt();
+        // a row counted meanwhile beyond the first window is found once the group is counted
+        if (row < 0 || row >= m_groups.at(group).count)
             continue;
-        const int row = position.toInt();
-        readUpTo(group, row + 1);
+        record(group, row, true);
         return index(row, 0, groupIndex(group));
     }
     return {};
 }
 
-void GroupedRowsModel::fetchMore(const QModelIndex& parent) {
-    if (!readsAside()) {
-        fetchNow(parent);
-        return;
-    }
-    if (!canFetchMore(parent) || m_groups.at(parent.row()).reading)
-        return;
-    Group& g = m_groups[parent.row()];
-    g.reading = true;
-    const QPointer<GroupedRowsModel> self(this);
-    const quint64 generation = m_generation;
-    const int group = parent.row();
-    const int from = int(g.rows.size());
-    const auto current = [self, generation] {
-        return self && self->m_generation == generation;
-    };
-    m_reader->post(
-        m_db->filePath(),
-        [current, shown = m_shown, value = g.value, group, from,
-         self](DbConnection& file) -> std::function<void()> {
-            const QList<QSqlRecord> window = readWindow(file, shown, value, from);
-            return [current, self, group, from, window] {
-                if (current())
-                    self->appendWindow(group, from, window);
-            };
-        },
-        [current, self, group](const QString& message) {
-            if (!current())
-                return;
-            self->m_groups[group].reading = false;
-            Q_EMIT self->readFailed(message);
-        });
+bool GroupedRowsModel::isGroup(const QModelIndex& index) const {
+    return index.isValid() && index.internalId() == GroupLevel;
 }
 
-void GroupedRowsModel::appendWindow(int group, int from, const QList<QSqlRecord>& window) {
-    Group& g = m_groups[group];
-    g.reading = false;
-    // the rows were read at once meanwhile
-    if (g.rows.size() != from)
-        return;
-    if (window.isEmpty()) {
-        // the table changed since the groups were read: the group has no more rows
-        g.count = int(g.rows.size());
-        return;
-    }
-    beginInsertRows(groupIndex(group), from, int(from + window.size() - 1));
-    g.rows += window;
-    endInsertRows();
+QVariant GroupedRowsModel::value(const QModelIndex& index, const QString& field) const {
+    if (!index.isValid() || isGroup(index))
+        return {};
+    const QSqlRecord* r = record(int(index.internalId() - 1), index.row(), true);
+    return r ? r->value(field) : QVariant();
+}
+
+qint64 GroupedRowsModel::rowKey(const QModelIndex& index) const {
+    const QVariant key = value(index, QStringLiteral("Zeile"));
+    return key.isValid() ? key.toLongLong() : -1;
+}
+
+QModelIndex GroupedRowsModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= columnCount())
+        return {};
+    if (!parent.isValid())
+        return row < m_groups.size() ? createIndex(row, column, GroupLevel) : QModelIndex();
+    if (!isGroup(parent) || row >= m_groups.at(parent.row()).count)
+        return {};
+    return createIndex(row, column, quintptr(parent.row() + 1));
+}
+
+QModelIndex GroupedRowsModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || isGroup(child))
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, GroupLevel);
+}
+
+int GroupedRowsModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid())
+        return int(m_groups.size());
+    if (parent.column() != 0 || !isGroup(parent))
+        return 0;
+    return m_groups.at(parent.row()).count;
+}
+
+int GroupedRowsModel::columnCount(const QModelIndex&) const {
+    return int(m_shown.fields.size());
+}
+
+bool GroupedRowsModel::hasChildren(const QModelIndex& parent) const {
+    if (!parent.isValid())
+        return !m_groups.isEmpty();
+    return isGroup(parent) && parent.column() == 0 && m_groups.at(parent.row()).count > 0;
 }
 
 QVariant GroupedRowsModel::data(const QModelIndex& index, int role) const {
@@ -280,10 +351,28 @@ QVariant GroupedRowsModel::data(const QModelIndex& index, int role) const {
         if (index.column() == 0)
             return m_shown.groupCaption + QStringLiteral(" : ") + g.value.toString();
         if (index.column() == 1)
-            return QStringLiteral("Anzahl: %1").arg(g.count);
+            // "200+" while the group is being counted
+            return QStringLiteral("Anzahl: %1%2")
+                .arg(g.count)
+                .arg(g.counted ? QString() : QStringLiteral("+"));
         return {};
     }
-    return value(index, m_shown.fields.at(index.column()));
+    const QSqlRecord* r = nullptr;
+    try {
+        r = record(int(index.internalId() - 1), index.row(), false);
+    } catch (const std::exception& e) {
+        // a read at once failed while painting: said once, the window stays empty
+        Window& window = m_groups[int(index.internalId() - 1)].windows[index.row() / WindowRows];
+        window.loaded = true;
+        ++m_loadedWindows;
+        QMetaObject::invokeMethod(
+            const_cast<GroupedRowsModel*>(this),
+            [self = const_cast<GroupedRowsModel*>(this), message = QString::fromUtf8(e.what())] {
+                Q_EMIT self->readFailed(message);
+            },
+            Qt::QueuedConnection);
+    }
+    return r ? r->value(m_shown.fields.at(index.column())) : QVariant();
 }
 
 QVariant GroupedRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {

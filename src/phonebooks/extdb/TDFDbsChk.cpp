@@ -1,15 +1,13 @@
 #include "phonebooks/extdb/TDFDbsChk.h"
 
 #include "base/Prompter.h"
-#include "widgets/Controls.h"
+#include "phonebooks/forms/CheckWindow.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace qvn {
 
@@ -32,26 +30,17 @@ TDFDbsChk::TDFDbsChk(DbConnection& memory, std::function<DbsSettings()> current,
     GridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PCResult->addTab(DbsMemoResult, QStringLiteral("Result"));
     PCResult->addTab(GridView, QStringLiteral("View"));
-    ButConnect = controls::button(this, "ButConnect", QStringLiteral("Connect"));
-    ButDisconnect = controls::button(this, "ButDisconnect", QStringLiteral("Disconnect"));
-    ButSuchen = controls::button(this, "ButSuchen", QStringLiteral("Suchen"));
-    ButSchliessen = controls::button(this, "ButSchliessen", QStringLiteral("Schliessen"));
+    const CheckButtons buttons = layOutCheckWindow(this, PCResult);
+    ButConnect = buttons.connect;
+    ButDisconnect = buttons.disconnect;
+    ButSuchen = buttons.search;
+    ButSchliessen = buttons.close;
     connect(ButConnect, &QPushButton::clicked, this, [this] { guarded([this] { connectNow(); }); });
     connect(ButDisconnect, &QPushButton::clicked, this, [this] {
         GridView->clear();
         m_dbs.Disconnect();
     });
     connect(ButSuchen, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
-    connect(ButSchliessen, &QPushButton::clicked, this, &QDialog::close);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ButConnect, ButDisconnect, ButSuchen})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(ButSchliessen);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PCResult, 1);
-    layout->addLayout(buttons);
-    resize(520, 560);
 }
 
 void TDFDbsChk::connectNow() {

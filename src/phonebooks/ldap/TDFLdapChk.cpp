@@ -1,12 +1,10 @@
 #include "phonebooks/ldap/TDFLdapChk.h"
 
 #include "base/Prompter.h"
-#include "widgets/Controls.h"
+#include "phonebooks/forms/CheckWindow.h"
 
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace qvn {
 
@@ -21,10 +19,11 @@ TDFLdapChk::TDFLdapChk(DbConnection& memory, std::function<LdapSettings()> curre
     LdapMemoResult = new QPlainTextEdit(this);
     LdapMemoResult->setObjectName(QStringLiteral("LdapMemoResult"));
     LdapMemoResult->setReadOnly(true);
-    ButConnect = controls::button(this, "ButConnect", QStringLiteral("Connect"));
-    ButDisconnect = controls::button(this, "ButDisconnect", QStringLiteral("Disconnect"));
-    ButSuchen = controls::button(this, "ButSuchen", QStringLiteral("Suchen"));
-    ButSchliessen = controls::button(this, "ButSchliessen", QStringLiteral("Schliessen"));
+    const CheckButtons buttons = layOutCheckWindow(this, LdapMemoResult);
+    ButConnect = buttons.connect;
+    ButDisconnect = buttons.disconnect;
+    ButSuchen = buttons.search;
+    ButSchliessen = buttons.close;
     connect(ButConnect, &QPushButton::clicked, this, [this] {
         guarded([this] {
             if (m_ldap.Connect(m_current()) != 0)
@@ -33,16 +32,6 @@ TDFLdapChk::TDFLdapChk(DbConnection& memory, std::function<LdapSettings()> curre
     });
     connect(ButDisconnect, &QPushButton::clicked, this, [this] { m_ldap.Disconnect(); });
     connect(ButSuchen, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
-    connect(ButSchliessen, &QPushButton::clicked, this, &QDialog::close);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ButConnect, ButDisconnect, ButSuchen})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(ButSchliessen);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(LdapMemoResult, 1);
-    layout->addLayout(buttons);
-    resize(520, 560);
 }
 
 void TDFLdapChk::search() {
