@@ -75,6 +75,19 @@ void LocalSearch(benchmark::State& state, QString text) {
     }
 }
 
+// The floor under any search that fills Memory.Phonebook: the hits of `text` copied once more,
+// from memory into memory, without searching, reading the file or sorting.
+void CopyHits(benchmark::State& state, QString text) {
+    DbConnection& db = env().dm.Database();
+    phonebook::SearchKontakte(db, text);
+    phonebook::SearchCallLog(db, text);
+    for (auto _ : state) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS Memory.Kopie"));
+        db.exec(QStringLiteral("CREATE TABLE Memory.Kopie AS SELECT * FROM Memory.Phonebook"));
+    }
+    db.exec(QStringLiteral("DROP TABLE Memory.Kopie"));
+}
+
 // What the user waits for: the time to the first paint after the action, and the longest the
 // event loop was blocked meanwhile (a timer that fires on every pass measures each pass).
 struct Wait {
@@ -246,15 +259,22 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("LocalSearch/") + text).c_str(), LocalSearch,
                                      QString::fromUtf8(text))
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("CopyHits/") + text).c_str(), CopyHits,
+                                     QString::fromUtf8(text))
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     return runWithRatios(messages, [](const FigureReporter& r) {
-        std::printf("\nlocal search steps (goal <= 100 ms and >= 3x faster than the bare scans)\n");
-        std::printf("%-10s %12s %12s %8s\n", "text", "search ms", "bare ms", "ratio");
+        std::printf("\nlocal search steps (goal <= 100 ms and >= 3x faster than the bare scans);\n"
+                    "copy: the hits alone copied once more, the floor of any search\n");
+        std::printf("%-10s %12s %12s %8s %10s\n", "text", "search ms", "bare ms", "ratio",
+                    "copy ms");
         for (const char* text : Texts) {
             const double local = r.figure(std::string("LocalSearch/") + text);
             const double bare = r.figure(std::string("BareSearch/") + text);
-            std::printf("%-10s %12.2f %12.2f %7.1fx\n", text, local, bare, bare / local);
+            const double copy = r.figure(std::string("CopyHits/") + text);
+            std::printf("%-10s %12.2f %12.2f %7.1fx %10.2f\n", text, local, bare, bare / local,
+                        copy);
         }
         std::printf("\ncontacts dialog, keystroke to painted first screen (goal <= 50 ms)\n");
         std::printf("%-10s %14s %10s %7s\n", "typed", "first screen", "stall ms", "groups");

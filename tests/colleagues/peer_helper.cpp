@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     qvn::PeerNetwork network;
     network.port = quint16(args[1].toUInt());
     network.adapter = QStringLiteral("lo");
-    network.timing = {300, 200, 1000};
+    // quick beacons and keep-alives, but the program's copies send theirs once a second: a
+    // silence of one second would drop their channels whenever a keep-alive came a little late
+    network.timing = {300, 200, 3000};
     qvn::LanTethering peer(network);
     peer.setGroup(args[2]);
     peer.setPassword(args[3]);

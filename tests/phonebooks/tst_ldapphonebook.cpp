@@ -93,13 +93,18 @@ public:
         QFile::copy(serverPem, m_state + "/server.pem");
         QFile::copy(serverKey, m_state + "/server.key");
         QFile::copy(serverPem, m_state + "/ca.pem");
-        QFile::remove(folder + "/env");
-        run("start");
-        QFile env(folder + "/env");
-        if (env.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : env.readAll().split('\n'))
-                if (line.startsWith("export QVN_LDAPS_PORT="))
-                    ldapsPort = line.mid(22).toInt();
+        // a port found free may be taken by another test's server before slapd binds it: the
+        // start fails without writing its ports, and is tried again on another port
+        for (int attempt = 0; attempt < 3 && ldapsPort <= 0; ++attempt) {
+            QFile::remove(folder + "/env");
+            QDir(m_state + "/db").removeRecursively();
+            run("start");
+            QFile env(folder + "/env");
+            if (env.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : env.readAll().split('\n'))
+                    if (line.startsWith("export QVN_LDAPS_PORT="))
+                        ldapsPort = line.mid(22).toInt();
+        }
     }
     ~OwnSlapd() { run("stop"); }
 

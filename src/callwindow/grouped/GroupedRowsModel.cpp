@@ -145,8 +145,10 @@ void GroupedRowsModel::reload() {
     QList<Group> groups;
     if (m_db && m_db->isOpen()) {
         try {
+            // the first screen is read with the groups, so it never shows empty rows
             for (const auto& [value, count] : readCounts(*m_db, m_query))
-                groups << Group{value, count, true, {}};
+                groups << Group{
+                    value, count, true, {Window{readWindow(*m_db, m_query, value, 0), true}}};
         } catch (...) {
             showGroups(m_query, m_askedQuery, {});
             throw;
