@@ -54,6 +54,11 @@ QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const 
     return window;
 }
 
+// The windows that hold `rows` rows.
+std::size_t windowsFor(int rows) {
+    return std::size_t((rows + GroupedRowsModel::WindowRows - 1) / GroupedRowsModel::WindowRows);
+}
+
 // A group as first read: its value and first window.
 using FirstRows = QList<std::pair<QVariant, QList<QSqlRecord>>>;
 
@@ -164,7 +169,7 @@ void GroupedRowsModel::showGroups(const GroupedQuery& query, quint64 asked, QLis
     m_shownQuery = asked;
     m_loadedWindows = 0;
     for (Group& g : groups) {
-        g.windows.resize((g.count + WindowRows - 1) / WindowRows);
+        g.windows.resize(windowsFor(g.count));
         m_loadedWindows += int(std::count_if(g.windows.cbegin(), g.windows.cend(),
                                              [](const Window& w) { return w.loaded; }));
     }
@@ -187,7 +192,7 @@ void GroupedRowsModel::takeCounts(const Counts& counts) {
         }
         beginInsertRows(groupIndex(group), g.count, found->second - 1);
         g.count = found->second;
-        g.windows.resize((g.count + WindowRows - 1) / WindowRows);
+        g.windows.resize(windowsFor(g.count));
         endInsertRows();
         Q_EMIT dataChanged(groupIndex(group), index(group, 1));
     }
@@ -205,10 +210,7 @@ const QSqlRecord* GroupedRowsModel::record(int group, int row, bool now) const {
         }
         if (!m_db || !m_db->isOpen())
             return nullptr;
-        window.rows = readWindow(*m_db, m_shown, g.value, qsizetype(w) * WindowRows);
-        window.loaded = true;
-        ++m_loadedWindows;
-        evictWindows();
+        storeWindow(window, readWindow(*m_db, m_shown, g.value, qsizetype(w) * WindowRows));
     }
     const int at = row % WindowRows;
     return at < window.rows.size() ? &window.rows.at(at) : nullptr;
@@ -248,14 +250,18 @@ void GroupedRowsModel::takeWindow(int group, std::size_t w, const QList<QSqlReco
     window.reading = false;
     if (window.loaded)
         return;
-    window.rows = rows;
-    window.loaded = true;
-    ++m_loadedWindows;
-    evictWindows();
+    storeWindow(window, rows);
     const int first = int(w) * WindowRows;
     const int last = std::min(first + WindowRows, m_groups.at(group).count) - 1;
     Q_EMIT dataChanged(index(first, 0, groupIndex(group)),
                        index(last, columnCount() - 1, groupIndex(group)));
+}
+
+void GroupedRowsModel::storeWindow(Window& window, const QList<QSqlRecord>& rows) const {
+    window.rows = rows;
+    window.loaded = true;
+    ++m_loadedWindows;
+    evictWindows();
 }
 
 void GroupedRowsModel::evictWindows() const {
@@ -364,9 +370,7 @@ QVariant GroupedRowsModel::data(const QModelIndex& index, int role) const {
         r = record(int(index.internalId() - 1), index.row(), false);
     } catch (const std::exception& e) {
         // a read at once failed while painting: said once, the window stays empty
-        Window& window = m_groups[int(index.internalId() - 1)].windows[index.row() / WindowRows];
-        window.loaded = true;
-        ++m_loadedWindows;
+        storeWindow(m_groups[int(index.internalId() - 1)].windows[index.row() / WindowRows], {});
         QMetaObject::invokeMethod(
             const_cast<GroupedRowsModel*>(this),
             [self = const_cast<GroupedRowsModel*>(this), message = QString::fromUtf8(e.what())] {

@@ -111,6 +111,8 @@ private:
     const QSqlRecord* record(int group, int row, bool now) const;
     void readWindowAside(int group, std::size_t w) const;
     void takeWindow(int group, std::size_t w, const QList<QSqlRecord>& rows);
+    // Keeps a window read, dropping the one least recently used beyond `CachedWindows`.
+    void storeWindow(Window& window, const QList<QSqlRecord>& rows) const;
     void evictWindows() const;
 
     DbConnection* m_db = nullptr;
