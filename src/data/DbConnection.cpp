@@ -127,12 +127,24 @@ void DbConnection::prepareSqlite(bool attachMemory) {
             // WAL with NORMAL sync keeps every committed row through a crash of the process.
             exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         }
-        if (attachMemory)
+        if (attachMemory) {
             exec(QStringLiteral("ATTACH DATABASE %1 AS Memory").arg(quoteText(memoryUri())));
+            keepNoJournal(QStringLiteral("Memory"));
+        } else if (filePath() == memoryUri()) {
+            keepNoJournal(QStringLiteral("main"));
+        }
     } catch (...) {
         close();
         throw;
     }
+}
+
+// The memory database holds only tables made anew from other data (search hits, rows being
+// imported), without constraints or indexes, and nothing written to it is ever rolled back.
+// Without a rollback journal, dropping the last search's 150,000 hits frees their pages at
+// once instead of copying each into the journal first (30 ms).
+void DbConnection::keepNoJournal(const QString& schemaName) {
+    select(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(schemaName));
 }
 
 void DbConnection::openServer(const ServerLogin& login) {

@@ -87,6 +87,7 @@ public:
 private:
     void openConnection(const QString& driver, const std::function<void(QSqlDatabase&)>& configure);
     void prepareSqlite(bool attachMemory);
+    void keepNoJournal(const QString& schemaName);
     QSqlQuery run(const QString& statement, const QVariantMap& params);
     // The errno behind the last failed file operation of the engine (EROFS for a file opened
     // for reading only); 0 for a server.

@@ -189,24 +189,44 @@ Match matchIn(const TextIndexes& indexes, const QString& typed) {
         return {};
     // one phrase: the trigrams of the text in a row, in any letter case
     if (characters.size() >= 3)
-        return {indexes.trigrams, phrase(folded)};
+        return {indexes.trigrams, phrase(folded), indexes.source};
     if (!std::all_of(characters.cbegin(), characters.cend(), pairIndexHolds))
         return {};
     // one token: the character or pair itself, in any letter case
-    return {indexes.shorts, phrase(folded)};
+    return {indexes.shorts, phrase(folded), indexes.source};
 }
 
 Match match(const QString& typed) {
     return matchIn(Journal, typed);
 }
 
+bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit) {
+    const QVariant named = db.scalar(
+        QStringLiteral(
+            "SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH :Treffer LIMIT :Grenze)")
+            .arg(match.table),
+        {{QStringLiteral("Treffer"), match.expression}, {QStringLiteral("Grenze"), limit}});
+    return named.toLongLong() < limit;
+}
+
+QString namedRows(DbConnection& db, const Match& match, QVariantMap& params) {
+    if (match.isNull() || !structure::tableExists(db, match.table))
+        return {};
+    // the largest rowid stands for the number of rows; reading it takes no scan
+    const qint64 rows =
+        db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(match.source))
+            .toLongLong();
+    if (!namesFewerThan(db, match, rows / 2 + 1))
+        return {};
+    params.insert(QStringLiteral("Treffer"), match.expression);
+    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH :Treffer)")
+        .arg(match.table);
+}
+
 QString narrowedBy(DbConnection& db, const Match& match, const QString& condition,
                    QVariantMap& params) {
-    if (match.isNull() || !structure::tableExists(db, match.table))
-        return condition;
-    params.insert(QStringLiteral("Treffer"), match.expression);
-    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH :Treffer) AND (%2)")
-        .arg(match.table, condition);
+    const QString named = namedRows(db, match, params);
+    return named.isEmpty() ? condition : QStringLiteral("%1 AND (%2)").arg(named, condition);
 }
 
 } // namespace qvn::journalsearch

@@ -22,6 +22,7 @@ struct Match {
     QString table;      // empty when no index can narrow the search
     QString expression; // the MATCH expression: rows whose numbers or name hold the text in
                         // any letter case
+    QString source;     // the indexed table
     bool isNull() const { return table.isEmpty(); }
 };
 
@@ -37,9 +38,15 @@ void ensure(DbConnection& db);
 // the indexes leave out (controls, unassigned code points).
 Match match(const QString& typed);
 
-// `condition` narrowed to the rows the index of `match` names, its expression bound as
-// :Treffer in `params`; unchanged when the match is null or its index is missing (a database
-// not yet prepared by this version).
+// Whether the index of `match` names fewer than `limit` rows; counts no further than that.
+bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit);
+
+// The condition "a row the index of `match` names", its expression bound as :Treffer in
+// `params`. Empty when the match is null, its index is missing (a database not yet prepared
+// by this version) or it names half the table or more: reading the table in an index's order
+// then costs less than finding each named row and sorting them.
+QString namedRows(DbConnection& db, const Match& match, QVariantMap& params);
+// `condition` narrowed by namedRows().
 QString narrowedBy(DbConnection& db, const Match& match, const QString& condition,
                    QVariantMap& params);
 

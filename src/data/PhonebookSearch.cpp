@@ -3,64 +3,96 @@
 #include "data/ContactSearchIndex.h"
 #include "data/DbConnection.h"
 #include "data/JournalPartners.h"
-#include "data/SqlText.h"
+#include "data/Schema.h"
+#include "data/SqliteDdl.h"
 #include "data/TableStructure.h"
+
+#include <algorithm>
 
 namespace qvn::phonebook {
 
 namespace {
 
-const QString Pattern = QStringLiteral("Muster");
+const QString Text = QStringLiteral("Text");
 
-// The text found anywhere, in upper case on both sides (umlauts included); "%" and "_" typed
-// are characters to find.
-QVariantMap containsParams(const QString& text) {
-    return {{Pattern, u'%' + likeLiteral(text.toUpper()) + u'%'}};
+// A text of ASCII characters other than letters is the same in upper case, and a name holds
+// it exactly when the name in upper case does: case mappings change only letters.
+bool sameInAnyCase(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && !c.isLetter(); });
+}
+
+// Names or numbers hold :Text, the typed text in upper case: names in upper case as well
+// (umlauts included), numbers as they are. instr() takes "%", "_" and "'" as characters.
+QString holdsText(const QString& text, const QStringList& names, const QStringList& numbers) {
+    const QString name = sameInAnyCase(text) ? QStringLiteral("instr(%1, :Text)")
+                                             : QStringLiteral("instr(UPPER(%1), :Text)");
+    QStringList terms;
+    for (const QString& n : names)
+        terms << name.arg(n);
+    for (const QString& n : numbers)
+        terms << QStringLiteral("instr(%1, :Text)").arg(n);
+    return terms.join(QStringLiteral(" OR "));
+}
+
+// The condition and its parameters for `text` in the rows of an indexed table: through the
+// search index when it names few rows.
+struct Selection {
+    QString from; // the table, read through the search index or along the index `order`
+    QString where;
+    QVariantMap params;
+};
+
+Selection select(DbConnection& db, const journalsearch::Match& match, const QString& table,
+                 const QString& order, const QString& condition, const QString& text) {
+    Selection s{table, condition, {{Text, text.toUpper()}}};
+    const QString named = journalsearch::namedRows(db, match, s.params);
+    if (!named.isEmpty()) {
+        // the named rows by their rowid, sorted afterwards
+        s.from += QStringLiteral(" NOT INDEXED");
+        s.where = QStringLiteral("%1 AND (%2)").arg(named, condition);
+    } else if (!order.isEmpty() && structure::hasIndex(db, table, order)) {
+        s.from += QStringLiteral(" INDEXED BY ") + sqlite::physicalIndexName(table, order);
+    }
+    return s;
 }
 
 } // namespace
 
 void SearchKontakte(DbConnection& db, const QString& text) {
-    QVariantMap params = containsParams(text);
-    const QString condition = QStringLiteral(
-        "UPPER(Name) LIKE :Muster ESCAPE '\\' OR UPPER(Vorname) LIKE :Muster ESCAPE '\\' "
-        "OR Arbeit LIKE :Muster ESCAPE '\\' OR Mobil LIKE :Muster ESCAPE '\\' "
-        "OR Privat LIKE :Muster ESCAPE '\\'");
-    const contactsearch::Match match = contactsearch::match(text);
-    db.selectIntoMemory(
-        QStringLiteral("Phonebook"),
-        QStringLiteral(
-            "SELECT CAST(CASE WHEN Datenursprung = 'Manuell' OR coalesce(Datenursprung, '') = '' "
-            "THEN 'Kontakte' ELSE substr(Datenursprung, 1, 20) END AS TEXT) AS Source, "
-            "Anrede, Titel, Name, Vorname, Arbeit, Mobil, Privat FROM Kontakte WHERE %1 "
-            "ORDER BY Source <> 'Kontakte', Source, Name, Vorname")
-            .arg(journalsearch::narrowedBy(db, match, condition, params)),
-        params);
+    const Selection s = select(
+        db, contactsearch::match(text), QStringLiteral("Kontakte"), QStringLiteral("Suchfolge"),
+        holdsText(text, {QStringLiteral("Name"), QStringLiteral("Vorname")},
+                  {QStringLiteral("Arbeit"), QStringLiteral("Mobil"), QStringLiteral("Privat")}),
+        text);
+    // the order is that of the index Kontakte_Suchfolge
+    db.selectIntoMemory(QStringLiteral("Phonebook"),
+                        QStringLiteral("SELECT %1 AS Source, Anrede, Titel, Name, Vorname, Arbeit, "
+                                       "Mobil, Privat FROM %2 WHERE %3 "
+                                       "ORDER BY Source <> 'Kontakte', Source, Name, Vorname")
+                            .arg(schema::kontakteSourceSql(), s.from, s.where),
+                        s.params);
 }
 
 void SearchCallLog(DbConnection& db, const QString& text) {
-    QVariantMap params = containsParams(text);
     // each distinct pair of name and partner number once; incoming numbers are matched like
     // outgoing ones: the partner's number holds the text
     if (!structure::tableExists(db, journalpartners::table())) {
         // a journal not yet prepared by this version: every row is read
         const QString number = journalpartners::partnerNumber(QStringLiteral("CallLog"));
         db.exec(QStringLiteral("INSERT INTO Memory.Phonebook (Name, Arbeit, Source) "
-                               "SELECT DISTINCT Name, %1, 'CallLog' FROM CallLog "
-                               "WHERE UPPER(Name) LIKE :Muster ESCAPE '\\' OR "
-                               "(%1) LIKE :Muster ESCAPE '\\'")
-                    .arg(number),
-                params);
+                               "SELECT DISTINCT Name, %1, 'CallLog' FROM CallLog WHERE %2")
+                    .arg(number, holdsText(text, {QStringLiteral("Name")}, {u'(' + number + u')'})),
+                {{Text, text.toUpper()}});
         return;
     }
-    const QString condition =
-        QStringLiteral("UPPER(Name) LIKE :Muster ESCAPE '\\' OR Nummer LIKE :Muster ESCAPE '\\'");
-    const journalsearch::Match match = journalpartners::match(text);
-    db.exec(
-        QStringLiteral("INSERT INTO Memory.Phonebook (Name, Arbeit, Source) "
-                       "SELECT Name, Nummer, 'CallLog' FROM %1 WHERE %2")
-            .arg(journalpartners::table(), journalsearch::narrowedBy(db, match, condition, params)),
-        params);
+    const Selection s =
+        select(db, journalpartners::match(text), journalpartners::table(), {},
+               holdsText(text, {QStringLiteral("Name")}, {QStringLiteral("Nummer")}), text);
+    db.exec(QStringLiteral("INSERT INTO Memory.Phonebook (Name, Arbeit, Source) "
+                           "SELECT Name, Nummer, 'CallLog' FROM %1 WHERE %2")
+                .arg(s.from, s.where),
+            s.params);
 }
 
 PhonebookSourceFailures search(DbConnection& db, const QString& text,

@@ -230,6 +230,12 @@ QList<TableDef> programDataTables() {
     return {qvnLdap(), qvnOutlook(), qvnDbs(), lumisig(), qvnZieltasten()};
 }
 
+QString kontakteSourceSql() {
+    return QStringLiteral(
+        "CAST(CASE WHEN Datenursprung = 'Manuell' OR coalesce(Datenursprung, '') = '' "
+        "THEN 'Kontakte' ELSE substr(Datenursprung, 1, 20) END AS TEXT)");
+}
+
 QStringList supportIndexesSql(const QString& table) {
     if (table == u"CallLog")
         return {
@@ -251,6 +257,11 @@ QStringList supportIndexesSql(const QString& table) {
     // the contacts list: its groups of one origin, in the order of the names
     out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Quelle" ON "Kontakte" )"
                           R"(("Datenursprung", "Name", "Vorname"))");
+    // the phonebook search: the contacts in the order of its hits, so a text most contacts
+    // hold needs no sort
+    out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Suchfolge" ON "Kontakte" )"
+                          R"((%1 <> 'Kontakte', %1, "Name", "Vorname"))")
+               .arg(kontakteSourceSql());
     return out;
 }
 

@@ -23,6 +23,10 @@ TableDef qvnZieltasten();
 QList<TableDef> dataTables();
 QList<TableDef> programDataTables();
 
+// The SQL text of a contact's phonebook source: "Kontakte" for one entered by hand, the first
+// 20 characters of its origin for one copied from another phonebook.
+QString kontakteSourceSql();
+
 // Indexes the journal operations and the contact lookup need to stay fast on large tables
 // (call key, rows waiting for their duration, exact contact numbers). Idempotent.
 QStringList supportIndexesSql(const QString& table);

@@ -101,6 +101,35 @@ private Q_SLOTS:
         QCOMPARE(hitLines(db()), hits);
     }
 
+    // A text most contacts hold reads the contacts in the order of the hits; one that few
+    // hold reads them through the search index and sorts them. Both give the same hits in the
+    // same order: hand-entered ones (no origin, empty, "Manuell") by name, then each origin.
+    void searchOrderAlikeForFewAndMostHits_data() {
+        QTest::addColumn<int>("others");
+        QTest::newRow("most contacts hold it") << 0;
+        QTest::newRow("few contacts hold it") << 20;
+    }
+    void searchOrderAlikeForFewAndMostHits() {
+        QFETCH(int, others);
+        const char* const contacts[][2] = {{"Zeta", nullptr},      {"Alpha", "Manuell"},
+                                           {"Mitte", ""},          {"Beta", "Outlook B"},
+                                           {"Gamma", "Outlook A"}, {"Delta", "Outlook A"},
+                                           {"Eta", "Outlook A"}};
+        for (const auto& [name, origin] : contacts) {
+            QVariantMap fields{{"Name", name}, {"Mobil", "0170 4711"}};
+            if (origin)
+                fields.insert("Datenursprung", origin);
+            addContact(data->dm, fields);
+        }
+        for (int i = 0; i < others; ++i)
+            addContact(data->dm, {{"Name", QString("Other%1").arg(i)}, {"Arbeit", "030 2"}});
+        phonebook::SearchKontakte(db(), "4711");
+        QCOMPARE(
+            column(db(), "SELECT Source || '|' || Name FROM Memory.Phonebook ORDER BY rowid"),
+            (QStringList{"Kontakte|Alpha", "Kontakte|Mitte", "Kontakte|Zeta", "Outlook A|Delta",
+                         "Outlook A|Eta", "Outlook A|Gamma", "Outlook B|Beta"}));
+    }
+
     void secondSearchReplacesTheFirst() {
         phonebook::search(db(), "meier", nullptr);
         phonebook::search(db(), "weber", nullptr);

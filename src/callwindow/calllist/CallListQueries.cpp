@@ -83,14 +83,7 @@ Selection plan(DbConnection& db, const CallListFilter& filter) {
                                            : journalsearch::Match();
     if (match.isNull())
         return {filter, false};
-    const int candidates =
-        db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH "
-                                 ":Suche LIMIT :Grenze)")
-                      .arg(match.table),
-                  {{QStringLiteral("Suche"), match.expression},
-                   {QStringLiteral("Grenze"), IndexedCandidates}})
-            .toInt();
-    return {filter, candidates < IndexedCandidates};
+    return {filter, journalsearch::namesFewerThan(db, match, IndexedCandidates)};
 }
 
 std::optional<QString> newestBefore(DbConnection& db, const Selection& selection,
