@@ -7,7 +7,7 @@ namespace {
 QString indexedText(const QString& row) {
     return journalsearch::indexedFields(
         row, {QStringLiteral("Arbeit"), QStringLiteral("Mobil"), QStringLiteral("Privat")},
-        {QStringLiteral("Name"), QStringLiteral("Vorname")});
+        {QStringLiteral("Name"), QStringLiteral("Vorname")}, true);
 }
 
 const journalsearch::TextIndexes Indexes{QStringLiteral("KontakteSuche"),
@@ -30,6 +30,10 @@ void ensure(DbConnection& db) {
 
 Match match(const QString& typed) {
     return journalsearch::matchIn(Indexes, typed);
+}
+
+Match beginning(const QString& typed) {
+    return journalsearch::beginningIn(Indexes, typed);
 }
 
 } // namespace qvn::contactsearch

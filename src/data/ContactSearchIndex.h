@@ -19,6 +19,8 @@ QString shortTable();
 void ensure(DbConnection& db);
 // The index and expression for the typed text; null for a text no index can serve.
 Match match(const QString& typed);
+// The same for contacts with a name or number that begins with the typed text.
+Match beginning(const QString& typed);
 
 } // namespace contactsearch
 

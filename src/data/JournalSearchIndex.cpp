@@ -96,19 +96,26 @@ QString triggerName(const IndexDef& index, const char* event) {
 
 const char* const TriggerEvents[] = {"Neu", "Weg", "Geaendert"};
 
-bool complete(DbConnection& db, const IndexDef& index) {
+QString insertTrigger(const IndexDef& index) {
+    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3; END")
+        .arg(triggerName(index, "Neu"), index.source, addRow(index, QStringLiteral("NEW")));
+}
+
+// The table and its triggers are there, and they index the text this version indexes.
+bool current(DbConnection& db, const IndexDef& index) {
     QVariantMap names{{QStringLiteral("Tabelle"), index.table}};
     for (const char* event : TriggerEvents)
         names.insert(QLatin1String(event), triggerName(index, event));
-    const QVariant present =
-        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
-                                 "(:Tabelle, :Neu, :Weg, :Geaendert)"),
-                  names);
-    return present.toInt() == 4;
+    names.insert(QStringLiteral("Text"), insertTrigger(index));
+    const QVariant present = db.scalar(
+        QStringLiteral("SELECT count(*) = 4 AND sum(name = :Neu AND sql = :Text) = 1 "
+                       "FROM sqlite_master WHERE name IN (:Tabelle, :Neu, :Weg, :Geaendert)"),
+        names);
+    return present.toBool();
 }
 
 void ensureIndex(DbConnection& db, const IndexDef& index) {
-    if (complete(db, index))
+    if (current(db, index))
         return;
     QStringList statements;
     for (const char* event : TriggerEvents)
@@ -117,8 +124,7 @@ void ensureIndex(DbConnection& db, const IndexDef& index) {
     const QString remove = removeOldRow(index);
     statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(index.table)
                << index.create.arg(index.table) << addRow(index, index.source)
-               << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3; END")
-                      .arg(triggerName(index, "Neu"), index.source, add)
+               << insertTrigger(index)
                << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
                       .arg(triggerName(index, "Weg"), index.source, remove)
                // most updates (duration, connect time) leave the indexed text alone
@@ -154,7 +160,8 @@ QString phrase(const QString& text) {
 
 } // namespace
 
-QString indexedFields(const QString& row, const QStringList& numbers, const QStringList& names) {
+QString indexedFields(const QString& row, const QStringList& numbers, const QStringList& names,
+                      bool markStarts) {
     QStringList parts;
     for (const QString& f : numbers)
         parts << QStringLiteral("coalesce(%1.%2, '')").arg(row, f);
@@ -162,7 +169,15 @@ QString indexedFields(const QString& row, const QStringList& numbers, const QStr
         parts << QStringLiteral("replace(replace(replace(coalesce(%1.%2, ''), 'ß', 'ss'), "
                                 "'ẞ', 'SS'), 'ı', 'i')")
                      .arg(row, f);
+    if (markStarts) {
+        for (QString& part : parts)
+            part = QStringLiteral("char(%1) || ").arg(FieldStart.unicode()) + part;
+    }
     return parts.join(QStringLiteral(" || char(10) || "));
+}
+
+Match beginningIn(const TextIndexes& indexes, const QString& typed) {
+    return typed.isEmpty() ? Match() : matchIn(indexes, FieldStart + typed);
 }
 
 QString trigramTable() {

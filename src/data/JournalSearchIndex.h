@@ -63,7 +63,15 @@ void ensureIndexes(DbConnection& db, const TextIndexes& indexes);
 // The index and expression for the typed text, as match() for the journal.
 Match matchIn(const TextIndexes& indexes, const QString& typed);
 // Fields of `row`, one per line; names are written as the typed text is folded (ß as ss).
-QString indexedFields(const QString& row, const QStringList& numbers, const QStringList& names);
+// With `markStarts`, each field begins with FieldStart, so beginningIn() can find the rows
+// with a field that begins with a text.
+QString indexedFields(const QString& row, const QStringList& numbers, const QStringList& names,
+                      bool markStarts = false);
+// A character of the private use area, which no one types.
+inline constexpr QChar FieldStart{0xE000};
+// The index and expression for the rows with a field that begins with the typed text, in any
+// letter case; for indexes made with markStarts.
+Match beginningIn(const TextIndexes& indexes, const QString& typed);
 
 } // namespace journalsearch
 

@@ -2,6 +2,7 @@
 // made for journals of older versions, kept current by triggers (also when another SQLite tool
 // writes), made again after CallLog was rebuilt, and the typed text's form for them.
 #include "DatabaseFiles.h"
+#include "data/ContactSearchIndex.h"
 #include "data/DbConnection.h"
 #include "data/JournalPartners.h"
 #include "data/JournalSearchIndex.h"
@@ -172,6 +173,71 @@ private Q_SLOTS:
         QCOMPARE(found("berg"), (QStringList{"0221555", "0300"}));
         QCOMPARE(found("b"), (QStringList{"0221555", "0300"}));
         QCOMPARE(partners(), (QStringList{"0221555|Berg|1", "0300|Bergmann|1"}));
+    }
+
+    // A start keeps the indexes this version made; one whose triggers another version wrote
+    // is made again from the rows.
+    void indexesOfAnotherVersionAreMadeAgain() {
+        prepare();
+        const QStringList tables{journalsearch::trigramTable(), "CallLogPartnerSuche",
+                                 contactsearch::indexTable()};
+        // a row only the index holds shows whether it was made again
+        for (const QString& table : tables)
+            data->exec(
+                QStringLiteral("INSERT INTO %1 (rowid, Text) VALUES (4711, 'x')").arg(table));
+        const auto kept = [&](const QString& table) {
+            return data->scalar(
+                           QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = 4711").arg(table))
+                       .toInt() == 1;
+        };
+        prepare();
+        for (const QString& table : tables)
+            QVERIFY2(kept(table), qPrintable(table));
+        data->exec("DROP TRIGGER KontakteSuche_Neu");
+        data->exec("CREATE TRIGGER KontakteSuche_Neu AFTER INSERT ON Kontakte BEGIN SELECT 1; END");
+        prepare();
+        QVERIFY(!kept(contactsearch::indexTable()));
+        QVERIFY(kept(journalsearch::trigramTable()));
+        data->exec("INSERT INTO Kontakte (Name, Arbeit) VALUES ('Meier', '0221')");
+        QCOMPARE(data->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %1 MATCH '\"0221\"'")
+                                  .arg(contactsearch::indexTable()))
+                     .toInt(),
+                 1);
+    }
+
+    // The contacts' indexes also name the contacts with a name or number that begins with
+    // a text, in any letter case.
+    void contactsWithAFieldThatBeginsWith_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("name") << "mei" << QStringList{"Meier"};
+        QTest::newRow("name in another case") << "MEIER" << QStringList{"Meier"};
+        QTest::newRow("one letter") << "m" << QStringList{"Meier"};
+        QTest::newRow("first name") << "Ha" << QStringList{"Meier"};
+        QTest::newRow("number") << "022" << QStringList{"Obermeier"};
+        QTest::newRow("every number field") << "0" << (QStringList{"Meier", "Obermeier"});
+        QTest::newRow("sharp s") << "STRA" << QStringList{"Straßer"};
+        QTest::newRow("sharp s typed") << "straß" << QStringList{"Straßer"};
+        QTest::newRow("inside only") << "eier" << QStringList{};
+        QTest::newRow("one letter inside only") << "r" << QStringList{};
+    }
+    void contactsWithAFieldThatBeginsWith() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        prepare();
+        data->exec("INSERT INTO Kontakte (Name, Vorname, Mobil) VALUES ('Meier', 'Hans', '0171')");
+        data->exec("INSERT INTO Kontakte (Name, Arbeit) VALUES ('Obermeier', '0221')");
+        data->exec("INSERT INTO Kontakte (Name) VALUES ('Straßer')");
+        const journalsearch::Match match = contactsearch::beginning(typed);
+        QSqlQuery q = data->select(QStringLiteral("SELECT Name FROM Kontakte WHERE rowid IN "
+                                                  "(SELECT rowid FROM %1 WHERE %1 MATCH :Suche) "
+                                                  "ORDER BY Name")
+                                       .arg(match.table),
+                                   {{"Suche", match.expression}});
+        QStringList found;
+        while (q.next())
+            found << q.value(0).toString();
+        QCOMPARE(found, names);
     }
 
     void typedTextForTheIndex_data() {

@@ -327,10 +327,10 @@ void TDFKontakte::applySearch(bool whileTyping) {
         // names and numbers that begin with the text; the name in any letter case
         q.params = {{QStringLiteral("Name"), likeLiteral(text.toUpper()) + u'%'},
                     {QStringLiteral("Nummer"), likeLiteral(text) + u'%'}};
-        // what begins with the text also holds it: the search index names the few
-        // contacts to look at
+        // the search index names the contacts with a field that begins with the text, when
+        // they are few
         q.condition = journalsearch::narrowedBy(
-            m_dm.Database(), contactsearch::match(text),
+            m_dm.Database(), contactsearch::beginning(text),
             QStringLiteral("UPPER(Name) LIKE :Name ESCAPE '\\' OR Arbeit LIKE :Nummer ESCAPE '\\' "
                            "OR Mobil LIKE :Nummer ESCAPE '\\' OR Privat LIKE :Nummer ESCAPE '\\'"),
             q.params);
