@@ -126,6 +126,10 @@ void DbConnection::prepareSqlite(bool attachMemory) {
             select(QStringLiteral("PRAGMA journal_mode = WAL"));
             // WAL with NORMAL sync keeps every committed row through a crash of the process.
             exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            // Room for the pages a search over a large store reads (100,000 contacts and the
+            // journal's partners: about 30 MiB), so a second search finds them in memory
+            // instead of asking the file system for each page. Pages are only taken when read.
+            exec(QStringLiteral("PRAGMA cache_size = -32768"));
         }
         if (attachMemory) {
             exec(QStringLiteral("ATTACH DATABASE %1 AS Memory").arg(quoteText(memoryUri())));

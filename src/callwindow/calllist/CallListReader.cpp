@@ -55,6 +55,14 @@ void CallListReader::post(const QString& journalFile, Read read, Failure failure
     wake.notify_one();
 }
 
+void CallListReader::openAhead(const QString& journalFile) {
+    {
+        const std::lock_guard guard(lock);
+        queue.push_back({round, journalFile, {}, {}});
+    }
+    wake.notify_one();
+}
+
 void CallListReader::deliver(quint64 from, std::function<void()> report) {
     QMetaObject::invokeMethod(
         this,
@@ -97,9 +105,10 @@ void CallListReader::run() {
                 sqlite3_progress_handler(db->sqliteHandle(), StepsBetweenChecks, abandoned,
                                          &context);
             }
-            deliver(job.round, job.read(*db));
+            if (job.read)
+                deliver(job.round, job.read(*db));
         } catch (const std::exception& e) {
-            if (round != job.round)
+            if (round != job.round || !job.failure)
                 continue;
             // a failed open is tried again with the next read
             if (db && !db->isOpen())

@@ -37,6 +37,8 @@ public:
     void newRound();
     // Queues a read of the journal file `journalFile` in the current round.
     void post(const QString& journalFile, Read read, Failure failure);
+    // Opens the connection to `journalFile` before the first read needs it; reports nothing.
+    void openAhead(const QString& journalFile);
     // Reads of the current round not yet reported.
     int pending() const { return outstanding; }
 

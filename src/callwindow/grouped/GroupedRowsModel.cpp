@@ -103,6 +103,9 @@ void GroupedRowsModel::setQuery(DbConnection* db, const GroupedQuery& query, Rea
     ++m_askedQuery;
     if (reading == Reading::Now || !readsAside()) {
         reload();
+        // the searches typed next find the reader's connection open
+        if (readsAside())
+            m_reader->openAhead(db->filePath());
         return;
     }
     m_reader->newRound();
