@@ -46,6 +46,9 @@ bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit);
 // by this version) or it names half the table or more: reading the table in an index's order
 // then costs less than finding each named row and sorting them.
 QString namedRows(DbConnection& db, const Match& match, QVariantMap& params);
+// The rows namedRows() names as a FROM clause: the index read first, each row it names looked
+// up by its rowid (no table of the named rowids is built); empty as namedRows().
+QString joinedNamedRows(DbConnection& db, const Match& match, QVariantMap& params);
 // `condition` narrowed by namedRows().
 QString narrowedBy(DbConnection& db, const Match& match, const QString& condition,
                    QVariantMap& params);

@@ -35,43 +35,39 @@ QString holdsText(const QString& text, const QStringList& names, const QStringLi
     return terms.join(QStringLiteral(" OR "));
 }
 
-// The condition and its parameters for `text` in the rows of an indexed table: through the
-// search index when it names few rows.
-struct Selection {
-    QString from; // the table, read through the search index or along the index `order`
-    QString where;
+// Where the rows of an indexed table that hold `text` are read: through the search index when
+// it names few rows, else along the index `order` (when there is one) with every row checked.
+struct HitRows {
+    QString from;
     QVariantMap params;
 };
 
-Selection select(DbConnection& db, const journalsearch::Match& match, const QString& table,
-                 const QString& order, const QString& condition, const QString& text) {
-    Selection s{table, condition, {{Text, text.toUpper()}}};
-    const QString named = journalsearch::namedRows(db, match, s.params);
-    if (!named.isEmpty()) {
-        // the named rows by their rowid, sorted afterwards
-        s.from += QStringLiteral(" NOT INDEXED");
-        s.where = QStringLiteral("%1 AND (%2)").arg(named, condition);
-    } else if (!order.isEmpty() && structure::hasIndex(db, table, order)) {
+HitRows hitRows(DbConnection& db, const journalsearch::Match& match, const QString& table,
+                const QString& order, const QString& text) {
+    HitRows s{table, {{Text, text.toUpper()}}};
+    const QString named = journalsearch::joinedNamedRows(db, match, s.params);
+    if (!named.isEmpty())
+        s.from = named; // the named rows, sorted afterwards
+    else if (!order.isEmpty() && structure::hasIndex(db, table, order))
         s.from += QStringLiteral(" INDEXED BY ") + sqlite::physicalIndexName(table, order);
-    }
     return s;
 }
 
 } // namespace
 
 void SearchKontakte(DbConnection& db, const QString& text) {
-    const Selection s = select(
-        db, contactsearch::match(text), QStringLiteral("Kontakte"), QStringLiteral("Suchfolge"),
-        holdsText(text, {QStringLiteral("Name"), QStringLiteral("Vorname")},
-                  {QStringLiteral("Arbeit"), QStringLiteral("Mobil"), QStringLiteral("Privat")}),
-        text);
-    // the order is that of the index Kontakte_Suchfolge
-    db.selectIntoMemory(QStringLiteral("Phonebook"),
-                        QStringLiteral("SELECT %1 AS Source, Anrede, Titel, Name, Vorname, Arbeit, "
-                                       "Mobil, Privat FROM %2 WHERE %3 "
-                                       "ORDER BY Source <> 'Kontakte', Source, Name, Vorname")
-                            .arg(schema::kontakteSourceSql(), s.from, s.where),
-                        s.params);
+    const HitRows s = hitRows(db, contactsearch::match(text), QStringLiteral("Kontakte"),
+                              QStringLiteral("Suchfolge"), text);
+    // the order of the index Kontakte_Suchfolge
+    db.selectIntoMemory(
+        QStringLiteral("Phonebook"),
+        QStringLiteral("SELECT %1 AS Source, Anrede, Titel, Name, Vorname, Arbeit, Mobil, Privat "
+                       "FROM %2 WHERE %3 ORDER BY Source <> 'Kontakte', Source, Name, Vorname")
+            .arg(schema::kontakteSourceSql(), s.from,
+                 holdsText(text, {QStringLiteral("Name"), QStringLiteral("Vorname")},
+                           {QStringLiteral("Arbeit"), QStringLiteral("Mobil"),
+                            QStringLiteral("Privat")})),
+        s.params);
 }
 
 void SearchCallLog(DbConnection& db, const QString& text) {
@@ -86,12 +82,10 @@ void SearchCallLog(DbConnection& db, const QString& text) {
                 {{Text, text.toUpper()}});
         return;
     }
-    const Selection s =
-        select(db, journalpartners::match(text), journalpartners::table(), {},
-               holdsText(text, {QStringLiteral("Name")}, {QStringLiteral("Nummer")}), text);
+    const HitRows s = hitRows(db, journalpartners::match(text), journalpartners::table(), {}, text);
     db.exec(QStringLiteral("INSERT INTO Memory.Phonebook (Name, Arbeit, Source) "
                            "SELECT Name, Nummer, 'CallLog' FROM %1 WHERE %2")
-                .arg(s.from, s.where),
+                .arg(s.from, holdsText(text, {QStringLiteral("Name")}, {QStringLiteral("Nummer")})),
             s.params);
 }
 

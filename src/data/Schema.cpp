@@ -257,10 +257,11 @@ QStringList supportIndexesSql(const QString& table) {
     // the contacts list: its groups of one origin, in the order of the names
     out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Quelle" ON "Kontakte" )"
                           R"(("Datenursprung", "Name", "Vorname"))");
-    // the phonebook search: the contacts in the order of its hits, so a text most contacts
-    // hold needs no sort
+    // the phonebook search: the contacts in the order of its hits with every field it shows,
+    // so a text most contacts hold is found without a sort or a look into the table
     out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Suchfolge" ON "Kontakte" )"
-                          R"((%1 <> 'Kontakte', %1, "Name", "Vorname"))")
+                          R"((%1 <> 'Kontakte', %1, "Name", "Vorname", "Datenursprung", "Anrede", )"
+                          R"("Titel", "Arbeit", "Mobil", "Privat"))")
                .arg(kontakteSourceSql());
     return out;
 }
