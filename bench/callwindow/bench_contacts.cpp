@@ -266,21 +266,21 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     return runWithRatios(messages, [](const FigureReporter& r) {
         std::printf("\nlocal search steps (goal <= 100 ms and >= 3x faster than the bare scans);\n"
-                    "copy: the hits alone copied once more, the floor of any search\n");
-        std::printf("%-10s %12s %12s %8s %10s\n", "text", "search ms", "bare ms", "ratio",
-                    "copy ms");
+                    "copy: the hits alone copied once more, the floor of any search; /copy: search over copy\n");
+        std::printf("%-10s %12s %12s %8s %10s %8s\n", "text", "search ms", "bare ms", "ratio",
+                    "copy ms", "/copy");
         for (const char* text : Texts) {
             const double local = r.figure(std::string("LocalSearch/") + text);
             const double bare = r.figure(std::string("BareSearch/") + text);
             const double copy = r.figure(std::string("CopyHits/") + text);
-            std::printf("%-10s %12.2f %12.2f %7.1fx %10.2f\n", text, local, bare, bare / local,
-                        copy);
+            std::printf("%-10s %12.2f %12.2f %7.1fx %10.2f %7.1fx\n", text, local, bare,
+                        bare / local, copy, local / copy);
         }
         std::printf("\ncontacts dialog, keystroke to painted first screen (goal <= 50 ms)\n");
         std::printf("%-10s %14s %10s %7s\n", "typed", "first screen", "stall ms", "groups");
         for (const Keystroke& k : typeIntoDialog({"name9", "mü", "0221", "zzz", "q"}))
             printKeystroke(k);
-        std::printf("\nkeys typed into the list, key to the contact found (goal <= 50 ms)\n");
+        std::printf("\nkeys typed into the list, key to the contact found (no goal set)\n");
         std::printf("%-10s %14s %10s %7s\n", "typed", "found", "stall ms", "row");
         for (const Keystroke& k : typeIntoList("name9999"))
             printKeystroke(k);
