@@ -55,10 +55,16 @@ void CallListReader::post(const QString& journalFile, Read read, Failure failure
     wake.notify_one();
 }
 
-void CallListReader::openAhead(const QString& journalFile) {
+void CallListReader::openAhead(const QString& journalFile,
+                               const std::function<void(DbConnection&)>& warmUp) {
+    const Read read = [warmUp](DbConnection& db) -> std::function<void()> {
+        if (warmUp)
+            warmUp(db);
+        return {};
+    };
     {
         const std::lock_guard guard(lock);
-        queue.push_back({round, journalFile, {}, {}});
+        queue.push_back({round, journalFile, read, {}, false});
     }
     wake.notify_one();
 }
@@ -105,10 +111,11 @@ void CallListReader::run() {
                 sqlite3_progress_handler(db->sqliteHandle(), StepsBetweenChecks, abandoned,
                                          &context);
             }
-            if (job.read)
-                deliver(job.round, job.read(*db));
+            std::function<void()> report = job.read(*db);
+            if (job.reports)
+                deliver(job.round, std::move(report));
         } catch (const std::exception& e) {
-            if (round != job.round || !job.failure)
+            if (round != job.round || !job.reports)
                 continue;
             // a failed open is tried again with the next read
             if (db && !db->isOpen())

@@ -37,8 +37,10 @@ public:
     void newRound();
     // Queues a read of the journal file `journalFile` in the current round.
     void post(const QString& journalFile, Read read, Failure failure);
-    // Opens the connection to `journalFile` before the first read needs it; reports nothing.
-    void openAhead(const QString& journalFile);
+    // Opens the connection to `journalFile` before the first read needs it and runs `warmUp` on
+    // it (a read whose pages the next reads need); reports nothing.
+    void openAhead(const QString& journalFile,
+                   const std::function<void(DbConnection&)>& warmUp = {});
     // Reads of the current round not yet reported.
     int pending() const { return outstanding; }
 
@@ -48,6 +50,7 @@ private:
         QString journalFile;
         Read read;
         Failure failure;
+        bool reports = true;
     };
     void run();
     void deliver(quint64 round, std::function<void()> report);

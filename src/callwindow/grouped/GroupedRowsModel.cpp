@@ -103,9 +103,11 @@ void GroupedRowsModel::setQuery(DbConnection* db, const GroupedQuery& query, Rea
     ++m_askedQuery;
     if (reading == Reading::Now || !readsAside()) {
         reload();
-        // the searches typed next find the reader's connection open
+        // the reader reads the first rows as well, so the searches typed next find its
+        // connection open and the list's index in its cache
         if (readsAside())
-            m_reader->openAhead(db->filePath());
+            m_reader->openAhead(db->filePath(),
+                                [query](DbConnection& file) { readFirstRows(file, query); });
         return;
     }
     m_reader->newRound();
