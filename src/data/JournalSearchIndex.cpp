@@ -226,39 +226,36 @@ bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit) {
 
 namespace {
 
-// The index of `match` is there and names fewer than half the rows of its table.
-bool namesFewRows(DbConnection& db, const Match& match) {
+// Whether the index of `match` is there and names fewer than half the rows of its table; if
+// so, its expression is bound as :Treffer in `params`.
+bool narrows(DbConnection& db, const Match& match, QVariantMap& params) {
     if (match.isNull() || !structure::tableExists(db, match.table))
         return false;
     // the largest rowid stands for the number of rows; reading it takes no scan
     const qint64 rows =
         db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(match.source))
             .toLongLong();
-    return namesFewerThan(db, match, rows / 2 + 1);
+    if (!namesFewerThan(db, match, rows / 2 + 1))
+        return false;
+    params.insert(QStringLiteral("Treffer"), match.expression);
+    return true;
 }
 
 } // namespace
 
-QString namedRows(DbConnection& db, const Match& match, QVariantMap& params) {
-    if (!namesFewRows(db, match))
-        return {};
-    params.insert(QStringLiteral("Treffer"), match.expression);
-    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH :Treffer)")
-        .arg(match.table);
-}
-
 QString joinedNamedRows(DbConnection& db, const Match& match, QVariantMap& params) {
-    if (!namesFewRows(db, match))
+    if (!narrows(db, match, params))
         return {};
-    params.insert(QStringLiteral("Treffer"), match.expression);
     return QStringLiteral("%1 JOIN %2 NOT INDEXED ON %2.rowid = %1.rowid AND %1 MATCH :Treffer")
         .arg(match.table, match.source);
 }
 
 QString narrowedBy(DbConnection& db, const Match& match, const QString& condition,
                    QVariantMap& params) {
-    const QString named = namedRows(db, match, params);
-    return named.isEmpty() ? condition : QStringLiteral("%1 AND (%2)").arg(named, condition);
+    if (!narrows(db, match, params))
+        return condition;
+    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH :Treffer) AND (%2)")
+        .arg(match.table, condition);
 }
 
 } // namespace qvn::journalsearch

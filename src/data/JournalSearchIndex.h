@@ -41,17 +41,16 @@ Match match(const QString& typed);
 // Whether the index of `match` names fewer than `limit` rows; counts no further than that.
 bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit);
 
-// The condition "a row the index of `match` names", its expression bound as :Treffer in
-// `params`. Empty when the match is null, its index is missing (a database not yet prepared
-// by this version) or it names half the table or more: reading the table in an index's order
-// then costs less than finding each named row and sorting them.
-QString namedRows(DbConnection& db, const Match& match, QVariantMap& params);
-// The rows namedRows() names as a FROM clause: the index read first, each row it names looked
-// up by its rowid (no table of the named rowids is built); empty as namedRows().
-QString joinedNamedRows(DbConnection& db, const Match& match, QVariantMap& params);
-// `condition` narrowed by namedRows().
+// `condition` narrowed to the rows the index of `match` names, its expression bound as
+// :Treffer in `params`. Unchanged when the match is null, its index is missing (a database not
+// yet prepared by this version) or it names half the table or more: reading the table in an
+// index's order then costs less than finding each named row and sorting them.
 QString narrowedBy(DbConnection& db, const Match& match, const QString& condition,
                    QVariantMap& params);
+// The rows narrowedBy() narrows to as a FROM clause: the index read first, each row it names
+// looked up by its rowid (no table of the named rowids is built); empty where narrowedBy()
+// leaves the condition unchanged.
+QString joinedNamedRows(DbConnection& db, const Match& match, QVariantMap& params);
 
 // The same two indexes over another table's rows.
 struct TextIndexes {

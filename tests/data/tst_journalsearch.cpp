@@ -28,18 +28,22 @@ class TstJournalSearch : public QObject, DatabaseFiles {
                    "Richtung) VALUES (:Z, 1, 1, :Rufer, '10', :Name, 'kom')",
                    {{"Z", zeitpunkt}, {"Rufer", callerId}, {"Name", name}});
     }
+    // `field` of the rows of `table` the index of `match` names, sorted.
+    QStringList named(const journalsearch::Match& match, const QString& table,
+                      const QString& field) {
+        QSqlQuery q = data->select(QStringLiteral("SELECT %3 FROM %2 WHERE rowid IN "
+                                                  "(SELECT rowid FROM %1 WHERE %1 MATCH :Suche) "
+                                                  "ORDER BY %3")
+                                       .arg(match.table, table, field),
+                                   {{"Suche", match.expression}});
+        QStringList values;
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    }
     // The CallerIDs of the rows the index for a typed text names.
     QStringList found(const QString& typed) {
-        const journalsearch::Match match = journalsearch::match(typed);
-        QSqlQuery q = data->select(QStringLiteral("SELECT CallerID FROM CallLog WHERE rowid IN "
-                                                  "(SELECT rowid FROM %1 WHERE %1 MATCH :Suche) "
-                                                  "ORDER BY CallerID")
-                                       .arg(match.table),
-                                   {{"Suche", match.expression}});
-        QStringList callers;
-        while (q.next())
-            callers << q.value(0).toString();
-        return callers;
+        return named(journalsearch::match(typed), "CallLog", "CallerID");
     }
     // The indexes pass FTS5's own check against what the triggers wrote.
     void verifyIntact() {
@@ -228,16 +232,7 @@ private Q_SLOTS:
         data->exec("INSERT INTO Kontakte (Name, Vorname, Mobil) VALUES ('Meier', 'Hans', '0171')");
         data->exec("INSERT INTO Kontakte (Name, Arbeit) VALUES ('Obermeier', '0221')");
         data->exec("INSERT INTO Kontakte (Name) VALUES ('Straßer')");
-        const journalsearch::Match match = contactsearch::beginning(typed);
-        QSqlQuery q = data->select(QStringLiteral("SELECT Name FROM Kontakte WHERE rowid IN "
-                                                  "(SELECT rowid FROM %1 WHERE %1 MATCH :Suche) "
-                                                  "ORDER BY Name")
-                                       .arg(match.table),
-                                   {{"Suche", match.expression}});
-        QStringList found;
-        while (q.next())
-            found << q.value(0).toString();
-        QCOMPARE(found, names);
+        QCOMPARE(named(contactsearch::beginning(typed), "Kontakte", "Name"), names);
     }
 
     void typedTextForTheIndex_data() {

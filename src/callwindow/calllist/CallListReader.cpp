@@ -105,7 +105,11 @@ void CallListReader::run() {
         if (running != round)
             continue;
         try {
-            if (!db || db->filePath() != job.journalFile) {
+            const bool opening = !db || db->filePath() != job.journalFile;
+            // a warm-up serves only a connection that starts with a cold cache
+            if (!job.reports && !opening)
+                continue;
+            if (opening) {
                 db = std::make_unique<DbConnection>(QStringLiteral("DbQVN"));
                 db->openFile(job.journalFile, false);
                 sqlite3_progress_handler(db->sqliteHandle(), StepsBetweenChecks, abandoned,

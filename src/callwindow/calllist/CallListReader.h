@@ -38,7 +38,8 @@ public:
     // Queues a read of the journal file `journalFile` in the current round.
     void post(const QString& journalFile, Read read, Failure failure);
     // Opens the connection to `journalFile` before the first read needs it and runs `warmUp` on
-    // it (a read whose pages the next reads need); reports nothing.
+    // it (a read whose pages the next reads need); does nothing when the connection is open
+    // already, and reports nothing.
     void openAhead(const QString& journalFile,
                    const std::function<void(DbConnection&)>& warmUp = {});
     // Reads of the current round not yet reported.
