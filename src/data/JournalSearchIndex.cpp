@@ -250,10 +250,10 @@ QString joinedNamedRows(DbConnection& db, const Match& match, QVariantMap& param
         .arg(match.table, match.source);
 }
 
-QString narrowedBy(DbConnection& db, const Match& match, const QString& condition,
-                   QVariantMap& params) {
+std::optional<QString> narrowedBy(DbConnection& db, const Match& match, const QString& condition,
+                                  QVariantMap& params) {
     if (!narrows(db, match, params))
-        return condition;
+        return std::nullopt;
     return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH :Treffer) AND (%2)")
         .arg(match.table, condition);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 namespace qvn {
 
@@ -42,14 +43,14 @@ Match match(const QString& typed);
 bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit);
 
 // `condition` narrowed to the rows the index of `match` names, its expression bound as
-// :Treffer in `params`. Unchanged when the match is null, its index is missing (a database not
-// yet prepared by this version) or it names half the table or more: reading the table in an
-// index's order then costs less than finding each named row and sorting them.
-QString narrowedBy(DbConnection& db, const Match& match, const QString& condition,
-                   QVariantMap& params);
+// :Treffer in `params`. None when the match is null, its index is missing (a database not yet
+// prepared by this version) or it names half the table or more: reading the table in an index's
+// order then costs less than finding each named row and sorting them.
+std::optional<QString> narrowedBy(DbConnection& db, const Match& match, const QString& condition,
+                                  QVariantMap& params);
 // The rows narrowedBy() narrows to as a FROM clause: the index read first, each row it names
 // looked up by its rowid (no table of the named rowids is built); empty where narrowedBy()
-// leaves the condition unchanged.
+// does not narrow.
 QString joinedNamedRows(DbConnection& db, const Match& match, QVariantMap& params);
 
 // The same two indexes over another table's rows.

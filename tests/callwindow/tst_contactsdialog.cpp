@@ -258,6 +258,59 @@ private Q_SLOTS:
         keepPicture(&d, "kontakte");
     }
 
+    // Typed text reads the groups another way than the list read at once: both give the same
+    // groups in the same order (no origin, an empty one, upper before lower case), each open.
+    void groupsAlikeWhileTyping() {
+        const QStringList origins{"Outlook B", "outlook a", "", "Outlook A", ""};
+        addContact(data->dm, {{"Name", "Ohne"}, {"Arbeit", "0221 0"}});
+        for (int i = 0; i < origins.size(); ++i)
+            addContact(data->dm, {{"Name", QString("Name%1").arg(i)},
+                                  {"Arbeit", QString("0221 %1").arg(i + 1)},
+                                  {"Datenursprung", origins.at(i)}});
+        // the dialog saves no empty origin, an import may
+        data->dm.Database().exec("UPDATE Kontakte SET Datenursprung = '' WHERE Name = 'Name2'");
+        TDFKontakte& d = open();
+        GroupedRowsModel& m = *d.listModel();
+        QTreeView* grid = d.cxGridKontakteDBTableView1;
+        const auto groups = [&] {
+            QStringList shown;
+            for (int g = 0; g < m.groupCount(); ++g)
+                shown << m.data(m.groupIndex(g)).toString() + " / " +
+                             m.data(m.index(g, 1)).toString() +
+                             (grid->isExpanded(m.groupIndex(g)) ? " offen" : " zu");
+            return shown;
+        };
+        const QStringList expected{"Quelle :  / Anzahl: 2 offen", "Quelle :  / Anzahl: 1 offen",
+                                   "Quelle : Outlook A / Anzahl: 1 offen",
+                                   "Quelle : Outlook B / Anzahl: 1 offen",
+                                   "Quelle : outlook a / Anzahl: 1 offen"};
+        const QStringList names{"Name0", "Name1", "Name2", "Name3", "Name4", "Ohne"};
+        QCOMPARE(groups(), expected);
+        QCOMPARE(listedNames(m), names);
+        typeText(d.EdiSuchen, "0221");
+        QTRY_VERIFY(m.showsNewestQuery() && !m.isReading());
+        QCOMPARE(groups(), expected);
+        QCOMPARE(listedNames(m), names);
+        d.findChild<QAction*>("ActGruppenSchliessen")->trigger();
+        QVERIFY(!grid->isExpanded(m.groupIndex(4)));
+        d.findChild<QAction*>("ActGruppenOeffnen")->trigger();
+        QCOMPARE(groups(), expected);
+        // a group counted after its first rows takes its own count, not that of the group
+        // without origin
+        {
+            DbTransaction writing(data->dm.Database());
+            for (int i = 0; i < 250; ++i)
+                addContact(data->dm, {{"Name", QString("Leer%1").arg(i)}, {"Arbeit", "0221 9"}});
+            data->dm.Database().exec(
+                "UPDATE Kontakte SET Datenursprung = '' WHERE Name LIKE 'Leer%'");
+            writing.commit();
+        }
+        d.EdiSuchen->setText("022");
+        QTRY_VERIFY(m.showsNewestQuery() && !m.isReading());
+        QCOMPARE(m.data(m.index(0, 1)).toString(), QString("Anzahl: 2"));
+        QCOMPARE(m.data(m.index(1, 1)).toString(), QString("Anzahl: 251"));
+    }
+
     void closeAsksAboutChanges() {
         TDFKontakte& d = open();
         d.insertContact({});

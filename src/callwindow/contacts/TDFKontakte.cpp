@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "callwindow/calllist/CallListReader.h"
 #include "callwindow/contacts/TDFKonNewEdi.h"
+#include "callwindow/grouped/GroupExpansion.h"
 #include "callwindow/grouped/GroupedRowsModel.h"
 #include "data/ContactSearchIndex.h"
 #include "data/ContactStore.h"
@@ -212,7 +213,8 @@ QWidget* TDFKontakte::buildList() {
     menu->setObjectName(QStringLiteral("PopupKontakte"));
     menu->addAction(ActShowInOutlook);
 
-    connect(expand, &QAction::triggered, cxGridKontakteDBTableView1, &QTreeView::expandAll);
+    connect(expand, &QAction::triggered, this,
+            [this] { expandGroups(*cxGridKontakteDBTableView1); });
     connect(collapse, &QAction::triggered, cxGridKontakteDBTableView1, &QTreeView::collapseAll);
     connect(insert, &QAction::triggered, this, [this] { guarded([this] { insertContact({}); }); });
     connect(remove, &QAction::triggered, this, [this] { guarded([this] { deleteSelected(); }); });
@@ -327,13 +329,17 @@ void TDFKontakte::applySearch(bool whileTyping) {
         // names and numbers that begin with the text; the name in any letter case
         q.params = {{QStringLiteral("Name"), likeLiteral(text.toUpper()) + u'%'},
                     {QStringLiteral("Nummer"), likeLiteral(text) + u'%'}};
+        const QString beginsWith = QStringLiteral(
+            "UPPER(Name) LIKE :Name ESCAPE '\\' OR Arbeit LIKE :Nummer ESCAPE '\\' OR Mobil LIKE "
+            ":Nummer ESCAPE '\\' OR Privat LIKE :Nummer ESCAPE '\\'");
         // the search index names the contacts with a field that begins with the text, when
-        // they are few
-        q.condition = journalsearch::narrowedBy(
-            m_dm.Database(), contactsearch::beginning(text),
-            QStringLiteral("UPPER(Name) LIKE :Name ESCAPE '\\' OR Arbeit LIKE :Nummer ESCAPE '\\' "
-                           "OR Mobil LIKE :Nummer ESCAPE '\\' OR Privat LIKE :Nummer ESCAPE '\\'"),
-            q.params);
+        // they are few; those are looked up and sorted, where the list's index would be read
+        // along every name before the first of them
+        const std::optional<QString> named = journalsearch::narrowedBy(
+            m_dm.Database(), contactsearch::beginning(text), beginsWith, q.params);
+        q.condition = named.value_or(beginsWith);
+        if (named)
+            q.rowsIndexing = QStringLiteral("NOT INDEXED");
     }
     m_list->setQuery(&m_dm.Database(), q,
                      whileTyping ? GroupedRowsModel::Reading::Aside
@@ -342,7 +348,7 @@ void TDFKontakte::applySearch(bool whileTyping) {
 
 void TDFKontakte::listShown() {
     cxGridKontakteDBTableView1->setColumnHidden(2, true);
-    cxGridKontakteDBTableView1->expandAll();
+    expandGroups(*cxGridKontakteDBTableView1);
     updateOutlookEntries();
 }
 

@@ -12,14 +12,23 @@ namespace {
 
 constexpr quintptr GroupLevel = 0;
 
-QString conditionOf(const GroupedQuery& query, bool withGroup) {
+// The query's condition; with `group`, for the rows of that group alone (bound as :Gruppe).
+// Parameters bind an empty text as NULL, so the group of the empty text is named in the SQL.
+QString conditionOf(const GroupedQuery& query, const QVariant* group = nullptr) {
     QStringList parts;
-    if (withGroup)
-        parts << query.groupField + QStringLiteral(" IS :Gruppe");
+    if (group)
+        parts << query.groupField + (!group->isNull() && group->toString().isEmpty()
+                                         ? QStringLiteral(" = ''")
+                                         : QStringLiteral(" IS :Gruppe"));
     if (!query.condition.isEmpty())
         parts << u'(' + query.condition + u')';
     return parts.isEmpty() ? QString()
                            : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+// Where the rows are read from: the table, with the query's index clause.
+QString rowsFrom(const GroupedQuery& query) {
+    return query.rowsIndexing.isEmpty() ? query.table : query.table + u' ' + query.rowsIndexing;
 }
 
 using Counts = QList<std::pair<QVariant, int>>;
@@ -28,7 +37,7 @@ using Counts = QList<std::pair<QVariant, int>>;
 Counts readCounts(DbConnection& db, const GroupedQuery& query) {
     QSqlQuery q =
         db.select(QStringLiteral("SELECT %1, count(*) FROM %2%3 GROUP BY %1 ORDER BY %4")
-                      .arg(query.groupField, query.table, conditionOf(query, false),
+                      .arg(query.groupField, rowsFrom(query), conditionOf(query),
                            query.groupOrder.isEmpty() ? query.groupField : query.groupOrder),
                   query.params);
     Counts counts;
@@ -45,8 +54,8 @@ QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const 
     params.insert(QStringLiteral("Anzahl"), GroupedRowsModel::WindowRows);
     QSqlQuery q = db.select(
         QStringLiteral("SELECT rowid AS Zeile, %1 FROM %2%3 ORDER BY %4 LIMIT :Anzahl OFFSET :Ab")
-            .arg(query.fields.join(QStringLiteral(", ")), query.table, conditionOf(query, true),
-                 query.order),
+            .arg(query.fields.join(QStringLiteral(", ")), rowsFrom(query),
+                 conditionOf(query, &group), query.order),
         params);
     QList<QSqlRecord> window;
     while (q.next())
@@ -62,17 +71,31 @@ std::size_t windowsFor(int rows) {
 // A group as first read: its value and first window.
 using FirstRows = QList<std::pair<QVariant, QList<QSqlRecord>>>;
 
-// The groups that hold rows meeting the condition, each with its first window: every value of
-// the group field (few, and found through an index where there is one) and the first rows of
-// each, which stop at a window however many rows match.
-FirstRows readFirstRows(DbConnection& db, const GroupedQuery& query) {
-    QSqlQuery q =
-        db.select(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 ORDER BY %3")
-                      .arg(query.groupField, query.table,
-                           query.groupOrder.isEmpty() ? query.groupField : query.groupOrder));
+// Every value of the group field, in the groups' order. Ordered by the field itself, the values
+// are sought one after the other (a NULL first, as the order puts it), so an index that the field
+// leads answers with a few seeks rather than a pass over every row.
+QVariantList readGroupValues(DbConnection& db, const GroupedQuery& query) {
+    const QString sql =
+        query.groupOrder.isEmpty()
+            ? QStringLiteral(
+                  "WITH RECURSIVE Werte(Wert) AS (SELECT min(%1) FROM %2 UNION ALL "
+                  "SELECT (SELECT min(%1) FROM %2 WHERE %1 > Wert) FROM Werte WHERE Wert IS NOT "
+                  "NULL) SELECT NULL WHERE EXISTS (SELECT 1 FROM %2 WHERE %1 IS NULL) UNION ALL "
+                  "SELECT Wert FROM Werte WHERE Wert IS NOT NULL")
+                  .arg(query.groupField, query.table)
+            : QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 ORDER BY %3")
+                  .arg(query.groupField, query.table, query.groupOrder);
+    QSqlQuery q = db.select(sql);
     QVariantList values;
     while (q.next())
         values << q.value(0);
+    return values;
+}
+
+// The groups that hold rows meeting the condition, each with its first window: every value of
+// the group field and the first rows of each, which stop at a window however many rows match.
+FirstRows readFirstRows(DbConnection& db, const GroupedQuery& query) {
+    const QVariantList values = readGroupValues(db, query);
     FirstRows groups;
     for (const QVariant& value : values)
         if (QList<QSqlRecord> rows = readWindow(db, query, value, 0); !rows.isEmpty())
@@ -188,8 +211,10 @@ void GroupedRowsModel::takeCounts(const Counts& counts) {
         if (g.counted)
             continue;
         g.counted = true;
-        const auto found = std::find_if(counts.cbegin(), counts.cend(),
-                                        [&g](const auto& c) { return c.first == g.value; });
+        // a group without value is not the group of the empty text, which QVariant holds equal
+        const auto found = std::find_if(counts.cbegin(), counts.cend(), [&g](const auto& c) {
+            return c.first.isNull() == g.value.isNull() && c.first == g.value;
+        });
         // a table changed since the first rows were read keeps the rows shown
         if (found == counts.cend() || found->second <= g.count) {
             Q_EMIT dataChanged(groupIndex(group), index(group, 1));
@@ -294,7 +319,8 @@ QModelIndex GroupedRowsModel::findRow(const QString& condition, const QVariantMa
         const QVariant position = m_db->scalar(
             QStringLiteral("SELECT Stelle FROM (SELECT row_number() OVER (ORDER BY %1) - 1 AS "
                            "Stelle, (%2) AS Treffer FROM %3%4) WHERE Treffer LIMIT 1")
-                .arg(m_shown.order, condition, m_shown.table, conditionOf(m_shown, true)),
+                .arg(m_shown.order, condition, rowsFrom(m_shown),
+                     conditionOf(m_shown, &m_groups.at(group).value)),
             p);
         const int row = position.isNull() ? -1 : position.toInt();
         // a row counted meanwhile beyond the first window is found once the group is counted

@@ -14,14 +14,18 @@ class DbConnection;
 // What a grouped list shows: the rows of one table that meet a condition, grouped by one
 // field, each group ordered on its own.
 struct GroupedQuery {
-    QString table;                      // "Kontakte", "Memory.Phonebook"
-    QString groupField;                 // the field the groups are made of
-    QString groupCaption;               // the group rows' caption ("Quelle")
-    QStringList fields;                 // the columns, in order; each headed by its field name
-    QString order;                      // the order of the rows within a group
-    QString condition;                  // empty: every row
-    QVariantMap params;                 // the condition's parameters
-    QString groupOrder;                 // the order of the groups; empty: by the group field
+    QString table;        // "Kontakte", "Memory.Phonebook"
+    QString groupField;   // the field the groups are made of
+    QString groupCaption; // the group rows' caption ("Quelle")
+    QStringList fields;   // the columns, in order; each headed by its field name
+    QString order;        // the order of the rows within a group
+    QString condition;    // empty: every row
+    QVariantMap params;   // the condition's parameters
+    // how the rows are read: empty, or an index clause ("NOT INDEXED": a condition that names
+    // few rows by rowid, so they are looked up and sorted rather than sought along an index)
+    QString rowsIndexing;
+    // the order of the groups; empty: by the group field, which then should lead an index
+    QString groupOrder;
     QMap<QString, QString> headerHints; // a column's hint, by field
 };
 

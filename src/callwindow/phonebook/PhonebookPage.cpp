@@ -1,5 +1,6 @@
 #include "callwindow/phonebook/PhonebookPage.h"
 
+#include "callwindow/grouped/GroupExpansion.h"
 #include "callwindow/grouped/GroupedRowsModel.h"
 #include "data/DbConnection.h"
 
@@ -73,7 +74,8 @@ PhonebookPage::PhonebookPage(QWidget* parent)
         if (m_results->groupCount() > 0)
             cxGridPhonebookResultDBTableView1->expand(m_results->groupIndex(0));
     });
-    connect(expand, &QAction::triggered, cxGridPhonebookResultDBTableView1, &QTreeView::expandAll);
+    connect(expand, &QAction::triggered, this,
+            [this] { expandGroups(*cxGridPhonebookResultDBTableView1); });
     connect(collapse, &QAction::triggered, cxGridPhonebookResultDBTableView1,
             &QTreeView::collapseAll);
     connect(dial, &QAction::triggered, this, [this] { Q_EMIT dialRequested(focusedValue()); });
@@ -107,7 +109,7 @@ void PhonebookPage::showResults(DbConnection& db) {
     m_results->setQuery(&db, q);
     // wide enough for the group rows' caption and source
     cxGridPhonebookResultDBTableView1->header()->resizeSection(0, 180);
-    cxGridPhonebookResultDBTableView1->expandAll();
+    expandGroups(*cxGridPhonebookResultDBTableView1);
     focusFirstRow();
 }
 
