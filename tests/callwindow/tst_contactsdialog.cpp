@@ -242,6 +242,23 @@ private Q_SLOTS:
         QCOMPARE(d.DBEdiName->text(), QString("Müller"));
     }
 
+    // The row found is counted from the rows before it, missing names and first names first.
+    void typedJumpPastMissingValues() {
+        for (const auto& [name, first] :
+             {std::pair{"Ab", "y"}, std::pair{"Aa", "x"}, std::pair{"Ab", ""}, std::pair{"Aa", ""},
+              std::pair{"Aa", "leer"}, std::pair{"Ohne", ""}})
+            addContact(data->dm, {{"Name", name}, {"Vorname", first}, {"Arbeit", "1"}});
+        data->dm.Database().exec("UPDATE Kontakte SET Vorname = '' WHERE Vorname = 'leer'");
+        data->dm.Database().exec("UPDATE Kontakte SET Name = NULL WHERE Name = 'Ohne'");
+        TDFKontakte& d = open();
+        QTreeView* grid = d.cxGridKontakteDBTableView1;
+        typeText(grid, "ab");
+        // no name, then Aa without first name, with an empty one and with "x"
+        QCOMPARE(grid->currentIndex().row(), 4);
+        QCOMPARE(d.listModel()->value(grid->currentIndex(), "Name").toString(), QString("Ab"));
+        QVERIFY(d.listModel()->value(grid->currentIndex(), "Vorname").isNull());
+    }
+
     void groupedByOrigin() {
         addContact(data->dm, {{"Name", "Hand"}, {"Arbeit", "1"}});
         addContact(data->dm, {{"Name", "Kopie"}, {"Arbeit", "2"}, {"Datenursprung", "Outlook A"}});

@@ -31,6 +31,39 @@ QString rowsFrom(const GroupedQuery& query) {
     return query.rowsIndexing.isEmpty() ? query.table : query.table + u' ' + query.rowsIndexing;
 }
 
+// The fields the rows are ordered by, first to last.
+QStringList orderFields(const GroupedQuery& query) {
+    QStringList fields = query.order.split(u',');
+    for (QString& field : fields)
+        field = field.trimmed();
+    return fields;
+}
+
+// The names under which a row's order fields are compared with another row's: Ziel0, Ziel1...
+QStringList targetColumns(const GroupedQuery& query) {
+    QStringList names;
+    for (qsizetype i = 0; i < orderFields(query).size(); ++i)
+        names << QStringLiteral("Ziel%1").arg(i);
+    return names;
+}
+
+// Whether a row comes before the row whose order fields are Ziel0, Ziel1... in the query's
+// order, where a missing value comes first (as ORDER BY puts it, and `<` does not).
+QString comesBefore(const GroupedQuery& query) {
+    const QStringList fields = orderFields(query);
+    const QStringList target = targetColumns(query);
+    QString before;
+    for (qsizetype i = fields.size() - 1; i >= 0; --i) {
+        const QString& f = fields.at(i);
+        const QString& t = target.at(i);
+        QString here = QStringLiteral("(%1 IS NULL AND %2 IS NOT NULL) OR %1 < %2").arg(f, t);
+        if (!before.isEmpty())
+            here += QStringLiteral(" OR (%1 IS %2 AND (%3))").arg(f, t, before);
+        before = here;
+    }
+    return before;
+}
+
 using Counts = QList<std::pair<QVariant, int>>;
 
 // Each group of the rows that meet the query's condition, with its count.
@@ -312,19 +345,30 @@ QModelIndex GroupedRowsModel::findRow(const QString& condition, const QVariantMa
     if (!m_db || !m_db->isOpen())
         return {};
     for (int group = std::max(fromGroup, 0); group < m_groups.size(); ++group) {
+        const QVariant& value = m_groups.at(group).value;
         QVariantMap p = m_shown.params;
         p.insert(params);
-        p.insert(QStringLiteral("Gruppe"), m_groups.at(group).value);
-        // the position in the group's order of its first row that meets the condition
-        const QVariant position = m_db->scalar(
-            QStringLiteral("SELECT Stelle FROM (SELECT row_number() OVER (ORDER BY %1) - 1 AS "
-                           "Stelle, (%2) AS Treffer FROM %3%4) WHERE Treffer LIMIT 1")
-                .arg(m_shown.order, condition, rowsFrom(m_shown),
-                     conditionOf(m_shown, &m_groups.at(group).value)),
-            p);
-        const int row = position.isNull() ? -1 : position.toInt();
+        p.insert(QStringLiteral("Gruppe"), value);
+        const QString rows = rowsFrom(m_shown) + conditionOf(m_shown, &value);
+        // the group's first row in the list's order that meets the condition...
+        const QVariant target =
+            m_db->scalar(QStringLiteral("SELECT rowid FROM %1 AND (%2) ORDER BY %3 LIMIT 1")
+                             .arg(rows, condition, m_shown.order),
+                         p);
+        if (target.isNull())
+            continue;
+        // ...is preceded by the rows that come before it in that order
+        p.insert(QStringLiteral("Ziel"), target);
+        const int row =
+            m_db->scalar(QStringLiteral("WITH Ziel(%1) AS (SELECT %2 FROM %3 WHERE rowid = :Ziel) "
+                                        "SELECT count(*) FROM Ziel, %4 AND (%5)")
+                             .arg(targetColumns(m_shown).join(QStringLiteral(", ")),
+                                  orderFields(m_shown).join(QStringLiteral(", ")), m_shown.table,
+                                  rows, comesBefore(m_shown)),
+                         p)
+                .toInt();
         // a row counted meanwhile beyond the first window is found once the group is counted
-        if (row < 0 || row >= m_groups.at(group).count)
+        if (row >= m_groups.at(group).count)
             continue;
         record(group, row, true);
         return index(row, 0, groupIndex(group));

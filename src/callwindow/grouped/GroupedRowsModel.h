@@ -18,7 +18,7 @@ struct GroupedQuery {
     QString groupField;   // the field the groups are made of
     QString groupCaption; // the group rows' caption ("Quelle")
     QStringList fields;   // the columns, in order; each headed by its field name
-    QString order;        // the order of the rows within a group
+    QString order;        // the rows' order in a group: fields, each ascending
     QString condition;    // empty: every row
     QVariantMap params;   // the condition's parameters
     // how the rows are read: empty, or an index clause ("NOT INDEXED": a condition that names
@@ -66,7 +66,7 @@ public:
     bool showsNewestQuery() const { return m_shownQuery == m_askedQuery; }
     // The first row in the list's order, from the group `fromGroup` on, that meets `condition`
     // (its parameters in `params`, beside the query's own); its window is read at once. Invalid
-    // when no row does.
+    // when no row does. Its position is the count of the rows before it, not their numbering.
     QModelIndex findRow(const QString& condition, const QVariantMap& params, int fromGroup = 0);
 
     bool isGroup(const QModelIndex& index) const;
