@@ -257,6 +257,13 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex().row(), 4);
         QCOMPARE(d.listModel()->value(grid->currentIndex(), "Name").toString(), QString("Ab"));
         QVERIFY(d.listModel()->value(grid->currentIndex(), "Vorname").isNull());
+        // the same in a list of the few contacts the search index names
+        typeText(d.EdiSuchen, "ab");
+        QTRY_VERIFY(d.listModel()->showsNewestQuery() && !d.listModel()->isReading());
+        QTest::qWait(QApplication::keyboardInputInterval() + 100);
+        typeText(grid, "ab");
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(d.DBEdiName->text(), QString("Ab"));
     }
 
     void groupedByOrigin() {
