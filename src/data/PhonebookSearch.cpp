@@ -24,15 +24,20 @@ bool sameInAnyCase(const QString& text) {
 
 // Names or numbers hold :Text, the typed text in upper case: names in upper case as well
 // (umlauts included), numbers as they are. instr() takes "%", "_" and "'" as characters.
+// A text without letters is mostly part of a number: the numbers are tested first then, so a
+// hit ends the tests sooner.
 QString holdsText(const QString& text, const QStringList& names, const QStringList& numbers) {
-    const QString name = sameInAnyCase(text) ? QStringLiteral("instr(%1, :Text)")
-                                             : QStringLiteral("instr(UPPER(%1), :Text)");
-    QStringList terms;
+    const bool noLetters = sameInAnyCase(text);
+    const QString name =
+        noLetters ? QStringLiteral("instr(%1, :Text)") : QStringLiteral("instr(UPPER(%1), :Text)");
+    QStringList nameTerms;
     for (const QString& n : names)
-        terms << name.arg(n);
+        nameTerms << name.arg(n);
+    QStringList numberTerms;
     for (const QString& n : numbers)
-        terms << QStringLiteral("instr(%1, :Text)").arg(n);
-    return terms.join(QStringLiteral(" OR "));
+        numberTerms << QStringLiteral("instr(%1, :Text)").arg(n);
+    return (noLetters ? numberTerms + nameTerms : nameTerms + numberTerms)
+        .join(QStringLiteral(" OR "));
 }
 
 // Where the rows of an indexed table that hold `text` are read: through the search index when
