@@ -39,19 +39,19 @@ QStringList orderFields(const GroupedQuery& query) {
     return fields;
 }
 
-// The names under which a row's order fields are compared with another row's: Ziel0, Ziel1...
-QStringList targetColumns(const GroupedQuery& query) {
+// The names the target row's order fields take where another row is compared with it:
+// Ziel0, Ziel1...
+QStringList targetColumns(qsizetype count) {
     QStringList names;
-    for (qsizetype i = 0; i < orderFields(query).size(); ++i)
+    for (qsizetype i = 0; i < count; ++i)
         names << QStringLiteral("Ziel%1").arg(i);
     return names;
 }
 
-// Whether a row comes before the row whose order fields are Ziel0, Ziel1... in the query's
-// order, where a missing value comes first (as ORDER BY puts it, and `<` does not).
-QString comesBefore(const GroupedQuery& query) {
-    const QStringList fields = orderFields(query);
-    const QStringList target = targetColumns(query);
+// Whether a row comes before the target row (its order `fields` named by targetColumns()) in
+// that order, where a missing value comes first (as ORDER BY puts it, and `<` does not).
+QString comesBefore(const QStringList& fields) {
+    const QStringList target = targetColumns(fields.size());
     QString before;
     for (qsizetype i = fields.size() - 1; i >= 0; --i) {
         const QString& f = fields.at(i);
@@ -359,12 +359,13 @@ QModelIndex GroupedRowsModel::findRow(const QString& condition, const QVariantMa
             continue;
         // ...is preceded by the rows that come before it in that order
         p.insert(QStringLiteral("Ziel"), target);
+        const QStringList fields = orderFields(m_shown);
         const int row =
             m_db->scalar(QStringLiteral("WITH Ziel(%1) AS (SELECT %2 FROM %3 WHERE rowid = :Ziel) "
                                         "SELECT count(*) FROM Ziel, %4 AND (%5)")
-                             .arg(targetColumns(m_shown).join(QStringLiteral(", ")),
-                                  orderFields(m_shown).join(QStringLiteral(", ")), m_shown.table,
-                                  rows, comesBefore(m_shown)),
+                             .arg(targetColumns(fields.size()).join(QStringLiteral(", ")),
+                                  fields.join(QStringLiteral(", ")), m_shown.table, rows,
+                                  comesBefore(fields)),
                          p)
                 .toInt();
         // a row counted meanwhile beyond the first window is found once the group is counted
