@@ -3,6 +3,7 @@
 #include "data/DbConnection.h"
 #include "data/TableStructure.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
 
@@ -226,6 +227,47 @@ bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit) {
 
 namespace {
 
+// How many of the rows with a rowid in (from, to] the index of `match` names, counted up to
+// `limit`, and the last of them.
+struct Probe {
+    qint64 found = 0;
+    qint64 last = 0;
+};
+
+Probe probe(DbConnection& db, const Match& match, qint64 from, qint64 to, qint64 limit) {
+    QSqlQuery q = db.select(
+        QStringLiteral("SELECT count(*), max(rowid) FROM (SELECT rowid FROM %1 WHERE %1 MATCH "
+                       ":Treffer AND rowid > :Von AND rowid <= :Bis LIMIT :Grenze)")
+            .arg(match.table),
+        {{QStringLiteral("Treffer"), match.expression},
+         {QStringLiteral("Von"), from},
+         {QStringLiteral("Bis"), to},
+         {QStringLiteral("Grenze"), limit}});
+    q.next();
+    return {q.value(0).toLongLong(), q.value(1).toLongLong()};
+}
+
+// The number of rows the index of `match` names among the rowids 1 to `rows`. Few are
+// counted; more are judged in each eighth of the rowids from how far apart the first
+// ProbeRows it names there lie. Counting every named row instead costs a fifth of then reading
+// them (100,000 contacts and 50,000 partners: 20 ms); the probes cost about 1 ms.
+double estimatedNamed(DbConnection& db, const Match& match, qint64 rows) {
+    constexpr qint64 ProbeRows = 256;
+    constexpr int Parts = 8;
+    const Probe all = probe(db, match, 0, rows, Parts * ProbeRows);
+    if (all.found < Parts * ProbeRows)
+        return double(all.found);
+    double named = 0;
+    for (int i = 0; i < Parts; ++i) {
+        const qint64 from = rows * i / Parts;
+        const qint64 to = rows * (i + 1) / Parts;
+        const Probe p = probe(db, match, from, to, ProbeRows);
+        named += p.found < ProbeRows ? double(p.found)
+                                     : double(p.found) * double(to - from) / double(p.last - from);
+    }
+    return named;
+}
+
 // Whether the index of `match` is there and names fewer than half the rows of its table; if
 // so, its expression is bound as :Treffer in `params`.
 bool narrows(DbConnection& db, const Match& match, QVariantMap& params) {
@@ -235,7 +277,7 @@ bool narrows(DbConnection& db, const Match& match, QVariantMap& params) {
     const qint64 rows =
         db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(match.source))
             .toLongLong();
-    if (!namesFewerThan(db, match, rows / 2 + 1))
+    if (estimatedNamed(db, match, rows) >= double(rows) / 2)
         return false;
     params.insert(QStringLiteral("Treffer"), match.expression);
     return true;

@@ -44,8 +44,9 @@ bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit);
 
 // `condition` narrowed to the rows the index of `match` names, its expression bound as
 // :Treffer in `params`. None when the match is null, its index is missing (a database not yet
-// prepared by this version) or it names half the table or more: reading the table in an index's
-// order then costs less than finding each named row and sorting them.
+// prepared by this version) or it names about half the table or more (judged from samples of
+// the named rows): reading the table in an index's order then costs less than finding each
+// named row and sorting them.
 std::optional<QString> narrowedBy(DbConnection& db, const Match& match, const QString& condition,
                                   QVariantMap& params);
 // The rows narrowedBy() narrows to as a FROM clause: the index read first, each row it names

@@ -235,6 +235,37 @@ private Q_SLOTS:
         QCOMPARE(named(contactsearch::beginning(typed), "Kontakte", "Name"), names);
     }
 
+    // A read is narrowed to the rows the index names only while it names fewer than half the
+    // journal's rows. Beyond a few thousand named rows that is judged from probes, so the case
+    // where they lie together in one part of the journal counts as well.
+    void narrowsOnlyWhileFewerThanHalfAreNamed_data() {
+        QTest::addColumn<QString>("holds"); // which of the rows n = 1 to 8000 hold 0221
+        QTest::addColumn<bool>("narrows");
+        QTest::newRow("none") << "0" << true;
+        QTest::newRow("a few") << "n % 100 = 0" << true;
+        QTest::newRow("a third, spread") << "n % 3 = 0" << true;
+        QTest::newRow("a third, together at the start") << "n <= 2700" << true;
+        QTest::newRow("a third, together at the end") << "n > 5300" << true;
+        QTest::newRow("two thirds, spread") << "n % 3 <> 0" << false;
+        QTest::newRow("two thirds, together at the start") << "n <= 5300" << false;
+        QTest::newRow("all") << "1" << false;
+    }
+    void narrowsOnlyWhileFewerThanHalfAreNamed() {
+        QFETCH(QString, holds);
+        QFETCH(bool, narrows);
+        prepare();
+        data->exec(QStringLiteral("WITH RECURSIVE Nr(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM "
+                                  "Nr WHERE n < 8000) INSERT INTO CallLog (Zeitpunkt, CallID, "
+                                  "Handle, CallerID, CalledID, Richtung) SELECT "
+                                  "'2026-01-01 10:00:00.' || n, 1, 1, CASE WHEN %1 THEN '0221' "
+                                  "ELSE '0331' END || n, '10', 'kom' FROM Nr")
+                       .arg(holds));
+        QVariantMap params;
+        const std::optional<QString> narrowed =
+            journalsearch::narrowedBy(*data, journalsearch::match("0221"), "1", params);
+        QCOMPARE(narrowed.has_value(), narrows);
+    }
+
     void typedTextForTheIndex_data() {
         using journalsearch::shortTable;
         using journalsearch::trigramTable;
