@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 namespace qvn::journalsearch {
 
@@ -216,24 +217,15 @@ Match match(const QString& typed) {
     return matchIn(Journal, typed);
 }
 
-bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit) {
-    const QVariant named = db.scalar(
-        QStringLiteral(
-            "SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH :Treffer LIMIT :Grenze)")
-            .arg(match.table),
-        {{QStringLiteral("Treffer"), match.expression}, {QStringLiteral("Grenze"), limit}});
-    return named.toLongLong() < limit;
-}
-
 namespace {
 
-// How many of the rows with a rowid in (from, to] the index of `match` names, counted up to
-// `limit`, and the last of them.
 struct Probe {
     qint64 found = 0;
     qint64 last = 0;
 };
 
+// How many of the rows with a rowid in (from, to] the index of `match` names, counted up to
+// `limit`, and the last of them.
 Probe probe(DbConnection& db, const Match& match, qint64 from, qint64 to, qint64 limit) {
     QSqlQuery q = db.select(
         QStringLiteral("SELECT count(*), max(rowid) FROM (SELECT rowid FROM %1 WHERE %1 MATCH "
@@ -246,6 +238,16 @@ Probe probe(DbConnection& db, const Match& match, qint64 from, qint64 to, qint64
     q.next();
     return {q.value(0).toLongLong(), q.value(1).toLongLong()};
 }
+
+} // namespace
+
+bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit) {
+    return probe(db, match, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+                 limit)
+               .found < limit;
+}
+
+namespace {
 
 // The number of rows the index of `match` names among the rowids 1 to `rows`. Few are
 // counted; more are judged in each eighth of the rowids from how far apart the first
