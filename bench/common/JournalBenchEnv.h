@@ -2,7 +2,6 @@
 
 #include "BenchRun.h"
 #include "JournalBenchData.h"
-#include "data/JournalSql.h"
 #include "data/TDMDbIsam.h"
 
 #include <QTemporaryDir>
@@ -25,9 +24,10 @@ struct JournalBenchEnv {
         openDataModule(dm, data);
         bare = openBareJournal(data);
         sqlite3_exec(bare, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-        // half of the calls get a contact's name, as after the contact refresh
-        sqlite3_exec(bare, journalsql::updCallLogName(true).toUtf8().constData(), nullptr, nullptr,
-                     nullptr);
+        // half of the calls get a contact's name through the program's own refresh, which
+        // replaces their partner pairs
+        if (dm.UpdCallLogName(true, 0) <= 0)
+            qFatal("the journal's names could not be refreshed");
     }
     ~JournalBenchEnv() { sqlite3_close(bare); }
 };

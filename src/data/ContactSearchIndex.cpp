@@ -36,4 +36,8 @@ Match beginning(const QString& typed) {
     return journalsearch::beginningIn(Indexes, typed);
 }
 
+void compact(DbConnection& db) {
+    journalsearch::compactIndexes(db, Indexes);
+}
+
 } // namespace qvn::contactsearch

@@ -21,6 +21,9 @@ void ensure(DbConnection& db);
 Match match(const QString& typed);
 // The same for contacts with a name or number that begins with the typed text.
 Match beginning(const QString& typed);
+// Merges both indexes (journalsearch::compactIndexes), after many contacts were removed or
+// replaced at once.
+void compact(DbConnection& db);
 
 } // namespace contactsearch
 

@@ -108,4 +108,8 @@ journalsearch::Match match(const QString& typed) {
     return journalsearch::matchIn(Indexes, typed);
 }
 
+void compact(DbConnection& db) {
+    journalsearch::compactIndexes(db, Indexes);
+}
+
 } // namespace qvn::journalpartners

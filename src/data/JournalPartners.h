@@ -24,6 +24,9 @@ QString partnerNumber(const QString& row);
 void ensure(DbConnection& db);
 // The index and expression for the typed text; null for a text no index can serve.
 journalsearch::Match match(const QString& typed);
+// Merges the pairs' search indexes (journalsearch::compactIndexes), after a change of many
+// journal rows has removed many pairs.
+void compact(DbConnection& db);
 
 } // namespace journalpartners
 

@@ -195,6 +195,13 @@ void ensureIndexes(DbConnection& db, const TextIndexes& indexes) {
     ensureIndex(db, pairIndex(indexes));
 }
 
+void compactIndexes(DbConnection& db, const TextIndexes& indexes) {
+    for (const QString& table : {indexes.trigrams, indexes.shorts}) {
+        if (structure::tableExists(db, table))
+            db.exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(table));
+    }
+}
+
 void ensure(DbConnection& db) {
     ensureIndexes(db, Journal);
 }

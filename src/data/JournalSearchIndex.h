@@ -64,6 +64,11 @@ struct TextIndexes {
     QString (*textOfRow)(const QString& row);
 };
 void ensureIndexes(DbConnection& db, const TextIndexes& indexes);
+// Merges each index that is there into one segment, which drops the rows removed from it. A
+// removed row stays in an index as a deletion until then, and every query first steps over
+// those ahead of its first hit: after 50,000 pairs were renamed, 3 ms for each query, and a
+// search asks up to ten. An index in one segment already is left as it is.
+void compactIndexes(DbConnection& db, const TextIndexes& indexes);
 // The index and expression for the typed text, as match() for the journal.
 Match matchIn(const TextIndexes& indexes, const QString& typed);
 // Fields of `row`, one per line; names are written as the typed text is folded (ß as ss).

@@ -5,7 +5,9 @@
 #include "base/Prompter.h"
 #include "base/WaitCursor.h"
 #include "data/ContactRules.h"
+#include "data/ContactSearchIndex.h"
 #include "data/JournalName.h"
+#include "data/JournalPartners.h"
 #include "data/JournalSql.h"
 #include "data/SqlText.h"
 
@@ -143,7 +145,17 @@ int TDMDbIsam::UpdRecordLogCallEnd(int callId, int handle, bool, bool, const QSt
 
 int TDMDbIsam::UpdCallLogName(bool allRows, int callId) {
     const WaitCursor wait;
-    return writeJournal(journalsql::updCallLogName(allRows), {{QStringLiteral("CallID"), callId}});
+    const int rows =
+        writeJournal(journalsql::updCallLogName(allRows), {{QStringLiteral("CallID"), callId}});
+    // new names for the whole journal replace many partner pairs
+    if (allRows && rows > 0) {
+        try {
+            journalpartners::compact(*database);
+        } catch (const std::exception& e) {
+            journalErrors.failed(database->filePath(), e);
+        }
+    }
+    return rows;
 }
 
 QSqlQuery TDMDbIsam::SearchKontakteByNumber(const QString& number) {
@@ -164,6 +176,7 @@ int TDMDbIsam::DeleteOutlookProfileContacts() {
     guarded([&] {
         rows = database->exec(journalsql::deleteOutlookContacts(),
                               {{QStringLiteral("OutlookProfil"), DeletedOutlookProfile}});
+        contactsearch::compact(*database);
     });
     return rows;
 }

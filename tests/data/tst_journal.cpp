@@ -1,6 +1,7 @@
 #include "DataModuleFixture.h"
 #include "QueryRows.h"
 #include "ScriptedPrompter.h"
+#include "SearchIndexSegments.h"
 #include "base/NumberTranslator.h"
 #include "data/JournalErrorNotice.h"
 #include "data/LiveTable.h"
@@ -286,6 +287,30 @@ private Q_SLOTS:
         QCOMPARE(row(2, "Name"), QString("Berger, Anna [Arbeit]"));
         QCOMPARE(row(3, "Name || '|' || ifnull(KID, '-')"), QString("Alt|-"));
         QCOMPARE(row(4, "Name || '|' || KID"), QString("Zimmermann-Schnarrenberger, Maxi|2"));
+    }
+
+    // Renaming the whole journal replaces its partner pairs; their search indexes are merged
+    // afterwards, so no search steps over the removed pairs, and they name the new pairs.
+    void nameRefreshMergesThePairIndexes() {
+        addContact("Berger", "Anna", "0221111", "", "");
+        addContact("Vogt", "Jan", "0221222", "", "");
+        // each call is written on its own, so each adds a segment to the indexes
+        dm().CreateRecordLog(1, 1, true, false, "", "109", "", "0221111");
+        dm().CreateRecordLog(2, 2, true, false, "", "109", "", "0221222");
+        dm().CreateRecordLog(3, 3, true, false, "", "109", "", "0300");
+        const QStringList indexes{"CallLogPartnerSuche", "CallLogPartnerSucheKurz"};
+        for (const QString& index : indexes)
+            QVERIFY2(searchIndexSegments(Database(), index) > 1, qPrintable(index));
+        QCOMPARE(dm().UpdCallLogName(true, 0), 2);
+        for (const QString& index : indexes) {
+            QCOMPARE(searchIndexSegments(Database(), index), 1);
+            Database().exec(
+                QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(index));
+        }
+        QCOMPARE(rows("SELECT Name FROM CallLogPartner WHERE rowid IN (SELECT rowid FROM "
+                      "CallLogPartnerSuche WHERE CallLogPartnerSuche MATCH '\"0221\"') "
+                      "ORDER BY Name"),
+                 (QStringList{"Berger, Anna [Arbeit]", "Vogt, Jan [Arbeit]"}));
     }
 
     // A failing write is told in one message naming the file and the cause; the same cause is

@@ -1,6 +1,7 @@
 #include "DataModuleFixture.h"
 #include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
+#include "SearchIndexSegments.h"
 #include "data/DbConnection.h"
 #include "phonebooks/OutsidePhonebooks.h"
 #include "phonebooks/addressbook/AddressBookImport.h"
@@ -164,6 +165,24 @@ private Q_SLOTS:
         QSqlQuery found = fixture->dm.SearchKontakteByNumber("02214711");
         QVERIFY(found.next());
         QCOMPARE(found.record().value("Name").toString(), QString("Berg"));
+    }
+
+    // Each import replaces the profile's contacts; the search indexes are merged afterwards,
+    // so no search steps over the contacts the import removed.
+    void importMergesTheContactIndexes() {
+        writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
+        addProfile({});
+        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), 0);
+        for (const QString index : {"KontakteSuche", "KontakteSucheKurz"}) {
+            QCOMPARE(searchIndexSegments(journal(), index), 1);
+            journal().exec(QString("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(index));
+        }
+        QCOMPARE(journal()
+                     .scalar("SELECT group_concat(Name) FROM Kontakte WHERE rowid IN (SELECT "
+                             "rowid FROM KontakteSuche WHERE KontakteSuche MATCH '\"4711\"')")
+                     .toString(),
+                 QString("Berg"));
     }
 
     void modeOneUpdatesOnlyWhatChanged() {
