@@ -259,7 +259,8 @@ namespace {
 // The number of rows the index of `match` names among the rowids 1 to `rows`. Few are
 // counted; more are judged in each eighth of the rowids from how far apart the first
 // ProbeRows it names there lie. Counting every named row instead costs a fifth of then reading
-// them (100,000 contacts and 50,000 partners: 20 ms); the probes cost about 1 ms.
+// them (100,000 contacts and 50,000 partners: 20 ms); the probes cost about 1 ms, as long as
+// no removed rows lie ahead of the first hit (see compactIndexes()).
 double estimatedNamed(DbConnection& db, const Match& match, qint64 rows) {
     constexpr qint64 ProbeRows = 256;
     constexpr int Parts = 8;

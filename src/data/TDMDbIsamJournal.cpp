@@ -176,7 +176,8 @@ int TDMDbIsam::DeleteOutlookProfileContacts() {
     guarded([&] {
         rows = database->exec(journalsql::deleteOutlookContacts(),
                               {{QStringLiteral("OutlookProfil"), DeletedOutlookProfile}});
-        contactsearch::compact(*database);
+        if (rows > 0)
+            contactsearch::compact(*database);
     });
     return rows;
 }

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Prompter.h"
+#include "data/ContactSearchIndex.h"
 #include "data/DbConnection.h"
 #include "phonebooks/PhonebookHits.h"
 #include "phonebooks/addressbook/AddressBookImport.h"
@@ -91,6 +92,8 @@ int OutsidePhonebooks::ImportOutlookProfiles() {
         if (rc != 0 || !guarded([&] { import.UpdateTabKontakte(profile, profile.modusImport); }))
             result = rc != 0 ? rc : -1;
     }
+    // the imports replaced or removed contacts: merged once for all profiles
+    guarded([&] { contactsearch::compact(m_journal); });
     return result;
 }
 

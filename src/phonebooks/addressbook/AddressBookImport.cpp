@@ -2,7 +2,6 @@
 
 #include "base/Prompter.h"
 #include "data/ContactRules.h"
-#include "data/ContactSearchIndex.h"
 #include "data/DbConnection.h"
 #include "phonebooks/FieldMapping.h"
 #include "phonebooks/addressbook/OutlookProfile.h"
@@ -192,8 +191,6 @@ void AddressBookImport::UpdateTabKontakte(const OutlookProfile& profile, int mod
     }
     fillContactKeys(profile.connectionName);
     transaction.commit();
-    // an import replaces or removes the profile's contacts
-    contactsearch::compact(m_journal);
 }
 
 void AddressBookImport::fillContactKeys(const QString& profile) {

@@ -1,6 +1,7 @@
 #include "phonebooks/addressbook/TDFOutlookChk.h"
 
 #include "base/Prompter.h"
+#include "data/ContactSearchIndex.h"
 #include "data/DbConnection.h"
 #include "widgets/Controls.h"
 
@@ -109,6 +110,7 @@ void TDFOutlookChk::connectProfile() {
 void TDFOutlookChk::update(int mode) {
     closeTable();
     m_import.UpdateTabKontakte(m_current(), mode);
+    contactsearch::compact(m_journal);
 }
 
 void TDFOutlookChk::openTable() {
