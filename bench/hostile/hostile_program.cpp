@@ -9,10 +9,12 @@
 //   listening <port>      the colleague channel server listens
 //   paired <n>            colleagues paired
 //   contact               the call window shows the incoming caller's contact
-//   searched / imported   the phonebook search or the address-book import has returned
+//   searched / imported <code> / alarmed   the phonebook search, the address-book import or
+//                         the help alarm has returned
 //   message <text>        a box the program would have shown
-// Commands on its input: "search <text>", "import", "alarm", "stall" (answered "stall <ms>
-// <ongoing ms>", from a thread of its own, so a frozen event loop is still measured).
+// Commands on its input: "search <text>", "import", "alarm", "stall-reset" and "stall"
+// (answered "stall <longest ms> <ongoing ms>" from a thread of its own, so a frozen event loop
+// is still measured).
 #include "HostileClock.h"
 #include "PhonebookData.h"
 #include "PhonebookServers.h"
@@ -31,7 +33,6 @@
 #include "colleagues/peer/TetheringService.h"
 #include "data/DbConnection.h"
 #include "data/TDMDbIsam.h"
-#include "links/DeviceLinks.h"
 #include "phonebooks/OutsidePhonebooks.h"
 #include "widgets/GuiWaitCursor.h"
 #include "widgets/QtGermanTexts.h"
@@ -43,13 +44,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
 
-#include <atomic>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <thread>
