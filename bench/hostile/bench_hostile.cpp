@@ -102,6 +102,9 @@ struct Figures {
     QString newcomer = QStringLiteral("nicht erreicht");
     QStringList notes;
     bool stallMet = false;
+    // the program started with its contact and paired with both colleagues: without that the
+    // figures would measure nothing
+    bool dataBuilt = false;
 };
 
 class Harness {
@@ -161,8 +164,10 @@ public:
             f.notes << QStringLiteral("Programm nicht bereit");
             return f;
         }
-        if (program.find(QStringLiteral("seeded"))->second != u"seeded 1")
+        if (program.find(QStringLiteral("seeded"))->second != u"seeded 1") {
             f.notes << QStringLiteral("Kontakt fehlt");
+            return f;
+        }
         if (!waitFor([&] { return program.find(QStringLiteral("listening")).has_value(); },
                      20000)) {
             f.notes << QStringLiteral("Kollegennetz startet nicht");
@@ -174,6 +179,7 @@ public:
             f.notes << QStringLiteral("nur %1 von 2 Kollegen gepaart").arg(pairedNow(program));
             return f;
         }
+        f.dataBuilt = true;
 
         if (load.portScan)
             m_peers.send("flood " + QByteArray::number(channelPort) + ' ' +
@@ -333,8 +339,10 @@ int main(int argc, char** argv) {
                 qPrintable(cell(QStringLiteral("Alarm Kollege 2"), 16)),
                 qPrintable(cell(QStringLiteral("neu gepaart"), 15)), "Hinweise");
     bool allMet = true;
+    bool allBuilt = true;
     for (const auto& [name, f] : results) {
         allMet = allMet && f.stallMet;
+        allBuilt = allBuilt && f.dataBuilt;
         std::printf("%s| %s| %s| %s| %s| %s| %s| %s\n", qPrintable(cell(name, 26)),
                     qPrintable(cell(f.stall[0], 19)), qPrintable(cell(f.stall[1], 19)),
                     qPrintable(cell(f.contact, 16)), qPrintable(cell(f.alarms[0], 16)),
@@ -343,5 +351,7 @@ int main(int argc, char** argv) {
     }
     std::printf("Ziel: längste Blockade ≤ %d ms in jeder Zeile: %s\n", GoalStallMs,
                 allMet ? "erreicht" : "nicht erreicht");
-    return 0;
+    if (!allBuilt)
+        std::printf("Mindestens ein Lauf kam nicht bis zur Messung (siehe Hinweise).\n");
+    return allBuilt ? 0 : 1;
 }
