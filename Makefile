@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench format clean install deb
+.PHONY: deps configure build run test bench bench-hostile format clean install deb
 
 deps:
 	@scripts/install-deps
@@ -36,6 +36,10 @@ deb: build
 
 bench: build
 	@scripts/run-bench $(BUILD)
+
+# Only the hostile-network harness (a few minutes at most, loopback only).
+bench-hostile: build
+	@scripts/test-sandbox offscreen $(BUILD)/bench/bench_hostile
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace qvn {
 
 namespace {
@@ -38,6 +40,13 @@ QString beforeAny(const QString& text, const QString& stops) {
     return text;
 }
 
+// Format characters such as U+202E turn the shown text around.
+bool holdsControlCharacters(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+}
+
 } // namespace
 
 QString dialTextProblem(const QString& text) {
@@ -46,15 +55,15 @@ QString dialTextProblem(const QString& text) {
                               "gewählt.")
             .arg(text.size())
             .arg(MaxDialTextLength);
-    for (const QChar c : text) {
-        // Format characters such as U+202E turn the shown text around.
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            return QStringLiteral("Der Link enthält Steuerzeichen und wird nicht gewählt.");
-    }
-    static const QRegularExpression schemePrefix(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.-]*):"));
     QString rest;
-    if (const auto match = schemePrefix.match(text);
-        match.hasMatch() && schemeOf(text.trimmed(), rest) == Scheme::None)
+    const Scheme scheme = schemeOf(text.trimmed(), rest);
+    // a link's encoded characters are decoded before dialing, so they follow the same rule
+    if (holdsControlCharacters(text) ||
+        (scheme != Scheme::None &&
+         holdsControlCharacters(QUrl::fromPercentEncoding(rest.toUtf8()))))
+        return QStringLiteral("Der Link enthält Steuerzeichen und wird nicht gewählt.");
+    static const QRegularExpression schemePrefix(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.-]*):"));
+    if (const auto match = schemePrefix.match(text); match.hasMatch() && scheme == Scheme::None)
         return QStringLiteral("Links der Art \"%1:\" wählt Quorvin nicht, nur tel:, callto: und "
                               "sip:.")
             .arg(match.captured(1).left(20));
@@ -67,15 +76,19 @@ QString dialUriNumber(const QString& text) {
     if (scheme == Scheme::None)
         return text;
     if (scheme == Scheme::Sip) {
-        const qsizetype at = rest.indexOf(u'@');
+        // the headers follow the host and may hold an "@" of their own
+        const QString address = beforeAny(rest, QStringLiteral("?"));
+        const qsizetype at = address.indexOf(u'@');
         if (at < 0)
             return {};
         // user[:password]: the password is no part of the number
-        rest = beforeAny(rest.left(at), QStringLiteral(":"));
+        rest = beforeAny(address.left(at), QStringLiteral(":"));
     }
-    // parameters and headers follow the number; decoding comes after the split, so an encoded
-    // ";" cannot cut the number short, and it decodes to a character the translation drops
-    const QString number = beforeAny(rest, QStringLiteral(";?#"));
+    // parameters and headers follow the number; "*" and "#" are digits of it (service codes
+    // such as *31#), never the start of a fragment. Decoding comes after the split, so an
+    // encoded ";" cannot cut the number short, and it decodes to a character the translation
+    // drops.
+    const QString number = beforeAny(rest, QStringLiteral(";?"));
     QString decoded = QUrl::fromPercentEncoding(number.toUtf8());
     decoded.remove(u'-');
     decoded.remove(u'.');

@@ -44,7 +44,8 @@ QString normalizeNumber(const QString& text, const DialingRules& rules) {
     } else {
         number.replace(QStringLiteral("(0)"), QStringLiteral("0"));
     }
-    static const QRegularExpression nonDigit(QStringLiteral("([^0-9])"));
+    // "*" and "#" are keys of the telephone and digits of service codes such as *31#
+    static const QRegularExpression nonDigit(QStringLiteral("([^0-9*#])"));
     number.remove(nonDigit);
 
     replaceFirst(number, rules.prefixInternational + rules.countryCode, QStringLiteral("0"));

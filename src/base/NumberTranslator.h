@@ -26,7 +26,7 @@ public:
 const DialingSettings& dialingSettings();
 void setDialingSettings(const DialingSettings* settings);
 
-// Storage form: digits only, own country and area code and own base number stripped,
+// Storage form: digits, "*" and "#" only, own country and area code and own base number stripped,
 // never an outside-line digit.
 QString normalizeNumber(const QString& text, const DialingRules& rules);
 // Dial form: the storage form with the outside-line digit prefixed from the configured digit

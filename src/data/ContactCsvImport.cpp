@@ -1,6 +1,7 @@
 #include "data/ContactCsvImport.h"
 
 #include "base/Error.h"
+#include "base/NameText.h"
 #include "data/ContactStore.h"
 #include "data/DbConnection.h"
 
@@ -156,11 +157,13 @@ Result importRows(DbConnection& db, const CsvTable& table, const QStringList& ma
                 contact.setValue(field, t);
                 continue;
             }
+            // a one-line text field shows no invisible characters; a remark keeps its lines
             const int size = ContactStore::textSize(field);
-            if (size > 0 && value.size() > size)
+            const QString text = size > 0 ? cleanName(value) : value;
+            if (size > 0 && text.size() > size)
                 throw Error(lineError(
                     line, QStringLiteral("%1 ist länger als %2 Zeichen.").arg(field).arg(size)));
-            contact.setValue(field, value);
+            contact.setValue(field, text);
         }
         if (store.save(contact) > 0)
             ++result.imported;

@@ -2,11 +2,11 @@
 #include "data/TDMDbIsam.h"
 
 #include "base/AllgProz.h"
+#include "base/NameText.h"
 #include "base/Prompter.h"
 #include "base/WaitCursor.h"
 #include "data/ContactRules.h"
 #include "data/ContactSearchIndex.h"
-#include "data/JournalName.h"
 #include "data/JournalPartners.h"
 #include "data/JournalSql.h"
 #include "data/SqlText.h"
@@ -59,10 +59,10 @@ int TDMDbIsam::CreateRecordLog(int callId, int handle, bool incoming, bool outgo
     QString name;
     QString richtung = QStringLiteral("geh");
     if (outgoing)
-        name = journalName(calledName);
+        name = cleanName(calledName);
     if (incoming) {
         richtung = QStringLiteral("kom");
-        name = journalName(callerName);
+        name = cleanName(callerName);
     }
     QVariantMap params = callKey(callId, handle);
     params.insert({{QStringLiteral("Zeitpunkt"), QDateTime::currentDateTime()},
@@ -86,7 +86,7 @@ int TDMDbIsam::UpdRecordLog(int callId, int handle, bool, bool, const QString& c
 int TDMDbIsam::updateNumber(const QString& field, int callId, int handle, bool incoming,
                             bool outgoing, bool nameCase, const QString& rawName,
                             const QString& number, const QDateTime& callEnd) {
-    const QString name = journalName(rawName);
+    const QString name = cleanName(rawName);
     QVariantMap params = callKey(callId, handle);
     params.insert({{field, normalized(number)},
                    {QStringLiteral("Name"), name},
@@ -132,7 +132,7 @@ int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bo
     params.insert({{QStringLiteral("Connect"), connectTime},
                    {QStringLiteral("CallerID"), incoming ? connected : caller},
                    {QStringLiteral("CalledID"), incoming ? called : connected},
-                   {QStringLiteral("Name"), journalName(connectedName)}});
+                   {QStringLiteral("Name"), cleanName(connectedName)}});
     return writeJournal(journalsql::updRecordLogConnectedID(), params);
 }
 

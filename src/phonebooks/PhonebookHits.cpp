@@ -1,5 +1,6 @@
 #include "phonebooks/PhonebookHits.h"
 
+#include "base/NameText.h"
 #include "data/DbConnection.h"
 
 namespace qvn {
@@ -40,7 +41,7 @@ bool PhonebookHits::append(const QString& source, const QMap<QString, QString>& 
                 continue;
             columns << field;
             placeholders << u':' + field;
-            params.insert(field, it.value());
+            params.insert(field, cleanName(it.value()));
             break;
         }
     }

@@ -69,6 +69,26 @@ private Q_SLOTS:
         QTest::newRow("sips, headers dropped") << "sips:0221123@pbx.example.com?subject=5060"
                                                << "0221123"
                                                << "00221123";
+        // "*" and "#" are digits of service codes; a "#" begins no fragment
+        QTest::newRow("tel, service code") << "tel:*31#0221"
+                                           << "*31#0221"
+                                           << "0*31#0221";
+        QTest::newRow("tel, star code, then a parameter") << "tel:**21*0221#;ext=3"
+                                                          << "**21*0221#"
+                                                          << "0**21*0221#";
+        QTest::newRow("callto, hash") << "callto:#31#4711"
+                                      << "#31#4711"
+                                      << "0#31#4711";
+        QTest::newRow("tel, encoded hash") << "tel:%2A31%230221"
+                                           << "*31#0221"
+                                           << "0*31#0221";
+        QTest::newRow("sip, service code in the user part") << "sip:*31#201@pbx.example.com"
+                                                            << "*31#201"
+                                                            << "0*31#201";
+        QTest::newRow("sip, an \"@\" in a header names no user")
+            << "sip:pbx.example.com?subject=a@b"
+            << ""
+            << "";
         QTest::newRow("sip, host only") << "sip:192.168.1.50:5060"
                                         << ""
                                         << "";
@@ -118,6 +138,23 @@ private Q_SLOTS:
         QTest::newRow("nul") << QStringLiteral("tel:0221") + QChar(0) + u'9' << "Steuerzeichen";
         QTest::newRow("right-to-left override") << "tel:0221\u202e7654"
                                                 << "Steuerzeichen";
+        QTest::newRow("zero-width space") << "tel:0221\u200b7654"
+                                          << "Steuerzeichen";
+        // a link's encoded characters are decoded for dialing and follow the raw ones' rule
+        QTest::newRow("encoded nul") << "tel:0221%009"
+                                     << "Steuerzeichen";
+        QTest::newRow("encoded newline") << "callto:0221%0A--help"
+                                         << "Steuerzeichen";
+        QTest::newRow("encoded right-to-left override") << "sip:0221%E2%80%AE7654@pbx"
+                                                        << "Steuerzeichen";
+        QTest::newRow("encoded, lower case") << "TEL:0221%e2%80%ae7654"
+                                             << "Steuerzeichen";
+        QTest::newRow("encoded blanks and plus") << "tel:%2B49%20221%201234567"
+                                                 << "";
+        QTest::newRow("service code") << "tel:*31#0221"
+                                      << "";
+        QTest::newRow("percent text in a plain number") << "0221 %0A 1234"
+                                                        << "";
         QTest::newRow("web link") << "https://example.org/?tel=0221"
                                   << "\"https:\"";
         QTest::newRow("file link") << "file:///etc/passwd"

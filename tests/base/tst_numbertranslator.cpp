@@ -87,6 +87,13 @@ void TstNumberTranslator::translation_data() {
         << "";
     QTest::newRow("empty input") << "" << initialRules() << ""
                                  << "";
+    // "*" and "#" are keys of the telephone: a service code keeps them where they stand
+    QTest::newRow("service code before a number")
+        << "*31# 0221 123" << initialRules() << "0*31#0221123"
+        << "*31#0221123";
+    QTest::newRow("service code with the own area")
+        << "#31#+49 2234 567" << initialRules() << "0#31#02234567"
+        << "#31#02234567";
 }
 
 void TstNumberTranslator::translation() {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void doubleClickDialsOnlyFromRufnummer();
     void contextMenuNoteCaptionAndCommands();
     void nameCellButtonAsksForTheContact();
+    void oldRowsShowNoFormatCharacters();
     void notePreviewAndHint();
     void contactRefreshNamesRowsAndKeepsTheFocus();
     void contactRefreshSkippedWhileTheJournalIsClosed();
@@ -657,6 +659,18 @@ void TstCallList::nameCellButtonAsksForTheContact() {
                       CallListDelegate::ellipsisRect(second).center());
     QCOMPARE(contact.size(), 1);
     QCOMPARE(contact.first(), (QVariantList{"0302", 0}));
+}
+
+// A row an earlier version wrote with the caller's name as the line sent it: the bidi
+// override must not turn the shown text around, nor a zero-width space hide in it.
+void TstCallList::oldRowsShowNoFormatCharacters() {
+    addRows({{daysAgo(0), "kom", "0301", "10", QString::fromUtf8("\u202e\u200bgreB annA \u05d0")}});
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    const QModelIndex cell = focusFirstCall(NameColumn);
+    const auto* cells = qobject_cast<QStyledItemDelegate*>(grid()->itemDelegate());
+    QVERIFY(cells);
+    QCOMPARE(cells->displayText(cell.data(), QLocale()), QString::fromUtf8("greB annA \u05d0"));
 }
 
 void TstCallList::notePreviewAndHint() {

@@ -247,6 +247,18 @@ private Q_SLOTS:
                  QStringList{"Zitat \"A\""});
     }
 
+    // Names from a file show no invisible characters; a remark keeps its lines.
+    void csvImportCleansNamesAndKeepsRemarkLines() {
+        const contactimport::CsvTable table = contactimport::parse(
+            QString::fromUtf8("Name;Vorname;Arbeit;Bemerkung\n"
+                              "\u202eKrüger;J\u200bö\u2066rg;0221 5;\"Zeile 1\nZeile 2\"\n"));
+        const QStringList mapping = contactimport::defaultMapping(table.header);
+        QCOMPARE(contactimport::importRows(db(), table, mapping).imported, 1);
+        QCOMPARE(column(db(), "SELECT Name || '|' || Vorname || '|' || Bemerkung FROM Kontakte "
+                              "WHERE ArbeitK LIKE '%2215'"),
+                 QStringList{QString::fromUtf8("Krüger|Jörg|Zeile 1\nZeile 2")});
+    }
+
     // A bad line stops the import with its line number; nothing of the file is stored.
     void csvImportErrorNamesLineAndKeepsNothing_data() {
         QTest::addColumn<QString>("text");

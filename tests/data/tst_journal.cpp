@@ -255,6 +255,12 @@ private Q_SLOTS:
             << QString(QChar(0xD83D)) + "x" << QString(QChar::ReplacementCharacter) + "x";
         QTest::newRow("lone low surrogate at the end")
             << "x" + QString(QChar(0xDE00)) << "x" + QString(QChar::ReplacementCharacter);
+        QTest::newRow("bidi override and isolates dropped")
+            << QString::fromUtf8("\u202eAnna\u2066 Berger\u2069\u200f") << "Anna Berger";
+        QTest::newRow("zero-width and byte-order characters dropped")
+            << QString::fromUtf8("An\u200bna\u200d \ufeffBerger\u2060") << "Anna Berger";
+        QTest::newRow("line separator becomes a blank")
+            << QString::fromUtf8("Anna\u2028Berger") << "Anna Berger";
         QTest::newRow("pair kept, umlaut kept") << QString::fromUtf8("Jürgen \xF0\x9F\x98\x80")
                                                 << QString::fromUtf8("Jürgen \xF0\x9F\x98\x80");
     }

@@ -167,6 +167,14 @@ private Q_SLOTS:
         QCOMPARE(found.record().value("Name").toString(), QString("Berg"));
     }
 
+    // A card's names reach the contacts without the characters that turn a shown text around.
+    void importedNamesShowNoFormatCharacters() {
+        writeFile(folder + "/anna.vcf", card("u-anna", "\u202egreB;An\u200bna\u2069", "0221 4711"));
+        addProfile({});
+        QCOMPARE(importAll(), 0);
+        QCOMPARE(contacts(), QStringList{"Adressbuch|greB|Anna|0221 4711|02214711"});
+    }
+
     // Each import replaces the profile's contacts; the search indexes are merged afterwards,
     // so no search steps over the contacts the import removed.
     void importMergesTheContactIndexes() {

@@ -96,6 +96,9 @@ private Q_SLOTS:
         QTest::newRow("statement without placeholder runs unchanged")
             << "SELECT Nachname AS Name FROM Personen"
             << "0221" << QStringList{"Kunden-DB|Berg||", "Kunden-DB|Dorn||"};
+        QTest::newRow("names without bidi override or zero-width space")
+            << "SELECT char(8238) || Firma || char(8203) AS Name, Tel AS Arbeit FROM Firmen"
+            << "egal" << QStringList{"Kunden-DB|Kolb AG||0221 123"};
         QTest::newRow("text is a value, never SQL")
             << personSql() << "' OR '1'='1" << QStringList{};
     }

@@ -1,5 +1,6 @@
 #include "callwindow/calllist/CallListDelegate.h"
 
+#include "base/NameText.h"
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListModel.h"
 #include "callwindow/calllist/CallListView.h"
@@ -93,6 +94,10 @@ void CallListDelegate::paintEllipsis(QPainter* painter, const QStyleOptionViewIt
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+}
+
+QString CallListDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+    return cleanName(QStyledItemDelegate::displayText(value, locale));
 }
 
 QSize CallListDelegate::sizeHint(const QStyleOptionViewItem& option,

@@ -26,6 +26,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // Rows written before names were cleaned where they enter may still hold bidi overrides and
+    // other format characters: a cell shows its text cleaned, so none turns the list around.
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
 
 Q_SIGNALS:
     void ellipsisClicked(const QModelIndex& index);

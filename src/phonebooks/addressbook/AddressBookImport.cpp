@@ -1,5 +1,6 @@
 #include "phonebooks/addressbook/AddressBookImport.h"
 
+#include "base/NameText.h"
 #include "base/Prompter.h"
 #include "data/ContactRules.h"
 #include "data/DbConnection.h"
@@ -124,7 +125,7 @@ void AddressBookImport::onData(const ContactPairs& pairs) {
         if (known < 0 || columns.contains(contactFields().at(known)))
             continue;
         columns << contactFields().at(known);
-        values.insert(contactFields().at(known), value);
+        values.insert(contactFields().at(known), cleanName(value));
     }
     QStringList placeholders;
     for (const QString& c : columns)

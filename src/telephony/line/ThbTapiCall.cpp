@@ -1,5 +1,6 @@
 #include "telephony/line/ThbTapiCall.h"
 
+#include "base/NameText.h"
 #include "telephony/line/TelephonyProvider.h"
 #include "telephony/line/ThbTapiLine.h"
 
@@ -7,11 +8,27 @@ namespace qvn {
 
 using namespace linecallstate;
 
+namespace {
+
+// The parties' names as the telephone system sent them may hold anything; the call carries
+// them as every part of the program shows and keeps them.
+CallSnapshot withCleanNames(CallSnapshot data) {
+    for (TapiParty* party : {&data.caller, &data.called, &data.connected})
+        party->name = cleanName(party->name);
+    return data;
+}
+
+} // namespace
+
 ThbTapiCall::ThbTapiCall(ThbTapiLine& line, TelephonyProvider& provider, const CallSnapshot& data)
     : QObject(&line)
     , m_line(line)
     , m_provider(provider)
-    , m_data(data) {}
+    , m_data(withCleanNames(data)) {}
+
+void ThbTapiCall::update(const CallSnapshot& data) {
+    m_data = withCleanNames(data);
+}
 
 bool ThbTapiCall::isOffering() const {
     return m_data.state == Offering;

@@ -75,7 +75,7 @@ public:
 private:
     // The owning line feeds in each event's data and marks the call freed.
     friend class ThbTapiLine;
-    void update(const CallSnapshot& data) { m_data = data; }
+    void update(const CallSnapshot& data);
     void invalidate() { m_valid = false; }
 
     void requireValid() const;

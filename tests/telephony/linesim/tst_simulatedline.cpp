@@ -15,6 +15,7 @@ class TstSimulatedLine : public QObject {
 private Q_SLOTS:
     void offersTwoLinesByDefault();
     void incomingCallReportsEventsInOrder();
+    void callerNamesArriveWithoutFormatCharacters();
     void callInfoMayComeBeforeCallBegin();
     void outgoingCallRingsConnectsAndEnds();
     void busyCallStaysUntilDropped();
@@ -89,6 +90,18 @@ void TstSimulatedLine::incomingCallReportsEventsInOrder() {
     QVERIFY(!call->valid());
     QVERIFY(call->endTime() >= call->connectTime());
     QTRY_VERIFY(watched.isNull()); // freed later, not under the handlers' feet
+}
+
+// What the telephone system sends as a name reaches every handler of the call cleaned: no
+// bidi override turns it around, no line break splits it; letters of every script stay.
+void TstSimulatedLine::callerNamesArriveWithoutFormatCharacters() {
+    LineRig rig;
+    const quint32 id = rig.sim.incomingCall(0, "0221 1234567",
+                                            QString::fromUtf8("\u202eJürgen\u2066\nمحمد\u2069"));
+    rig.settle();
+    ThbTapiCall* call = rig.callById(id);
+    QVERIFY(call);
+    QCOMPARE(call->callerID().name, QString::fromUtf8("Jürgen محمد"));
 }
 
 void TstSimulatedLine::callInfoMayComeBeforeCallBegin() {
