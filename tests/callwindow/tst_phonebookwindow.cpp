@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -108,13 +109,18 @@ private Q_SLOTS:
         InstalledConnectors installed(&outside);
         search("meier");
         QCOMPARE(window->PCClient->currentWidget(), window->TSTelefonbuch);
-        QCOMPARE(
+        // the local groups at once, the outside ones as they answer
+        QCOMPARE(groupCaptions(*window->Phonebook->model()).size(), 3);
+        QVERIFY(window->Phonebook->LabSuchstatus->isVisible());
+        QTRY_COMPARE(
             groupCaptions(*window->Phonebook->model()),
             (QStringList{"Quelle : Kontakte / Anzahl: 1", "Quelle : Profil A / Anzahl: 1",
                          "Quelle : CallLog / Anzahl: 1", "Quelle : LDAP Filiale / Anzahl: 1"}));
         QCOMPARE(window->Phonebook->cxGridPhonebookResultDBTableView1->currentIndex(), firstHit(0));
+        QTRY_COMPARE(prompter.texts(),
+                     QStringList{"Verbindungsaufbau LDAP Zentrale gescheitert!\nkeine Verbindung"});
+        QVERIFY(!window->Phonebook->LabSuchstatus->isVisible());
         keepPicture(window.get(), "telefonbuch");
-        QCOMPARE(prompter.texts(), QStringList{"Verbindungsaufbau LDAP Zentrale gescheitert!"});
         QCOMPARE(prompter.shown.first().caption, QString("Fehler"));
         prompter.clear();
         // without outside phonebooks only the local groups
@@ -130,7 +136,7 @@ private Q_SLOTS:
         window->EdiNumberToDial->setText("0221");
         QTest::keyClick(window->EdiNumberToDial, Qt::Key_Return);
         QCOMPARE(window->PCClient->currentWidget(), window->TSTelefonbuch);
-        QCOMPARE(window->Phonebook->model()->groupCount(), 2);
+        QTRY_COMPARE(window->Phonebook->model()->groupCount(), 2);
     }
 
     // Only number cells dial on a double click; "&anrufen" on a name finds nothing to dial.

@@ -45,8 +45,7 @@ class TstDbsPhonebook : public QObject {
 
     QStringList search(const DbsSettings& s, const QString& text, QString* failure = nullptr,
                        DbsLogInAsker asker = {}) {
-        PhonebookHits hits(memory());
-        DbsPhonebook dbs(hits, {}, std::move(asker));
+        DbsPhonebook dbs({}, std::move(asker));
         if (dbs.Connect(s) != 0) {
             if (failure)
                 *failure = dbs.lastError();
@@ -54,6 +53,8 @@ class TstDbsPhonebook : public QObject {
         }
         dbs.Search(s, text);
         dbs.Disconnect();
+        PhonebookHits hits(memory());
+        DbsPhonebook::appendTo(hits, s, dbs.takeAnswer());
         return phonebookRows(memory(), "Source, Name, Vorname, Arbeit");
     }
 
@@ -155,9 +156,12 @@ private Q_SLOTS:
                              servers.postgresConnection(
                                  "Server", "SELECT 'Zentrale' AS Name, '0221 1' AS Arbeit"));
         OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
-        const PhonebookSourceFailures failures = connectors.SearchDbsPhonebooks("0221");
+        const SearchRun run = searchOutside(connectors, "0221");
+        const PhonebookSourceFailures& failures = run.outcome.failures;
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().source, QString("Stumm"));
+        QVERIFY2(failures.first().reason.startsWith("Zeitüberschreitung"),
+                 qPrintable(failures.first().reason));
         QStringList expected{"Lokal|Berg|0221 4711"};
         if (servers.hasPostgres())
             expected << "Server|Zentrale|0221 1";

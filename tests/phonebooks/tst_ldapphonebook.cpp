@@ -149,14 +149,12 @@ class TstLdapPhonebook : public QObject {
 
     // Searches one connection; the rows of Memory.Phonebook afterwards, or the failure.
     QStringList search(const LdapSettings& s, const QString& text, QString* failure = nullptr) {
+        SearchAbort abort;
+        const SourceAnswer answer = LdapPhonebook::searchOnce(s, text, abort);
+        if (failure)
+            *failure = answer.failure;
         PhonebookHits hits(memory());
-        LdapPhonebook ldap(hits);
-        if (ldap.Connect(s) != 0) {
-            if (failure)
-                *failure = ldap.lastError();
-            return {};
-        }
-        ldap.Search(s, text);
+        LdapPhonebook::appendTo(hits, s, answer);
         return phonebookRows(memory(), "Source, Name, Vorname, Arbeit, Mobil, Titel");
     }
 
@@ -425,20 +423,6 @@ private Q_SLOTS:
             QVERIFY2(why.contains(failure), qPrintable(why));
     }
 
-    void silentServerTimesOutWhileEventsRun() {
-        if (!servers.hasProxies())
-            QSKIP("no silent port (QVN_SILENT_PORT)");
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(50);
-        QString why;
-        search(settingsOf({{"Port", QString::number(servers.silentPort)}, {"Timeout", 1}}), "Berg",
-               &why);
-        QVERIFY2(why.startsWith("Zeitüberschreitung"), qPrintable(why));
-        QVERIFY2(ticks >= 10, "the wait did not let the program handle its events");
-    }
-
     void searchOverAllActiveConnections() {
         insertConnection(programData(), "QVNLdap",
                          {{"Aktiv", 1},
@@ -452,10 +436,14 @@ private Q_SLOTS:
         insertConnection(programData(), "QVNLdap", servers.ldapConnection("Verzeichnis"));
 
         OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
-        const PhonebookSourceFailures failures = connectors.SearchLdapPhonebooks("Berg");
-        QCOMPARE(failures.size(), 1);
-        QCOMPARE(failures.first().source, QString("Stumm"));
+        const SearchRun run = searchOutside(connectors, "Berg");
+        QCOMPARE(run.outcome.failures.size(), 1);
+        QCOMPARE(run.outcome.failures.first().source, QString("Stumm"));
+        QVERIFY2(run.outcome.failures.first().reason.startsWith("Zeitüberschreitung"),
+                 qPrintable(run.outcome.failures.first().reason));
         QCOMPARE(phonebookRows(memory()), QStringList{"Verzeichnis|Berg|0221 4711"});
+        // the silent one's second of waiting passed with the event loop running
+        QVERIFY2(run.ticks >= 5, qPrintable(QString::number(run.ticks)));
     }
 
     void postProcessingRunsOnThisConnectionsHits() {
@@ -469,8 +457,7 @@ private Q_SLOTS:
 
     void checkLogMasksThePassword() {
         QStringList lines;
-        PhonebookHits hits(memory());
-        LdapPhonebook ldap(hits, CheckLog([&](const QString& l) { lines << l; }));
+        LdapPhonebook ldap(CheckLog([&](const QString& l) { lines << l; }));
         const LdapSettings s = settingsOf({{"AuthMechanism", "amSimple"},
                                            {"Username", servers.ldapUser},
                                            {"Passwort", servers.ldapPassword}});
