@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <ldap.h>
 #include <openldap.h>
+#include <csignal>
 #include <optional>
+#include <pthread.h>
 #include <sasl/sasl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,6 +26,32 @@ namespace {
 
 // The longest single wait inside the library, so an abort flag set meanwhile is seen soon.
 constexpr int SliceMs = 100;
+
+// A write to a connection the server or an abort has shut raises SIGPIPE, which would end the
+// process: while this lives, the thread gets EPIPE instead, and a SIGPIPE raised meanwhile is
+// taken before the thread's mask is restored.
+class QuietPipe {
+public:
+    QuietPipe() {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
+    }
+    ~QuietPipe() {
+        if (sigismember(&m_old, SIGPIPE))
+            return;
+        const timespec now{0, 0};
+        while (sigtimedwait(&m_pipe, nullptr, &now) > 0) {
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    QuietPipe(const QuietPipe&) = delete;
+    QuietPipe& operator=(const QuietPipe&) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_old;
+};
 
 // Not an LDAP result code: an answer over the bound ended the connection.
 constexpr int AnswerTooLarge = -1000;
@@ -107,6 +135,7 @@ bool LdapClient::aborted() const {
 
 void LdapClient::connect(const LdapSettings& s, const CheckLog& log,
                          const QDeadlineTimer& deadline) {
+    const QuietPipe quiet;
     const QByteArray url = open(s, deadline, log);
     try {
         bind(s, deadline);
@@ -171,6 +200,7 @@ QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadlin
 
 QString LdapClient::serverCertificateProblem(const LdapSettings& s) {
     // a second handshake that accepts any certificate, only to look at the server's one
+    const QuietPipe quiet;
     LdapSettings unchecked = s;
     unchecked.sslNoVerify = true;
     SearchAbort probeAbort;
@@ -344,6 +374,7 @@ LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filte
                                      const std::function<bool(const LdapEntry&)>& onEntry) {
     if (!m_ld)
         throw Error(QStringLiteral("Keine LDAP-Verbindung"));
+    const QuietPipe quiet;
     std::vector<QByteArray> names;
     for (const QString& a : s.mapping.attributes())
         names.push_back(a.toUtf8());
@@ -407,6 +438,7 @@ LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filte
 }
 
 void LdapClient::disconnect() {
+    const QuietPipe quiet;
     // the socket is closed by the unbind: nobody may shut it down afterwards
     if (m_abort)
         m_abort->clearWakeAction();
