@@ -147,8 +147,9 @@ TableDef qvnDbs() {
              str("ConnectionName", 32),
              str("Typ", 12, QStringLiteral("DBIsam")),
              str("Modus", 10, QStringLiteral("Local")),
-             str("Datenbankverzeichnis", 64),
-             str("Privatverzeichnis", 64),
+             // whole folder paths: 64 characters cut many
+             str("Datenbankverzeichnis", 255),
+             str("Privatverzeichnis", 255),
              str("Host", 32),
              str("LocalHost", 32),
              str("Port", 10),
