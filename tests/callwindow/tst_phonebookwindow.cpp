@@ -1,8 +1,10 @@
 // The call window's contacts, phonebook search and speed-dial entries, with a real data module
 // and outside phonebooks faked behind their seam.
 #include "DataModuleFixture.h"
+#include "HostileDirectory.h"
 #include "KeepPicture.h"
 #include "PhonebookData.h"
+#include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -18,6 +20,7 @@
 #include "callwindow/speeddial/TDFZielKfg.h"
 #include "callwindow/speeddial/TDFZielUse.h"
 #include "data/SpeedDialTable.h"
+#include "phonebooks/OutsidePhonebooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,6 +131,36 @@ private Q_SLOTS:
         search("meier");
         QCOMPARE(window->Phonebook->model()->groupCount(), 3);
         setPhonebookConnectors(&outside);
+    }
+
+    // A directory that accepts and never answers the TLS handshake: the local hits show at
+    // once, the window goes on handling its events, and at the connection's timeout the
+    // directory is named with the reason.
+    void silentDirectoryLeavesTheWindowAnswering() {
+        HostileDirectory silent(HostileDirectory::Behaviour::Silent);
+        insertConnection(data->dm.DatabasePD(), "QVNLdap",
+                         {{"Aktiv", 1},
+                          {"ConnectionName", "Stumm"},
+                          {"Host", "127.0.0.1"},
+                          {"Port", QString::number(silent.port())},
+                          {"SSLStartMode", "Implicit"},
+                          {"Timeout", 1}});
+        OutsidePhonebooks outside(data->dm.DatabasePD(), data->dm.Database(), data->dm.Memory(),
+                                  nullptr);
+        InstalledConnectors installed(&outside);
+        search("meier");
+        QCOMPARE(window->Phonebook->model()->groupCount(), 3);
+        QVERIFY(window->Phonebook->LabSuchstatus->isVisible());
+        bool answered = false;
+        QTimer::singleShot(0, window.get(), [&] { answered = true; });
+        QTRY_VERIFY(answered);
+        QVERIFY(prompter.texts().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.texts().size(), 1, 10000);
+        QVERIFY2(prompter.texts().first().startsWith(
+                     "Verbindungsaufbau Stumm gescheitert!\nZeitüberschreitung"),
+                 qPrintable(prompter.texts().first()));
+        QCOMPARE(window->Phonebook->model()->groupCount(), 3);
+        prompter.clear();
     }
 
     void enterSearchesWhenSoChosen() {
