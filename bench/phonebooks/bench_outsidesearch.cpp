@@ -60,8 +60,8 @@ void BM_SilentSources(benchmark::State& state) {
                             {"Host", "127.0.0.1"},
                             {"Port", QString::number(postgres.port())},
                             {"SQL", "SELECT 1"}});
-    OutsidePhonebooks outside(fixture.dm.DatabasePD(), fixture.dm.Database(),
-                              fixture.dm.Memory(), nullptr);
+    OutsidePhonebooks outside(fixture.dm.DatabasePD(), fixture.dm.Database(), fixture.dm.Memory(),
+                              nullptr);
     qint64 stall = 0;
     for (auto _ : state) {
         StallWatch watch;

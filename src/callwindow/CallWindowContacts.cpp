@@ -93,8 +93,7 @@ void TCallWindowForm::runPhonebookSearch() {
         Phonebook->showSearchState(phonebookConnectors()
                                        ? QStringLiteral("Die Telefonbücher werden durchsucht …")
                                        : QString());
-        phonebook::search(m_dataModule->Database(), text, phonebookConnectors(),
-                          std::move(report));
+        phonebook::search(m_dataModule->Database(), text, phonebookConnectors(), std::move(report));
         Phonebook->showResults(m_dataModule->Database());
         ActTelefonbuch->trigger();
     });

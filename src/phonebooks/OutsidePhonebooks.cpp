@@ -91,8 +91,7 @@ QList<OutsideSource> OutsidePhonebooks::SearchDbsPhonebooks(const QString& text)
     });
 }
 
-void OutsidePhonebooks::SearchOutsidePhonebooks(const QString& text,
-                                                PhonebookSearchReport report) {
+void OutsidePhonebooks::SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) {
     stopOutsideSearch();
     m_search = new OutsideSearch(SearchLdapPhonebooks(text) + SearchDbsPhonebooks(text),
                                  std::move(report));

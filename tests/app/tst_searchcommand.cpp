@@ -154,7 +154,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("valueBytes");
         QTest::addColumn<QVariantMap>("row");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("err");   // must be on the error output
+        QTest::addColumn<QString>("err");     // must be on the error output
         QTest::addColumn<int>("hostileHits"); // lines of the source "Feind" on the output
         const int silent = int(Behaviour::Silent);
         const QVariantMap ldaps{{"SSLStartMode", "Implicit"}, {"Timeout", 1}};
@@ -173,19 +173,18 @@ private Q_SLOTS:
             << "QVNLdap" << int(Behaviour::SearchNeverAnswered) << 0 << 0
             << QVariantMap{{"Timeout", 2}, {"SearchTimeout", 0}} << 3
             << "Suche in Feind gescheitert! (Zeitüberschreitung" << 0;
-        QTest::newRow("200000 entries") << "QVNLdap" << int(Behaviour::Entries) << 200000 << 0
-                                        << QVariantMap{{"Timeout", 10}} << 0
-                                        << "Hinweis: Feind: nur die ersten 1000 Einträge" << 1000;
-        QTest::newRow("an attribute of 50 MB")
-            << "QVNLdap" << int(Behaviour::Entries) << 1 << 50'000'000
-            << QVariantMap{{"Timeout", 10}} << 3 << "Suche in Feind gescheitert! (Eine Antwort"
-            << 0;
+        QTest::newRow("200000 entries")
+            << "QVNLdap" << int(Behaviour::Entries) << 200000 << 0 << QVariantMap{{"Timeout", 10}}
+            << 0 << "Hinweis: Feind: nur die ersten 1000 Einträge" << 1000;
+        QTest::newRow("an attribute of 50 MB") << "QVNLdap" << int(Behaviour::Entries) << 1
+                                               << 50'000'000 << QVariantMap{{"Timeout", 10}} << 3
+                                               << "Suche in Feind gescheitert! (Eine Antwort" << 0;
         QTest::newRow("names longer than their field")
-            << "QVNLdap" << int(Behaviour::Entries) << 3 << 100 << QVariantMap{{"Timeout", 10}}
-            << 0 << "Hinweis: Feind: 3 zu lange Werte wurden gekürzt" << 3;
+            << "QVNLdap" << int(Behaviour::Entries) << 3 << 100 << QVariantMap{{"Timeout", 10}} << 0
+            << "Hinweis: Feind: 3 zu lange Werte wurden gekürzt" << 3;
         QTest::newRow("wrong base DN")
-            << "QVNLdap" << -1 << 0 << 0 << QVariantMap{{"DN", "ou=fehlt,dc=quorvin,dc=test"}}
-            << 3 << "Suche in Feind gescheitert! (No such object" << 0;
+            << "QVNLdap" << -1 << 0 << 0 << QVariantMap{{"DN", "ou=fehlt,dc=quorvin,dc=test"}} << 3
+            << "Suche in Feind gescheitert! (No such object" << 0;
         QTest::newRow("broken filter")
             << "QVNLdap" << -1 << 0 << 0 << QVariantMap{{"CN", "(sn=:SearchString"}} << 3
             << "Suche in Feind gescheitert! (Bad search filter" << 0;
@@ -213,8 +212,8 @@ private Q_SLOTS:
             QSKIP("no LDAP service (scripts/services)");
         std::unique_ptr<HostileDirectory> hostile;
         if (behaviour >= 0)
-            hostile = std::make_unique<HostileDirectory>(
-                HostileDirectory::Behaviour(behaviour), entries, valueBytes);
+            hostile = std::make_unique<HostileDirectory>(HostileDirectory::Behaviour(behaviour),
+                                                         entries, valueBytes);
         DbConnection& programData = data->dm.DatabasePD();
         insertConnection(programData, "QVNLdap", servers.ldapConnection("Verzeichnis"));
         QVariantMap values;

@@ -138,8 +138,12 @@ private Q_SLOTS:
         FakeConnectors outside(db());
         outside.ldap = {"LDAP Zentrale"};
         int finished = 0;
-        phonebook::search(db(), "meier", &outside, {{}, [&](const auto&) { ++finished; }});
-        phonebook::search(db(), "weber", &outside, {{}, [&](const auto&) { ++finished; }});
+        phonebook::search(db(), "meier", &outside, {{}, [&](const auto&) {
+                                                        ++finished;
+                                                    }});
+        phonebook::search(db(), "weber", &outside, {{}, [&](const auto&) {
+                                                        ++finished;
+                                                    }});
         QTRY_COMPARE(finished, 1);
         QCOMPARE(column(db(), "SELECT Source || '|' || ifnull(Arbeit, '') FROM Memory.Phonebook"),
                  (QStringList{"Büro-Outlook|", "LDAP Zentrale|weber"}));
@@ -171,8 +175,9 @@ private Q_SLOTS:
         outside.dbs = {"Warenwirtschaft"};
         outside.failing = {"LDAP Zentrale"};
         std::optional<PhonebookSourceFailures> failures;
-        phonebook::search(db(), "meier", &outside,
-                          {{}, [&](const PhonebookSearchOutcome& o) { failures = o.failures; }});
+        phonebook::search(db(), "meier", &outside, {{}, [&](const PhonebookSearchOutcome& o) {
+                                                        failures = o.failures;
+                                                    }});
         QTRY_VERIFY(failures);
         QCOMPARE(failures->size(), 1);
         QCOMPARE(failures->first().source, QString("LDAP Zentrale"));

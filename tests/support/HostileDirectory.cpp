@@ -88,8 +88,8 @@ bool sendEntry(int fd, int msgid, int number, int valueBytes) {
         value.append(size_t(valueBytes) - value.size(), 'x');
     const std::string dn = "cn=" + std::to_string(number) + ",dc=quorvin,dc=test";
     BerElement* ber = ber_alloc_t(LBER_USE_DER);
-    ber_printf(ber, "{it{s{{s[o]}}}}", msgid, LDAP_RES_SEARCH_ENTRY, dn.c_str(), "sn",
-               value.data(), ber_len_t(value.size()));
+    ber_printf(ber, "{it{s{{s[o]}}}}", msgid, LDAP_RES_SEARCH_ENTRY, dn.c_str(), "sn", value.data(),
+               ber_len_t(value.size()));
     return sendBer(fd, ber);
 }
 

@@ -202,8 +202,7 @@ SourceAnswer DbsPhonebook::searchOnce(const DbsSettings& s, const QString& text,
     return dbs.takeAnswer();
 }
 
-void DbsPhonebook::appendTo(PhonebookHits& hits, const DbsSettings& s,
-                            const SourceAnswer& answer) {
+void DbsPhonebook::appendTo(PhonebookHits& hits, const DbsSettings& s, const SourceAnswer& answer) {
     for (const QMap<QString, QString>& values : answer.hits)
         hits.append(s.connectionName, values);
 }

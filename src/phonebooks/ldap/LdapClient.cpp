@@ -10,9 +10,9 @@
 
 #include <QUrl>
 #include <cerrno>
+#include <csignal>
 #include <ldap.h>
 #include <openldap.h>
-#include <csignal>
 #include <optional>
 #include <pthread.h>
 #include <sasl/sasl.h>
@@ -309,8 +309,8 @@ void LdapClient::bind(const LdapSettings& s, const QDeadlineTimer& deadline) {
     }
 }
 
-int LdapClient::nextMessage(int msgid, int all, const QDeadlineTimer& deadline,
-                            LDAPMessage** msg, int* failure) {
+int LdapClient::nextMessage(int msgid, int all, const QDeadlineTimer& deadline, LDAPMessage** msg,
+                            int* failure) {
     *msg = nullptr;
     while (!aborted()) {
         timeval slice = sliceOf(deadline);
@@ -390,10 +390,10 @@ LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filte
                               ? s.searchLimit
                               : sourcebounds::MaxHits;
     int msgid = 0;
-    if (const int rc = ldap_search_ext(
-            m_ld, base.constData(), scopeOf(s.searchScope), filterText.constData(),
-            names.empty() ? nullptr : attrs.data(), 0, nullptr, nullptr,
-            s.searchTimeoutSeconds > 0 ? &serverLimit : nullptr, sizeLimit, &msgid);
+    if (const int rc =
+            ldap_search_ext(m_ld, base.constData(), scopeOf(s.searchScope), filterText.constData(),
+                            names.empty() ? nullptr : attrs.data(), 0, nullptr, nullptr,
+                            s.searchTimeoutSeconds > 0 ? &serverLimit : nullptr, sizeLimit, &msgid);
         rc != LDAP_SUCCESS)
         return {rc, failureText(rc)};
 

@@ -140,8 +140,8 @@ SourceAnswer LdapPhonebook::searchOnce(const LdapSettings& s, const QString& tex
     return ldap.takeAnswer();
 }
 
-void LdapPhonebook::appendTo(PhonebookHits& hits, const LdapSettings& s,
-                             const SourceAnswer& answer, const CheckLog& log) {
+void LdapPhonebook::appendTo(PhonebookHits& hits, const LdapSettings& s, const SourceAnswer& answer,
+                             const CheckLog& log) {
     for (const QMap<QString, QString>& values : answer.hits)
         hits.append(s.connectionName, values);
     const bool searched = answer.failure.isEmpty() || answer.connected;

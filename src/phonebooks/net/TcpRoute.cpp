@@ -6,8 +6,8 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTcpSocket>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace qvn {

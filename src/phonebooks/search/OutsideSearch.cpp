@@ -34,7 +34,9 @@ struct OutsideSearch::Mailbox {
         // queued to the receiver: dropped by Qt should it be destroyed before delivery
         QMetaObject::invokeMethod(
             receiver,
-            [r = receiver, index, attempt, a = std::move(answer)] { r->answered(index, attempt, a); },
+            [r = receiver, index, attempt, a = std::move(answer)] {
+                r->answered(index, attempt, a);
+            },
             Qt::QueuedConnection);
     }
 };
@@ -83,10 +85,9 @@ void OutsideSearch::launch(int index) {
     slot.abort = std::make_shared<SearchAbort>();
     const quint64 attempt = ++slot.attempt;
     slot.deadline.start(m_sources[index].deadlineMs + GraceMs);
-    QThread* worker = QThread::create(
-        [run = m_sources[index].run, abort = slot.abort, mailbox = m_mailbox, index, attempt] {
-            mailbox->post(index, attempt, run(*abort));
-        });
+    QThread* worker =
+        QThread::create([run = m_sources[index].run, abort = slot.abort, mailbox = m_mailbox, index,
+                         attempt] { mailbox->post(index, attempt, run(*abort)); });
     worker->setObjectName(QStringLiteral("Telefonbuch ") + m_sources[index].name);
     // a worker still running when the program ends is left to the end of the process
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
