@@ -151,6 +151,7 @@ private Q_SLOTS:
         search("meier");
         QCOMPARE(window->Phonebook->model()->groupCount(), 3);
         QVERIFY(window->Phonebook->LabSuchstatus->isVisible());
+        keepPicture(window.get(), "telefonbuch-suche-laeuft");
         bool answered = false;
         QTimer::singleShot(0, window.get(), [&] { answered = true; });
         QTRY_VERIFY(answered);

@@ -78,6 +78,8 @@ bool TDFLdapChk::offGuiThread(const std::function<void(LdapPhonebook&)>& step) {
         worker->wait();
     }
     delete worker;
+    // the step's last log lines are shown before its outcome
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     if (!alive)
         return false;
     for (QPushButton* b : buttons)
