@@ -82,10 +82,10 @@ QList<OutsideSource> OutsidePhonebooks::SearchDbsPhonebooks(const QString& text)
             source.askLogInAgain = [settings, ask = m_askLogIn] {
                 const std::optional<DbsLogIn> answer = ask();
                 if (!answer)
-                    return false;
+                    return QStringLiteral("Anmeldung verworfen!");
                 settings->username = answer->user;
                 settings->password = answer->password;
-                return true;
+                return QString();
             };
         return source;
     });

@@ -5,9 +5,11 @@
 #include "phonebooks/PhonebookHits.h"
 #include "phonebooks/extdb/DbsPhonebook.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -142,6 +144,35 @@ private Q_SLOTS:
         QString why;
         search(settingsOf(wrong), "0221", &why, [] { return std::optional<DbsLogIn>(); });
         QCOMPARE(why, QString("Anmeldung verworfen!"));
+    }
+
+    // The phonebook search asks for the log-in on the GUI thread, between two attempts of the
+    // worker; a cancel names the source with "Anmeldung verworfen!".
+    void refusedLogInIsAskedOnTheGuiThread() {
+        if (!servers.hasPostgres())
+            QSKIP("no PostgreSQL service (QVN_PG_PORT)");
+        QVariantMap wrong = servers.postgresConnection("Server", "SELECT 'Zentrale' AS Name");
+        wrong["Passwort"] = "falsch";
+        insertConnection(programData(), "QVNDbs", wrong);
+        OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
+        QList<bool> onGui;
+        std::optional<DbsLogIn> answer = DbsLogIn{servers.pgUser, servers.pgPassword};
+        connectors.setLogInAsker([&] {
+            onGui << (QThread::currentThread() == qApp->thread());
+            return answer;
+        });
+        SearchRun run = searchOutside(connectors, "x");
+        QCOMPARE(onGui, QList<bool>{true});
+        QVERIFY(run.outcome.failures.isEmpty());
+        QCOMPARE(phonebookRows(memory()), QStringList{"Server|Zentrale|"});
+
+        answer.reset();
+        createPhonebookTable(memory());
+        run = searchOutside(connectors, "x");
+        QCOMPARE(onGui.size(), 2);
+        QCOMPARE(run.outcome.failures.size(), 1);
+        QCOMPARE(run.outcome.failures.first().reason, QString("Anmeldung verworfen!"));
+        QVERIFY(phonebookRows(memory()).isEmpty());
     }
 
     void searchOverAllActiveConnections() {

@@ -100,17 +100,18 @@ void OutsideSearch::answered(int index, quint64 attempt, const SourceAnswer& ans
         return;
     slot.deadline.stop();
     const OutsideSource& source = m_sources[index];
+    slot.answer = answer;
     if (answer.logInRefused && source.askLogInAgain) {
         const QPointer<OutsideSearch> alive(this);
-        const bool again = source.askLogInAgain();
-        if (!alive)
+        const QString refused = source.askLogInAgain();
+        if (!alive || m_cancelled)
             return;
-        if (again) {
+        if (refused.isEmpty()) {
             launch(index);
             return;
         }
+        slot.answer.failure = refused;
     }
-    slot.answer = answer;
     slot.done = true;
     release();
 }

@@ -23,9 +23,9 @@ struct OutsideSource {
     std::function<SourceAnswer(SearchAbort&)> run;
     // Puts the answer into Memory.Phonebook (and post-processes it), on the GUI thread.
     std::function<void(const SourceAnswer&)> take;
-    // Asked on the GUI thread when the server refused the log-in: true to run again (with
-    // what the user entered).
-    std::function<bool()> askLogInAgain;
+    // Asked on the GUI thread when the server refused the log-in: an empty text to run again
+    // (with what the user entered), else why not ("Anmeldung verworfen!").
+    std::function<QString()> askLogInAgain;
 };
 
 // The outside steps of one phonebook search: every source runs at once on a worker thread of
