@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "HostileDirectory.h"
 #include "PhonebookServers.h"
 #include "data/DbConnection.h"
 #include "phonebooks/OutsidePhonebooks.h"
@@ -178,10 +179,11 @@ private Q_SLOTS:
     void searchOverAllActiveConnections() {
         settingsOf({{"ConnectionName", "Lokal"}});
         settingsOf({{"ConnectionName", "Aus"}, {"Aktiv", "F"}});
+        HostileDirectory silent(HostileDirectory::Behaviour::Silent);
         settingsOf({{"ConnectionName", "Stumm"},
                     {"Modus", "Remote"},
                     {"Host", "127.0.0.1"},
-                    {"Port", QString::number(servers.silentPort ? servers.silentPort : 9)}});
+                    {"Port", QString::number(silent.port())}});
         if (servers.hasPostgres())
             insertConnection(programData(), "QVNDbs",
                              servers.postgresConnection(

@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "HostileDirectory.h"
 #include "PhonebookServers.h"
 #include "data/DbConnection.h"
 #include "phonebooks/CheckLog.h"
@@ -424,11 +425,12 @@ private Q_SLOTS:
     }
 
     void searchOverAllActiveConnections() {
+        HostileDirectory silent(HostileDirectory::Behaviour::Silent);
         insertConnection(programData(), "QVNLdap",
                          {{"Aktiv", 1},
                           {"ConnectionName", "Stumm"},
                           {"Host", "127.0.0.1"},
-                          {"Port", QString::number(servers.silentPort ? servers.silentPort : 9)},
+                          {"Port", QString::number(silent.port())},
                           {"Timeout", 1}});
         QVariantMap inactive = servers.ldapConnection("Ruhend");
         inactive["Aktiv"] = 0;

@@ -129,6 +129,18 @@ LdapClient::~LdapClient() {
     disconnect();
 }
 
+namespace {
+
+// A step that ran out of the exchange's time: "Zeitüberschreitung: <host> <what> innerhalb von
+// <timeout> s".
+Error timeoutError(const LdapSettings& s, const QString& what) {
+    return Error(QStringLiteral("Zeitüberschreitung: %1 %2 innerhalb von %3 s")
+                     .arg(s.host, what)
+                     .arg(qMax(1, s.timeoutSeconds)));
+}
+
+} // namespace
+
 bool LdapClient::aborted() const {
     return m_abort && m_abort->isAborted();
 }
@@ -142,10 +154,7 @@ void LdapClient::connect(const LdapSettings& s, const CheckLog& log,
     } catch (const Error&) {
         disconnect();
         if (aborted() || deadline.hasExpired())
-            throw Error(QStringLiteral("Zeitüberschreitung: %1 antwortet nicht innerhalb von "
-                                       "%2 s")
-                            .arg(s.host)
-                            .arg(qMax(1, s.timeoutSeconds)));
+            throw timeoutError(s, QStringLiteral("antwortet nicht"));
         throw;
     }
     log.line(QStringLiteral(" Connected: ") + QString::fromUtf8(url));
@@ -189,10 +198,7 @@ QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadlin
     } catch (const Error&) {
         disconnect();
         if (aborted() || deadline.hasExpired())
-            throw Error(QStringLiteral("Zeitüberschreitung: %1 beantwortet den TLS-Aufbau nicht "
-                                       "innerhalb von %2 s")
-                            .arg(s.host)
-                            .arg(qMax(1, s.timeoutSeconds)));
+            throw timeoutError(s, QStringLiteral("beantwortet den TLS-Aufbau nicht"));
         throw;
     }
     return urlText;
@@ -206,9 +212,9 @@ QString LdapClient::serverCertificateProblem(const LdapSettings& s) {
     SearchAbort probeAbort;
     LdapClient probe(&probeAbort);
     try {
-        const DeadlineGuard guard(probeAbort,
-                                  QDeadlineTimer(qint64(qMax(1, s.timeoutSeconds)) * 1000));
-        probe.open(unchecked, QDeadlineTimer(qint64(qMax(1, s.timeoutSeconds)) * 1000), {});
+        const QDeadlineTimer deadline(qint64(qMax(1, s.timeoutSeconds)) * 1000);
+        const DeadlineGuard guard(probeAbort, deadline);
+        probe.open(unchecked, deadline, {});
         berval der{0, nullptr};
         if (ldap_get_option(probe.m_ld, LDAP_OPT_X_TLS_PEERCERT, &der) != LDAP_OPT_SUCCESS ||
             !der.bv_val)
