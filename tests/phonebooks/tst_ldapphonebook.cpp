@@ -1,6 +1,7 @@
 #include "DataModuleFixture.h"
 #include "HostileDirectory.h"
 #include "PhonebookServers.h"
+#include "ScriptedPrompter.h"
 #include "data/DbConnection.h"
 #include "phonebooks/CheckLog.h"
 #include "phonebooks/OutsidePhonebooks.h"
@@ -8,10 +9,13 @@
 #include "phonebooks/ldap/LdapDefaults.h"
 #include "phonebooks/ldap/LdapFilter.h"
 #include "phonebooks/ldap/LdapPhonebook.h"
+#include "phonebooks/ldap/TDFLdapChk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -446,6 +450,30 @@ private Q_SLOTS:
         QCOMPARE(phonebookRows(memory()), QStringList{"Verzeichnis|Berg|0221 4711"});
         // the silent one's second of waiting passed with the event loop running
         QVERIFY2(run.ticks >= 5, qPrintable(QString::number(run.ticks)));
+    }
+
+    // "Connect" of the check window to an LDAPS server that never answers: the window goes on
+    // handling its events, and the step ends at the connection's timeout with the reason.
+    void checkWindowConnectsOffTheGuiThread() {
+        ScriptedPrompter prompter;
+        HostileDirectory silent(HostileDirectory::Behaviour::Silent);
+        const LdapSettings s = settingsOf({{"Port", QString::number(silent.port())},
+                                           {"SSLStartMode", "Implicit"},
+                                           {"Timeout", 1}});
+        TDFLdapChk check(memory(), [s] { return s; });
+        check.show();
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(50);
+        check.ButConnect->click();
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY2(prompter.texts().first().startsWith("Zeitüberschreitung"),
+                 qPrintable(prompter.texts().first()));
+        QVERIFY(check.LdapMemoResult->toPlainText().contains(" Error: Zeitüberschreitung"));
+        QVERIFY(check.ButConnect->isEnabled());
+        QVERIFY(!check.phonebook().isConnected());
     }
 
     void postProcessingRunsOnThisConnectionsHits() {

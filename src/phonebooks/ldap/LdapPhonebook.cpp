@@ -42,6 +42,7 @@ int LdapPhonebook::Connect(const LdapSettings& s) {
         m_log.line(QStringLiteral(" Passwort: ") + CheckLog::masked(s.password));
     }
     try {
+        const DeadlineGuard guard(m_abort, m_deadline);
         m_client.connect(s, m_log, m_deadline);
         return 0;
     } catch (const Error& e) {
@@ -68,6 +69,7 @@ int LdapPhonebook::Search(const LdapSettings& s, const QString& text) {
     started.start();
     m_cut = 0;
     const int limit = entryLimit(s);
+    const DeadlineGuard guard(m_abort, m_deadline);
     const LdapSearchOutcome outcome =
         m_client.search(s, m_lastFilter, m_deadline, [&](const LdapEntry& entry) {
             return takeEntry(s, entry) && m_answer.hits.size() < limit;
@@ -134,7 +136,6 @@ void LdapPhonebook::Disconnect() {
 
 SourceAnswer LdapPhonebook::searchOnce(const LdapSettings& s, const QString& text,
                                        SearchAbort& abort) {
-    const DeadlineGuard guard(abort, exchangeDeadline(s));
     LdapPhonebook ldap({}, &abort);
     ldap.Search(s, text);
     return ldap.takeAnswer();
