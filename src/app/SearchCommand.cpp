@@ -10,6 +10,7 @@
 #include "phonebooks/OutsidePhonebooks.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -17,7 +18,20 @@ namespace qvn {
 
 int printPhonebookSearch(DbConnection& journal, const QString& text,
                          PhonebookConnectors* connectors, QTextStream& out, QTextStream& err) {
-    const PhonebookSourceFailures failures = phonebook::search(journal, text, connectors);
+    // every source ends at its own deadline: the loop ends when the last one has
+    PhonebookSearchOutcome outcome;
+    bool finished = false;
+    QEventLoop loop;
+    PhonebookSearchReport report;
+    report.finished = [&](const PhonebookSearchOutcome& o) {
+        outcome = o;
+        finished = true;
+        loop.quit();
+    };
+    phonebook::search(journal, text, connectors, std::move(report));
+    if (!finished)
+        loop.exec();
+    const PhonebookSourceFailures& failures = outcome.failures;
     for (const phonebook::Hit& h : phonebook::hitsBySource(journal))
         out << QStringList{h.source, h.name,   h.vorname, h.arbeit,
                            h.mobil,  h.privat, h.anrede,  h.titel}
@@ -25,8 +39,10 @@ int printPhonebookSearch(DbConnection& journal, const QString& text,
             << '\n';
     out.flush();
     for (const PhonebookSourceFailure& f : failures)
-        err << "quorvin: Verbindungsaufbau " << f.source << " gescheitert!"
+        err << "quorvin: " << f.headline()
             << (f.reason.isEmpty() ? QString() : QStringLiteral(" (") + f.reason + u')') << '\n';
+    for (const QString& note : std::as_const(outcome.notes))
+        err << "quorvin: Hinweis: " << note << '\n';
     err.flush();
     return failures.isEmpty() ? 0 : 3;
 }

@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace qvn {
@@ -76,17 +78,37 @@ void TCallWindowForm::runPhonebookSearch() {
         if (!m_dataModule->isJournalOpen())
             throw Error(QStringLiteral("Die Suche ist nicht möglich: die Datenbank ist nicht "
                                        "geöffnet."));
-        PhonebookSourceFailures failures;
-        {
-            WaitCursor wait;
-            failures = phonebook::search(m_dataModule->Database(), text, phonebookConnectors());
-            Phonebook->showResults(m_dataModule->Database());
-            ActTelefonbuch->trigger();
-        }
+        const QPointer<TCallWindowForm> window(this);
+        PhonebookSearchReport report;
+        // the outside phonebooks answer later, each on its own: their hits join the page
+        report.progressed = [window] {
+            if (window)
+                window->Phonebook->showResults(window->m_dataModule->Database());
+        };
+        report.finished = [window](const PhonebookSearchOutcome& outcome) {
+            if (window)
+                window->phonebookSearchFinished(outcome);
+        };
+        WaitCursor wait;
+        Phonebook->showSearchState(phonebookConnectors()
+                                       ? QStringLiteral("Die Telefonbücher werden durchsucht …")
+                                       : QString());
+        phonebook::search(m_dataModule->Database(), text, phonebookConnectors(), std::move(report));
+        Phonebook->showResults(m_dataModule->Database());
+        ActTelefonbuch->trigger();
+    });
+}
+
+void TCallWindowForm::phonebookSearchFinished(const PhonebookSearchOutcome& outcome) {
+    Phonebook->showSearchState(outcome.notes.join(u'\n'));
+    if (outcome.failures.isEmpty())
+        return;
+    // shown from the window's own turn of the event loop, not from inside the search's report
+    QTimer::singleShot(0, this, [failures = outcome.failures] {
         // one source's failure never hides the others' hits
-        for (const PhonebookSourceFailure& failure : std::as_const(failures))
-            error(QStringLiteral("Verbindungsaufbau ") + failure.source +
-                  QStringLiteral(" gescheitert!"));
+        for (const PhonebookSourceFailure& failure : failures)
+            error(failure.headline() +
+                  (failure.reason.isEmpty() ? QString() : u'\n' + failure.reason));
     });
 }
 

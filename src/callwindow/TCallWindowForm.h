@@ -25,6 +25,7 @@ class CallWindowSettings;
 class DeviceLink;
 class DeviceLinks;
 class PhonebookPage;
+struct PhonebookSearchOutcome;
 struct StatusPanel;
 class TDFZielUse;
 class TDMDbIsam;
@@ -72,6 +73,7 @@ public:
     void dockSpeedDial();
     // The search over every phonebook with the dial field's text; the hits go to "Telefonbuch".
     void runPhonebookSearch();
+    void phonebookSearchFinished(const PhonebookSearchOutcome& outcome);
 
     // Top bar
     QWidget* PanelTop;

@@ -8,6 +8,12 @@ namespace {
 PhonebookConnectors* installedConnectors = nullptr;
 }
 
+QString PhonebookSourceFailure::headline() const {
+    return (connected ? QStringLiteral("Suche in %1 gescheitert!")
+                      : QStringLiteral("Verbindungsaufbau %1 gescheitert!"))
+        .arg(source);
+}
+
 PhonebookConnectors* phonebookConnectors() {
     return installedConnectors;
 }

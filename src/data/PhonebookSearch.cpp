@@ -94,15 +94,17 @@ void SearchCallLog(DbConnection& db, const QString& text) {
             s.params);
 }
 
-PhonebookSourceFailures search(DbConnection& db, const QString& text,
-                               PhonebookConnectors* connectors) {
+void search(DbConnection& db, const QString& text, PhonebookConnectors* connectors,
+            PhonebookSearchReport report) {
+    // the table is made anew: late hits of a search still running must not reach it
+    if (connectors)
+        connectors->stopOutsideSearch();
     SearchKontakte(db, text);
     SearchCallLog(db, text);
-    if (!connectors)
-        return {};
-    PhonebookSourceFailures failures = connectors->SearchLdapPhonebooks(text);
-    failures += connectors->SearchDbsPhonebooks(text);
-    return failures;
+    if (connectors)
+        connectors->SearchOutsidePhonebooks(text, std::move(report));
+    else if (report.finished)
+        report.finished({});
 }
 
 QList<Hit> hitsBySource(DbConnection& db) {

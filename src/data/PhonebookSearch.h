@@ -29,11 +29,11 @@ void SearchKontakte(DbConnection& db, const QString& text);
 // number is put into Arbeit, the source is "CallLog".
 void SearchCallLog(DbConnection& db, const QString& text);
 
-// The whole search: both local steps (an engine error ends the search: thrown), then the LDAP
-// and the external database steps of `connectors` (skipped when nullptr). Returns the outside
-// sources that failed; the hits of the others are in the table.
-PhonebookSourceFailures search(DbConnection& db, const QString& text,
-                               PhonebookConnectors* connectors);
+// The whole search: both local steps at once (an engine error ends the search: thrown), then
+// the LDAP and the external database steps of `connectors`, which run on and report through
+// `report` as their sources answer. Without connectors `finished` runs at once, with nothing.
+void search(DbConnection& db, const QString& text, PhonebookConnectors* connectors,
+            PhonebookSearchReport report);
 
 // The rows of Memory.Phonebook, grouped by source in the order the steps appended them.
 QList<Hit> hitsBySource(DbConnection& db);

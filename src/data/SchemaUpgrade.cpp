@@ -119,6 +119,16 @@ void prepareLdap(DbConnection& db) {
             QLatin1String(f), [](int size) { return size == 64; }, 96, QString());
 }
 
+void prepareDbs(DbConnection& db) {
+    const TableDef def = qvnDbs();
+    if (!existsOrCreate(db, def))
+        return;
+    TableUpgrade up(db, def);
+    for (const char* f : {"Datenbankverzeichnis", "Privatverzeichnis"})
+        up.resizeIf(
+            QLatin1String(f), [](int size) { return size < 255; }, 255, QString());
+}
+
 void prepareCallLog(DbConnection& db) {
     const TableDef def = callLog();
     if (existsOrCreate(db, def)) {
@@ -191,7 +201,8 @@ void prepareTether(DbConnection& db) {
 PreparationResult prepareTables(DbConnection& data, DbConnection& programData) {
     PreparationResult result;
     prepareLdap(programData);
-    for (const TableDef& def : {qvnOutlook(), qvnDbs(), lumisig(), qvnZieltasten()})
+    prepareDbs(programData);
+    for (const TableDef& def : {qvnOutlook(), lumisig(), qvnZieltasten()})
         existsOrCreate(programData, def);
     prepareCallLog(data);
     result.contactKeysAdded = prepareKontakte(data);

@@ -20,11 +20,15 @@ OutsidePhonebooks::OutsidePhonebooks(DbConnection& programData, DbConnection& jo
     , m_memory(memory)
     , m_secrets(secrets) {}
 
-template <class Settings, class Run>
-PhonebookSourceFailures OutsidePhonebooks::searchEach(const QString& table, Run run) {
-    PhonebookSourceFailures failures;
+OutsidePhonebooks::~OutsidePhonebooks() {
+    delete m_search;
+}
+
+template <class Settings, class MakeSource>
+QList<OutsideSource> OutsidePhonebooks::sourcesOf(const QString& table, MakeSource source) {
+    QList<OutsideSource> sources;
     if (!m_programData.isOpen())
-        return failures;
+        return sources;
     QList<QSqlRecord> rows;
     QSqlQuery q = m_programData.select(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
     while (q.next())
@@ -33,39 +37,74 @@ PhonebookSourceFailures OutsidePhonebooks::searchEach(const QString& table, Run 
         const QString name = row.value(QStringLiteral("ConnectionName")).toString();
         try {
             const Settings settings = Settings::fromRecord(row, m_secrets);
-            if (!settings.active)
-                continue;
-            if (const QString why = run(settings); !why.isNull())
-                failures.append({name, why});
+            if (settings.active)
+                sources << source(settings);
         } catch (const std::exception& e) {
-            failures.append({name, QString::fromUtf8(e.what())});
+            SourceAnswer failed;
+            failed.failure = QString::fromUtf8(e.what());
+            sources << OutsideSource{name, 0, [failed](SearchAbort&) { return failed; }, {}, {}};
         }
     }
-    return failures;
+    return sources;
 }
 
-PhonebookSourceFailures OutsidePhonebooks::SearchLdapPhonebooks(const QString& text) {
-    PhonebookHits hits(m_memory);
-    return searchEach<LdapSettings>(QStringLiteral("QVNLdap"), [&](const LdapSettings& s) {
-        LdapPhonebook ldap(hits);
-        if (ldap.Connect(s) != 0)
-            return ldap.lastError();
-        ldap.Search(s, text);
-        ldap.Disconnect();
-        return QString();
+QList<OutsideSource> OutsidePhonebooks::SearchLdapPhonebooks(const QString& text) {
+    return sourcesOf<LdapSettings>(QStringLiteral("QVNLdap"), [&](const LdapSettings& s) {
+        OutsideSource source;
+        source.name = s.connectionName;
+        source.deadlineMs = qMax(1, s.timeoutSeconds) * 1000;
+        source.run = [s, text](SearchAbort& abort) {
+            return LdapPhonebook::searchOnce(s, text, abort);
+        };
+        source.take = [this, s](const SourceAnswer& answer) {
+            PhonebookHits hits(m_memory);
+            LdapPhonebook::appendTo(hits, s, answer);
+        };
+        return source;
     });
 }
 
-PhonebookSourceFailures OutsidePhonebooks::SearchDbsPhonebooks(const QString& text) {
-    PhonebookHits hits(m_memory);
-    return searchEach<DbsSettings>(QStringLiteral("QVNDbs"), [&](const DbsSettings& s) {
-        DbsPhonebook dbs(hits, {}, m_askLogIn);
-        if (dbs.Connect(s) != 0)
-            return dbs.lastError();
-        dbs.Search(s, text);
-        dbs.Disconnect();
-        return QString();
+QList<OutsideSource> OutsidePhonebooks::SearchDbsPhonebooks(const QString& text) {
+    return sourcesOf<DbsSettings>(QStringLiteral("QVNDbs"), [&](const DbsSettings& s) {
+        // the log-in the user enters is used for the next attempt
+        const auto settings = std::make_shared<DbsSettings>(s);
+        OutsideSource source;
+        source.name = s.connectionName;
+        source.deadlineMs = DbsPhonebook::OpenTimeoutMs + DbsPhonebook::QueryTimeoutMs;
+        source.run = [settings, text](SearchAbort& abort) {
+            return DbsPhonebook::searchOnce(*settings, text, abort);
+        };
+        source.take = [this, s](const SourceAnswer& answer) {
+            PhonebookHits hits(m_memory);
+            DbsPhonebook::appendTo(hits, s, answer);
+        };
+        if (m_askLogIn)
+            source.askLogInAgain = [settings, ask = m_askLogIn] {
+                const std::optional<DbsLogIn> answer = ask();
+                if (!answer)
+                    return QStringLiteral("Anmeldung verworfen!");
+                settings->username = answer->user;
+                settings->password = answer->password;
+                return QString();
+            };
+        return source;
     });
+}
+
+void OutsidePhonebooks::SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) {
+    stopOutsideSearch();
+    m_search = new OutsideSearch(SearchLdapPhonebooks(text) + SearchDbsPhonebooks(text),
+                                 std::move(report));
+    m_search->start();
+}
+
+void OutsidePhonebooks::stopOutsideSearch() {
+    if (!m_search)
+        return;
+    // it may be the caller: freed once its call has returned
+    m_search->cancel();
+    m_search->deleteLater();
+    m_search = nullptr;
 }
 
 QList<OutlookProfile> OutsidePhonebooks::outlookProfiles(const QString& name) {

@@ -3,6 +3,9 @@
 #include "data/PhonebookConnectors.h"
 #include "phonebooks/addressbook/OutlookProfile.h"
 #include "phonebooks/extdb/DbsPhonebook.h"
+#include "phonebooks/search/OutsideSearch.h"
+
+#include <QPointer>
 
 namespace qvn {
 
@@ -10,28 +13,35 @@ class ConnectionSecrets;
 class DbConnection;
 
 // The phonebook connectors as the contacts window and the phonebook search reach them: the
-// active rows of QVNLdap and QVNDbs are searched one after the other, the active address-book
-// profiles of QVNOutlook imported into Kontakte. A failing connection is returned with its
-// reason and the others go on.
+// active rows of QVNLdap and QVNDbs are searched at once, each on a worker thread of its own,
+// the active address-book profiles of QVNOutlook imported into Kontakte. A failing connection
+// is reported with its reason and the others go on.
 class OutsidePhonebooks : public PhonebookConnectors {
 public:
     // `programData` holds the connection tables, `journal` the contacts, `memory` is a
     // connection to the shared in-memory database. `secrets` may be nullptr (no passwords).
     OutsidePhonebooks(DbConnection& programData, DbConnection& journal, DbConnection& memory,
                       ConnectionSecrets* secrets);
+    ~OutsidePhonebooks() override;
 
-    // Asked when a database server wants a log-in (the GUI shows the remote log-in dialog).
+    // Asked on the GUI thread when a database server wants a log-in (the GUI shows the remote
+    // log-in dialog).
     void setLogInAsker(DbsLogInAsker asker) { m_askLogIn = std::move(asker); }
 
-    PhonebookSourceFailures SearchLdapPhonebooks(const QString& text) override;
-    PhonebookSourceFailures SearchDbsPhonebooks(const QString& text) override;
+    void SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) override;
+    void stopOutsideSearch() override;
+    // The sources of the two outside steps: every active row of QVNLdap, of QVNDbs, in the
+    // order of their IDs.
+    QList<OutsideSource> SearchLdapPhonebooks(const QString& text);
+    QList<OutsideSource> SearchDbsPhonebooks(const QString& text);
     int ImportOutlookProfiles() override;
     void OpenContactInOutlook(const QString& entryId) override;
 
 private:
-    // Runs `search` for every active row of `table`, in the order of their IDs.
-    template <class Settings, class Run>
-    PhonebookSourceFailures searchEach(const QString& table, Run run);
+    // One source for every active row of `table`, in the order of their IDs; `source` makes
+    // it from the row's settings. A row whose settings cannot be read fails at once.
+    template <class Settings, class MakeSource>
+    QList<OutsideSource> sourcesOf(const QString& table, MakeSource source);
 
     // The profiles of QVNOutlook, or the one of this name.
     QList<OutlookProfile> outlookProfiles(const QString& name = QString());
@@ -41,6 +51,7 @@ private:
     DbConnection& m_memory;
     ConnectionSecrets* m_secrets;
     DbsLogInAsker m_askLogIn;
+    QPointer<OutsideSearch> m_search;
 };
 
 } // namespace qvn

@@ -1,6 +1,7 @@
 // `quorvin --search TEXT`: the program against a data folder with contacts and a journal, and
 // the printing with outside phonebooks faked behind their seam.
 #include "DataModuleFixture.h"
+#include "HostileDirectory.h"
 #include "PhonebookData.h"
 #include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
@@ -140,6 +141,117 @@ private Q_SLOTS:
         QVERIFY(out.contains("Kunden-DB\tLindner\t\t0221 5"));
         QVERIFY(!out.contains("Adam"));
         QVERIFY(out.contains("Server\tZentrale\t\t0221 1"));
+    }
+
+    // A source that stays silent, answers too much or fails after a good connection is named
+    // with its reason (exit 3), or what was left out of its hits is said (exit 0); the
+    // directory beside it still prints, and nothing waits beyond the source's timeout.
+    void hostileSourcesAreBoundedAndNamed_data() {
+        using Behaviour = HostileDirectory::Behaviour;
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("behaviour"); // -1: no hostile directory
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("valueBytes");
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");     // must be on the error output
+        QTest::addColumn<int>("hostileHits"); // lines of the source "Feind" on the output
+        const int silent = int(Behaviour::Silent);
+        const QVariantMap ldaps{{"SSLStartMode", "Implicit"}, {"Timeout", 1}};
+        QTest::newRow("LDAPS to a silent server")
+            << "QVNLdap" << silent << 0 << 0 << ldaps << 3
+            << "Verbindungsaufbau Feind gescheitert! (Zeitüberschreitung" << 0;
+        QTest::newRow("automatic TLS on another port than 389, silent")
+            << "QVNLdap" << silent << 0 << 0
+            << QVariantMap{{"SSLStartMode", "Automatic"}, {"Timeout", 1}} << 3
+            << "Verbindungsaufbau Feind gescheitert! (Zeitüberschreitung" << 0;
+        QTest::newRow("StartTLS to a silent server")
+            << "QVNLdap" << silent << 0 << 0
+            << QVariantMap{{"SSLStartMode", "Explicit"}, {"Timeout", 1}} << 3
+            << "Verbindungsaufbau Feind gescheitert! (Zeitüberschreitung" << 0;
+        QTest::newRow("search never answered")
+            << "QVNLdap" << int(Behaviour::SearchNeverAnswered) << 0 << 0
+            << QVariantMap{{"Timeout", 2}, {"SearchTimeout", 0}} << 3
+            << "Suche in Feind gescheitert! (Zeitüberschreitung" << 0;
+        QTest::newRow("200000 entries")
+            << "QVNLdap" << int(Behaviour::Entries) << 200000 << 0 << QVariantMap{{"Timeout", 10}}
+            << 0 << "Hinweis: Feind: nur die ersten 1000 Einträge" << 1000;
+        QTest::newRow("an attribute of 50 MB") << "QVNLdap" << int(Behaviour::Entries) << 1
+                                               << 50'000'000 << QVariantMap{{"Timeout", 10}} << 3
+                                               << "Suche in Feind gescheitert! (Eine Antwort" << 0;
+        QTest::newRow("names longer than their field")
+            << "QVNLdap" << int(Behaviour::Entries) << 3 << 100 << QVariantMap{{"Timeout", 10}} << 0
+            << "Hinweis: Feind: 3 zu lange Werte wurden gekürzt" << 3;
+        QTest::newRow("wrong base DN")
+            << "QVNLdap" << -1 << 0 << 0 << QVariantMap{{"DN", "ou=fehlt,dc=quorvin,dc=test"}} << 3
+            << "Suche in Feind gescheitert! (No such object" << 0;
+        QTest::newRow("broken filter")
+            << "QVNLdap" << -1 << 0 << 0 << QVariantMap{{"CN", "(sn=:SearchString"}} << 3
+            << "Suche in Feind gescheitert! (Bad search filter" << 0;
+        QTest::newRow("PostgreSQL that accepts and stays silent")
+            << "QVNDbs" << silent << 0 << 0 << QVariantMap{{"Modus", "Remote"}} << 3
+            << "Verbindungsaufbau Feind gescheitert! (Zeitüberschreitung" << 0;
+        QTest::newRow("SQL error of a database")
+            << "QVNDbs" << -1 << 0 << 0 << QVariantMap{{"SQL", "SELECT Name FROM Fehlt"}} << 3
+            << "Suche in Feind gescheitert! (SQL-Fehler: no such table: Fehlt" << 0;
+        QTest::newRow("temp.db and main.sqlite in the folder")
+            << "QVNDbs" << -1 << 0 << 0 << QVariantMap{{"Datenbankverzeichnis", "mit-temp"}} << 0
+            << "" << 1;
+    }
+    void hostileSourcesAreBoundedAndNamed() {
+        QFETCH(QString, table);
+        QFETCH(int, behaviour);
+        QFETCH(int, entries);
+        QFETCH(int, valueBytes);
+        QFETCH(QVariantMap, row);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        QFETCH(int, hostileHits);
+        const PhonebookServers servers = PhonebookServers::fromEnvironment();
+        if (!servers.hasLdap())
+            QSKIP("no LDAP service (scripts/services)");
+        std::unique_ptr<HostileDirectory> hostile;
+        if (behaviour >= 0)
+            hostile = std::make_unique<HostileDirectory>(HostileDirectory::Behaviour(behaviour),
+                                                         entries, valueBytes);
+        DbConnection& programData = data->dm.DatabasePD();
+        insertConnection(programData, "QVNLdap", servers.ldapConnection("Verzeichnis"));
+        QVariantMap values;
+        if (table == "QVNLdap") {
+            values = servers.ldapConnection("Feind");
+        } else {
+            const QString folder = home->filePath("extern");
+            QDir().mkpath(folder + "/mit-temp");
+            for (const QString& file : {"Kunden.sqlite", "mit-temp/Kunden.sqlite",
+                                        "mit-temp/temp.db", "mit-temp/main.sqlite"}) {
+                DbConnection customers("Kunden");
+                customers.openFile(folder + '/' + file, false);
+                customers.exec("CREATE TABLE Personen (Nachname TEXT)");
+                customers.exec("INSERT INTO Personen VALUES ('Berger')");
+            }
+            values = {{"Aktiv", "T"},
+                      {"ConnectionName", "Feind"},
+                      {"Modus", "Local"},
+                      {"Datenbankverzeichnis", folder},
+                      {"SQL", "SELECT Nachname AS Name FROM Kunden.Personen"},
+                      {"Attributes", "Name"},
+                      {"AssignedFields", "Name"}};
+            if (row.contains("Datenbankverzeichnis"))
+                row["Datenbankverzeichnis"] = folder + '/' + row["Datenbankverzeichnis"].toString();
+        }
+        if (hostile)
+            values.insert({{"Host", "127.0.0.1"}, {"Port", QString::number(hostile->port())}});
+        values.insert(row);
+        insertConnection(programData, table, values);
+        data->dm.shutdown();
+
+        QString out, errText;
+        QCOMPARE(quorvin({"--search", "Berg"}, &out, &errText), exitCode);
+        QVERIFY2(errText.contains(err), qPrintable(errText.left(2000)));
+        QVERIFY2(out.contains("Verzeichnis\tBerg\tAnna"), qPrintable(out.left(2000)));
+        QCOMPARE(out.count("\nFeind\t") + int(out.startsWith("Feind\t")), hostileHits);
+        for (const QString& line : out.split('\n'))
+            QVERIFY(line.section('\t', 1, 1).size() <= 32);
     }
 
     void withoutDatabaseItSaysSo() {

@@ -1,8 +1,10 @@
 // The call window's contacts, phonebook search and speed-dial entries, with a real data module
 // and outside phonebooks faked behind their seam.
 #include "DataModuleFixture.h"
+#include "HostileDirectory.h"
 #include "KeepPicture.h"
 #include "PhonebookData.h"
+#include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -18,10 +20,12 @@
 #include "callwindow/speeddial/TDFZielKfg.h"
 #include "callwindow/speeddial/TDFZielUse.h"
 #include "data/SpeedDialTable.h"
+#include "phonebooks/OutsidePhonebooks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -108,13 +112,18 @@ private Q_SLOTS:
         InstalledConnectors installed(&outside);
         search("meier");
         QCOMPARE(window->PCClient->currentWidget(), window->TSTelefonbuch);
-        QCOMPARE(
+        // the local groups at once, the outside ones as they answer
+        QCOMPARE(groupCaptions(*window->Phonebook->model()).size(), 3);
+        QVERIFY(window->Phonebook->LabSuchstatus->isVisible());
+        QTRY_COMPARE(
             groupCaptions(*window->Phonebook->model()),
             (QStringList{"Quelle : Kontakte / Anzahl: 1", "Quelle : Profil A / Anzahl: 1",
                          "Quelle : CallLog / Anzahl: 1", "Quelle : LDAP Filiale / Anzahl: 1"}));
         QCOMPARE(window->Phonebook->cxGridPhonebookResultDBTableView1->currentIndex(), firstHit(0));
+        QTRY_COMPARE(prompter.texts(),
+                     QStringList{"Verbindungsaufbau LDAP Zentrale gescheitert!\nkeine Verbindung"});
+        QVERIFY(!window->Phonebook->LabSuchstatus->isVisible());
         keepPicture(window.get(), "telefonbuch");
-        QCOMPARE(prompter.texts(), QStringList{"Verbindungsaufbau LDAP Zentrale gescheitert!"});
         QCOMPARE(prompter.shown.first().caption, QString("Fehler"));
         prompter.clear();
         // without outside phonebooks only the local groups
@@ -124,13 +133,44 @@ private Q_SLOTS:
         setPhonebookConnectors(&outside);
     }
 
+    // A directory that accepts and never answers the TLS handshake: the local hits show at
+    // once, the window goes on handling its events, and at the connection's timeout the
+    // directory is named with the reason.
+    void silentDirectoryLeavesTheWindowAnswering() {
+        HostileDirectory silent(HostileDirectory::Behaviour::Silent);
+        insertConnection(data->dm.DatabasePD(), "QVNLdap",
+                         {{"Aktiv", 1},
+                          {"ConnectionName", "Stumm"},
+                          {"Host", "127.0.0.1"},
+                          {"Port", QString::number(silent.port())},
+                          {"SSLStartMode", "Implicit"},
+                          {"Timeout", 1}});
+        OutsidePhonebooks outside(data->dm.DatabasePD(), data->dm.Database(), data->dm.Memory(),
+                                  nullptr);
+        InstalledConnectors installed(&outside);
+        search("meier");
+        QCOMPARE(window->Phonebook->model()->groupCount(), 3);
+        QVERIFY(window->Phonebook->LabSuchstatus->isVisible());
+        keepPicture(window.get(), "telefonbuch-suche-laeuft");
+        bool answered = false;
+        QTimer::singleShot(0, window.get(), [&] { answered = true; });
+        QTRY_VERIFY(answered);
+        QVERIFY(prompter.texts().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.texts().size(), 1, 10000);
+        QVERIFY2(prompter.texts().first().startsWith(
+                     "Verbindungsaufbau Stumm gescheitert!\nZeitüberschreitung"),
+                 qPrintable(prompter.texts().first()));
+        QCOMPARE(window->Phonebook->model()->groupCount(), 3);
+        prompter.clear();
+    }
+
     void enterSearchesWhenSoChosen() {
         settingsPage<PageUserSettings>(form)->CBShortkey->setCurrentIndex(3);
         window->SetEnterAction(-1);
         window->EdiNumberToDial->setText("0221");
         QTest::keyClick(window->EdiNumberToDial, Qt::Key_Return);
         QCOMPARE(window->PCClient->currentWidget(), window->TSTelefonbuch);
-        QCOMPARE(window->Phonebook->model()->groupCount(), 2);
+        QTRY_COMPARE(window->Phonebook->model()->groupCount(), 2);
     }
 
     // Only number cells dial on a double click; "&anrufen" on a name finds nothing to dial.

@@ -97,7 +97,7 @@ private Q_SLOTS:
     void searchFindsNamesAndNumbers() {
         QFETCH(QString, text);
         QFETCH(QStringList, hits);
-        QVERIFY(phonebook::search(db(), text, nullptr).isEmpty());
+        phonebook::search(db(), text, nullptr, {});
         QCOMPARE(hitLines(db()), hits);
     }
 
@@ -131,9 +131,22 @@ private Q_SLOTS:
     }
 
     void secondSearchReplacesTheFirst() {
-        phonebook::search(db(), "meier", nullptr);
-        phonebook::search(db(), "weber", nullptr);
+        phonebook::search(db(), "meier", nullptr, {});
+        phonebook::search(db(), "weber", nullptr, {});
         QCOMPARE(hitLines(db()), QStringList{"Büro-Outlook|Weber|Jan|"});
+        // the outside sources of the first search answer late: never into the second's table
+        FakeConnectors outside(db());
+        outside.ldap = {"LDAP Zentrale"};
+        int finished = 0;
+        phonebook::search(db(), "meier", &outside, {{}, [&](const auto&) {
+                                                        ++finished;
+                                                    }});
+        phonebook::search(db(), "weber", &outside, {{}, [&](const auto&) {
+                                                        ++finished;
+                                                    }});
+        QTRY_COMPARE(finished, 1);
+        QCOMPARE(column(db(), "SELECT Source || '|' || ifnull(Arbeit, '') FROM Memory.Phonebook"),
+                 (QStringList{"Büro-Outlook|", "LDAP Zentrale|weber"}));
     }
 
     // Quotes and wildcards typed are characters to find, never SQL or patterns.
@@ -161,9 +174,13 @@ private Q_SLOTS:
         outside.ldap = {"LDAP Zentrale", "LDAP Filiale"};
         outside.dbs = {"Warenwirtschaft"};
         outside.failing = {"LDAP Zentrale"};
-        const PhonebookSourceFailures failures = phonebook::search(db(), "meier", &outside);
-        QCOMPARE(failures.size(), 1);
-        QCOMPARE(failures.first().source, QString("LDAP Zentrale"));
+        std::optional<PhonebookSourceFailures> failures;
+        phonebook::search(db(), "meier", &outside, {{}, [&](const PhonebookSearchOutcome& o) {
+                                                        failures = o.failures;
+                                                    }});
+        QTRY_VERIFY(failures);
+        QCOMPARE(failures->size(), 1);
+        QCOMPARE(failures->first().source, QString("LDAP Zentrale"));
         QCOMPARE(column(db(), "SELECT DISTINCT Source FROM Memory.Phonebook ORDER BY rowid"),
                  (QStringList{"Kontakte", "CallLog", "LDAP Filiale", "Warenwirtschaft"}));
     }

@@ -332,6 +332,27 @@ private Q_SLOTS:
                  QStringList{"Firma64"});
     }
 
+    // Folder paths were cut to 64 characters: the fields take whole paths, the rows stay.
+    void oldDbsTableTakesWholeFolderPaths() {
+        TableDef old = schema::qvnDbs();
+        for (FieldDef& f : old.fields)
+            if (f.name == "Datenbankverzeichnis" || f.name == "Privatverzeichnis")
+                f.size = 64;
+        structure::createTable(*programData, old);
+        programData->exec("INSERT INTO QVNDbs (ConnectionName, Datenbankverzeichnis) "
+                          "VALUES ('Lager', '/srv/daten')");
+        prepare();
+        const TableDef current = schema::qvnDbs();
+        for (const FieldDef& f : structure::fields(*programData, "QVNDbs"))
+            QCOMPARE(f, *current.field(f.name));
+        QCOMPARE(current.field("Datenbankverzeichnis")->size, 255);
+        const QString path = "/srv/" + QString(150, u'v') + "/Telefonbuch";
+        programData->exec("UPDATE QVNDbs SET Datenbankverzeichnis = :P", {{"P", path}});
+        QCOMPARE(firstColumn(*programData,
+                             "SELECT ConnectionName || ' ' || Datenbankverzeichnis FROM QVNDbs"),
+                 QStringList{"Lager " + path});
+    }
+
     void engineErrorEndsPreparation() {
         data->exec("CREATE VIEW CallLog AS SELECT 1 AS x");
         QVERIFY_THROWS_EXCEPTION(Error, prepare());

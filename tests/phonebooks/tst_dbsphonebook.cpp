@@ -1,13 +1,16 @@
 #include "DataModuleFixture.h"
+#include "HostileDirectory.h"
 #include "PhonebookServers.h"
 #include "data/DbConnection.h"
 #include "phonebooks/OutsidePhonebooks.h"
 #include "phonebooks/PhonebookHits.h"
 #include "phonebooks/extdb/DbsPhonebook.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -45,8 +48,7 @@ class TstDbsPhonebook : public QObject {
 
     QStringList search(const DbsSettings& s, const QString& text, QString* failure = nullptr,
                        DbsLogInAsker asker = {}) {
-        PhonebookHits hits(memory());
-        DbsPhonebook dbs(hits, {}, std::move(asker));
+        DbsPhonebook dbs({}, std::move(asker));
         if (dbs.Connect(s) != 0) {
             if (failure)
                 *failure = dbs.lastError();
@@ -54,6 +56,8 @@ class TstDbsPhonebook : public QObject {
         }
         dbs.Search(s, text);
         dbs.Disconnect();
+        PhonebookHits hits(memory());
+        DbsPhonebook::appendTo(hits, s, dbs.takeAnswer());
         return phonebookRows(memory(), "Source, Name, Vorname, Arbeit");
     }
 
@@ -146,21 +150,54 @@ private Q_SLOTS:
         QCOMPARE(why, QString("Anmeldung verworfen!"));
     }
 
+    // The phonebook search asks for the log-in on the GUI thread, between two attempts of the
+    // worker; a cancel names the source with "Anmeldung verworfen!".
+    void refusedLogInIsAskedOnTheGuiThread() {
+        if (!servers.hasPostgres())
+            QSKIP("no PostgreSQL service (QVN_PG_PORT)");
+        QVariantMap wrong = servers.postgresConnection("Server", "SELECT 'Zentrale' AS Name");
+        wrong["Passwort"] = "falsch";
+        insertConnection(programData(), "QVNDbs", wrong);
+        OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
+        QList<bool> onGui;
+        std::optional<DbsLogIn> answer = DbsLogIn{servers.pgUser, servers.pgPassword};
+        connectors.setLogInAsker([&] {
+            onGui << (QThread::currentThread() == qApp->thread());
+            return answer;
+        });
+        SearchRun run = searchOutside(connectors, "x");
+        QCOMPARE(onGui, QList<bool>{true});
+        QVERIFY(run.outcome.failures.isEmpty());
+        QCOMPARE(phonebookRows(memory()), QStringList{"Server|Zentrale|"});
+
+        answer.reset();
+        createPhonebookTable(memory());
+        run = searchOutside(connectors, "x");
+        QCOMPARE(onGui.size(), 2);
+        QCOMPARE(run.outcome.failures.size(), 1);
+        QCOMPARE(run.outcome.failures.first().reason, QString("Anmeldung verworfen!"));
+        QVERIFY(phonebookRows(memory()).isEmpty());
+    }
+
     void searchOverAllActiveConnections() {
         settingsOf({{"ConnectionName", "Lokal"}});
         settingsOf({{"ConnectionName", "Aus"}, {"Aktiv", "F"}});
+        HostileDirectory silent(HostileDirectory::Behaviour::Silent);
         settingsOf({{"ConnectionName", "Stumm"},
                     {"Modus", "Remote"},
                     {"Host", "127.0.0.1"},
-                    {"Port", QString::number(servers.silentPort ? servers.silentPort : 9)}});
+                    {"Port", QString::number(silent.port())}});
         if (servers.hasPostgres())
             insertConnection(programData(), "QVNDbs",
                              servers.postgresConnection(
                                  "Server", "SELECT 'Zentrale' AS Name, '0221 1' AS Arbeit"));
         OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
-        const PhonebookSourceFailures failures = connectors.SearchDbsPhonebooks("0221");
+        const SearchRun run = searchOutside(connectors, "0221");
+        const PhonebookSourceFailures& failures = run.outcome.failures;
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().source, QString("Stumm"));
+        QVERIFY2(failures.first().reason.startsWith("Zeitüberschreitung"),
+                 qPrintable(failures.first().reason));
         QStringList expected{"Lokal|Berg|0221 4711"};
         if (servers.hasPostgres())
             expected << "Server|Zentrale|0221 1";

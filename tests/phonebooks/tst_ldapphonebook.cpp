@@ -1,5 +1,7 @@
 #include "DataModuleFixture.h"
+#include "HostileDirectory.h"
 #include "PhonebookServers.h"
+#include "ScriptedPrompter.h"
 #include "data/DbConnection.h"
 #include "phonebooks/CheckLog.h"
 #include "phonebooks/OutsidePhonebooks.h"
@@ -7,10 +9,13 @@
 #include "phonebooks/ldap/LdapDefaults.h"
 #include "phonebooks/ldap/LdapFilter.h"
 #include "phonebooks/ldap/LdapPhonebook.h"
+#include "phonebooks/ldap/TDFLdapChk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,14 +154,12 @@ class TstLdapPhonebook : public QObject {
 
     // Searches one connection; the rows of Memory.Phonebook afterwards, or the failure.
     QStringList search(const LdapSettings& s, const QString& text, QString* failure = nullptr) {
+        SearchAbort abort;
+        const SourceAnswer answer = LdapPhonebook::searchOnce(s, text, abort);
+        if (failure)
+            *failure = answer.failure;
         PhonebookHits hits(memory());
-        LdapPhonebook ldap(hits);
-        if (ldap.Connect(s) != 0) {
-            if (failure)
-                *failure = ldap.lastError();
-            return {};
-        }
-        ldap.Search(s, text);
+        LdapPhonebook::appendTo(hits, s, answer);
         return phonebookRows(memory(), "Source, Name, Vorname, Arbeit, Mobil, Titel");
     }
 
@@ -425,26 +428,13 @@ private Q_SLOTS:
             QVERIFY2(why.contains(failure), qPrintable(why));
     }
 
-    void silentServerTimesOutWhileEventsRun() {
-        if (!servers.hasProxies())
-            QSKIP("no silent port (QVN_SILENT_PORT)");
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(50);
-        QString why;
-        search(settingsOf({{"Port", QString::number(servers.silentPort)}, {"Timeout", 1}}), "Berg",
-               &why);
-        QVERIFY2(why.startsWith("Zeitüberschreitung"), qPrintable(why));
-        QVERIFY2(ticks >= 10, "the wait did not let the program handle its events");
-    }
-
     void searchOverAllActiveConnections() {
+        HostileDirectory silent(HostileDirectory::Behaviour::Silent);
         insertConnection(programData(), "QVNLdap",
                          {{"Aktiv", 1},
                           {"ConnectionName", "Stumm"},
                           {"Host", "127.0.0.1"},
-                          {"Port", QString::number(servers.silentPort ? servers.silentPort : 9)},
+                          {"Port", QString::number(silent.port())},
                           {"Timeout", 1}});
         QVariantMap inactive = servers.ldapConnection("Ruhend");
         inactive["Aktiv"] = 0;
@@ -452,10 +442,38 @@ private Q_SLOTS:
         insertConnection(programData(), "QVNLdap", servers.ldapConnection("Verzeichnis"));
 
         OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
-        const PhonebookSourceFailures failures = connectors.SearchLdapPhonebooks("Berg");
-        QCOMPARE(failures.size(), 1);
-        QCOMPARE(failures.first().source, QString("Stumm"));
+        const SearchRun run = searchOutside(connectors, "Berg");
+        QCOMPARE(run.outcome.failures.size(), 1);
+        QCOMPARE(run.outcome.failures.first().source, QString("Stumm"));
+        QVERIFY2(run.outcome.failures.first().reason.startsWith("Zeitüberschreitung"),
+                 qPrintable(run.outcome.failures.first().reason));
         QCOMPARE(phonebookRows(memory()), QStringList{"Verzeichnis|Berg|0221 4711"});
+        // the silent one's second of waiting passed with the event loop running
+        QVERIFY2(run.ticks >= 5, qPrintable(QString::number(run.ticks)));
+    }
+
+    // "Connect" of the check window to an LDAPS server that never answers: the window goes on
+    // handling its events, and the step ends at the connection's timeout with the reason.
+    void checkWindowConnectsOffTheGuiThread() {
+        ScriptedPrompter prompter;
+        HostileDirectory silent(HostileDirectory::Behaviour::Silent);
+        const LdapSettings s = settingsOf({{"Port", QString::number(silent.port())},
+                                           {"SSLStartMode", "Implicit"},
+                                           {"Timeout", 1}});
+        TDFLdapChk check(memory(), [s] { return s; });
+        check.show();
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(50);
+        check.ButConnect->click();
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY2(prompter.texts().first().startsWith("Zeitüberschreitung"),
+                 qPrintable(prompter.texts().first()));
+        QVERIFY(check.LdapMemoResult->toPlainText().contains(" Error: Zeitüberschreitung"));
+        QVERIFY(check.ButConnect->isEnabled());
+        QVERIFY(!check.phonebook().isConnected());
     }
 
     void postProcessingRunsOnThisConnectionsHits() {
@@ -469,8 +487,7 @@ private Q_SLOTS:
 
     void checkLogMasksThePassword() {
         QStringList lines;
-        PhonebookHits hits(memory());
-        LdapPhonebook ldap(hits, CheckLog([&](const QString& l) { lines << l; }));
+        LdapPhonebook ldap(CheckLog([&](const QString& l) { lines << l; }));
         const LdapSettings s = settingsOf({{"AuthMechanism", "amSimple"},
                                            {"Username", servers.ldapUser},
                                            {"Passwort", servers.ldapPassword}});

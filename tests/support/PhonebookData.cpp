@@ -4,6 +4,7 @@
 #include "data/TDMDbIsam.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 namespace qvn::test {
 
@@ -48,12 +49,18 @@ PhonebookSourceFailures FakeConnectors::searchSources(const QStringList& sources
     return failures;
 }
 
-PhonebookSourceFailures FakeConnectors::SearchLdapPhonebooks(const QString& text) {
-    return searchSources(ldap, text);
-}
-
-PhonebookSourceFailures FakeConnectors::SearchDbsPhonebooks(const QString& text) {
-    return searchSources(dbs, text);
+void FakeConnectors::SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) {
+    const int mine = ++generation;
+    QTimer::singleShot(0, [this, mine, text, report] {
+        if (mine != generation)
+            return;
+        PhonebookSearchOutcome outcome;
+        outcome.failures = searchSources(ldap + dbs, text);
+        if (report.progressed)
+            report.progressed();
+        if (report.finished)
+            report.finished(outcome);
+    });
 }
 
 int FakeConnectors::ImportOutlookProfiles() {

@@ -19,7 +19,8 @@ void addCall(TDMDbIsam& dm, const QString& richtung, const QString& callerId,
              const QString& calledId, const QString& name);
 
 // Outside phonebooks for tests: each named source appends one hit (Name = its name, Arbeit =
-// the text searched), or fails when it is in `failing`.
+// the text searched), or fails when it is in `failing`; they answer from the event loop, after
+// the search call has returned, as real sources do.
 class FakeConnectors : public PhonebookConnectors {
 public:
     explicit FakeConnectors(DbConnection& db)
@@ -31,14 +32,15 @@ public:
     int importResult = 0;
     int imports = 0;
 
-    PhonebookSourceFailures SearchLdapPhonebooks(const QString& text) override;
-    PhonebookSourceFailures SearchDbsPhonebooks(const QString& text) override;
+    void SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) override;
+    void stopOutsideSearch() override { ++generation; }
     int ImportOutlookProfiles() override;
     void OpenContactInOutlook(const QString& entryId) override;
 
 private:
     PhonebookSourceFailures searchSources(const QStringList& sources, const QString& text);
     DbConnection& db;
+    int generation = 0;
 };
 
 // Installs the connectors for the lifetime of the object.

@@ -3,8 +3,11 @@
 #include "data/DbConnection.h"
 #include "data/SqlText.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 namespace qvn::test {
 
@@ -96,6 +99,28 @@ QStringList phonebookRows(DbConnection& memory, const QString& columns) {
     }
     rows.sort();
     return rows;
+}
+
+} // namespace qvn::test
+
+namespace qvn::test {
+
+SearchRun searchOutside(PhonebookConnectors& connectors, const QString& text, int limitMs) {
+    SearchRun run;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++run.ticks; });
+    ticker.start(50);
+    PhonebookSearchReport report;
+    report.finished = [&](const PhonebookSearchOutcome& outcome) {
+        run.outcome = outcome;
+        run.finished = true;
+    };
+    connectors.SearchOutsidePhonebooks(text, std::move(report));
+    QDeadlineTimer limit(limitMs);
+    while (!run.finished && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    connectors.stopOutsideSearch();
+    return run;
 }
 
 } // namespace qvn::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/PhonebookConnectors.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -57,5 +59,15 @@ void createPhonebookTable(DbConnection& memory);
 // The rows of Memory.Phonebook, each the given columns joined with "|", sorted.
 QStringList phonebookRows(DbConnection& memory,
                           const QString& columns = QStringLiteral("Source, Name, Arbeit"));
+
+// What an outside search reported by its end, and how often a 50 ms timer of the event loop
+// ran meanwhile (the GUI thread was free).
+struct SearchRun {
+    bool finished = false;
+    PhonebookSearchOutcome outcome;
+    int ticks = 0;
+};
+// Runs the outside search of `connectors` for `text` to its end, `limitMs` at most.
+SearchRun searchOutside(PhonebookConnectors& connectors, const QString& text, int limitMs = 60000);
 
 } // namespace qvn::test

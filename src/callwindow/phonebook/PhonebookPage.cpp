@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QTreeView>
@@ -58,6 +59,12 @@ PhonebookPage::PhonebookPage(QWidget* parent)
     cxGridPhonebookResultDBTableView1->setUniformRowHeights(true);
     cxGridPhonebookResultDBTableView1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(cxGridPhonebookResultDBTableView1, 1);
+    LabSuchstatus = new QLabel(this);
+    LabSuchstatus->setObjectName(QStringLiteral("LabSuchstatus"));
+    LabSuchstatus->setWordWrap(true);
+    LabSuchstatus->setTextFormat(Qt::PlainText);
+    LabSuchstatus->hide();
+    layout->addWidget(LabSuchstatus);
 
     PopupPhonebook = new QMenu(this);
     PopupPhonebook->setObjectName(QStringLiteral("PopupPhonebook"));
@@ -111,6 +118,11 @@ void PhonebookPage::showResults(DbConnection& db) {
     cxGridPhonebookResultDBTableView1->header()->resizeSection(0, 180);
     expandGroups(*cxGridPhonebookResultDBTableView1);
     focusFirstRow();
+}
+
+void PhonebookPage::showSearchState(const QString& text) {
+    LabSuchstatus->setText(text);
+    LabSuchstatus->setVisible(!text.isEmpty());
 }
 
 void PhonebookPage::focusFirstRow() {

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QLabel;
 class QMenu;
 class QTreeView;
 
@@ -21,12 +22,16 @@ public:
 
     // Shows the table as the search left it, the groups open and the first row focused.
     void showResults(DbConnection& db);
+    // The line below the hits: that the outside phonebooks are still being searched, or what
+    // was left out of their hits; hidden when empty.
+    void showSearchState(const QString& text);
     GroupedRowsModel* model() const { return m_results; }
     // The focused cell's value, and the focused row's fields (empty without a row).
     QString focusedValue() const;
     QVariantMap focusedRow() const;
 
     QTreeView* cxGridPhonebookResultDBTableView1;
+    QLabel* LabSuchstatus;
     QMenu* PopupPhonebook;
 
 Q_SIGNALS:

@@ -3,11 +3,12 @@
 #include "base/Error.h"
 #include "data/SqlText.h"
 #include "phonebooks/PhonebookHits.h"
+#include "phonebooks/extdb/ServerProbe.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <QSqlRecord>
-#include <QUrl>
+#include <sqlite3.h>
 
 namespace qvn {
 
@@ -20,12 +21,22 @@ bool isLogInRefusal(const QString& reason) {
            reason.contains(QLatin1String("authentication"), Qt::CaseInsensitive);
 }
 
+// The schema name a file is attached under: its base name, unless SQLite has that name
+// ("main", "temp") or another file of the folder took it first; then a number is added.
+QString attachName(const QString& baseName, QSet<QString>& taken) {
+    QString name = baseName;
+    for (int n = 2; taken.contains(name.toLower()); ++n)
+        name = baseName + u'_' + QString::number(n);
+    taken.insert(name.toLower());
+    return name;
+}
+
 } // namespace
 
-DbsPhonebook::DbsPhonebook(PhonebookHits& hits, CheckLog log, DbsLogInAsker askLogIn)
-    : m_hits(hits)
-    , m_log(std::move(log))
-    , m_askLogIn(std::move(askLogIn)) {}
+DbsPhonebook::DbsPhonebook(CheckLog log, DbsLogInAsker askLogIn, SearchAbort* abort)
+    : m_log(std::move(log))
+    , m_askLogIn(std::move(askLogIn))
+    , m_abort(abort) {}
 
 int DbsPhonebook::Connect(const DbsSettings& s) {
     Disconnect();
@@ -74,11 +85,12 @@ void DbsPhonebook::openLocal(const DbsSettings& s) {
                         .arg(MaxFiles));
     // a private, empty main database to which the folder's files are attached
     m_db.openFile(QStringLiteral("file:qvn-dbs-%1?mode=memory").arg(quintptr(this)), false);
+    QSet<QString> taken{QStringLiteral("main"), QStringLiteral("temp")};
     for (const QFileInfo& file : files) {
-        m_db.exec(QStringLiteral("ATTACH DATABASE :Datei AS ") +
-                      quoteIdentifier(file.completeBaseName()),
+        const QString name = attachName(file.completeBaseName(), taken);
+        m_db.exec(QStringLiteral("ATTACH DATABASE :Datei AS ") + quoteIdentifier(name),
                   {{QStringLiteral("Datei"), file.absoluteFilePath()}});
-        m_log.line(QStringLiteral(" Datenbank: ") + file.completeBaseName());
+        m_log.line(QStringLiteral(" Datenbank: ") + name);
     }
 }
 
@@ -89,20 +101,33 @@ void DbsPhonebook::openRemote(const DbsSettings& s) {
     login.database = DbsSettings::remoteDatabaseName();
     login.user = s.username;
     login.password = s.password;
-    login.connectTimeoutMs = 1000;
+    login.connectTimeoutMs = OpenTimeoutMs;
+    if (!postgresAnswers(s.host, s.port, OpenTimeoutMs))
+        throw Error(QStringLiteral("Zeitüberschreitung: der Datenbankserver %1:%2 antwortet "
+                                   "nicht innerhalb von %3 s")
+                        .arg(s.host)
+                        .arg(s.port)
+                        .arg(OpenTimeoutMs / 1000));
     try {
         m_db.openServer(login);
     } catch (const Error& e) {
-        // The server asks for a log-in: the remote log-in dialog, once.
-        if (!isLogInRefusal(e.message()) || !m_askLogIn)
+        if (!isLogInRefusal(e.message()))
+            throw;
+        // The server asks for a log-in: the remote log-in dialog, once; a worker cannot show
+        // it and hands the question back to the thread that started it.
+        m_answer.logInRefused = true;
+        if (!m_askLogIn)
             throw;
         const std::optional<DbsLogIn> answer = m_askLogIn();
         if (!answer)
             throw Error(QStringLiteral("Anmeldung verworfen!"));
         login.user = answer->user;
         login.password = answer->password;
+        m_answer.logInRefused = false;
         m_db.openServer(login);
     }
+    // the server ends a statement that runs too long; the statement's text is the user's own
+    m_db.exec(QStringLiteral("SET statement_timeout = %1").arg(QueryTimeoutMs));
 }
 
 int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
@@ -113,9 +138,25 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
     if (s.sql.contains(QLatin1String(":SearchString")))
         params.insert(QStringLiteral("SearchString"), text);
     m_lastRows.clear();
+    // a local statement is interrupted from the thread that gives up on it
+    ::sqlite3* handle = m_db.sqliteHandle();
+    if (m_abort && handle)
+        m_abort->setWakeAction([handle] { sqlite3_interrupt(handle); });
+    struct ClearWake {
+        SearchAbort* abort;
+        ~ClearWake() {
+            if (abort)
+                abort->clearWakeAction();
+        }
+    } clearWake{handle ? m_abort : nullptr};
     QSqlQuery result = m_db.select(s.sql, params);
     int rows = 0;
+    int cut = 0;
     while (result.next()) {
+        if (rows == sourcebounds::MaxHits) {
+            m_answer.notes << sourcebounds::moreHitsNote(rows);
+            break;
+        }
         ++rows;
         const QSqlRecord record = result.record();
         if (m_log.isOn())
@@ -129,11 +170,41 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
             if (!field.isEmpty())
                 values.insert(field, value);
         }
-        m_hits.append(s.connectionName, values);
-        QCoreApplication::processEvents();
+        cut += sourcebounds::cutToFieldSizes(values);
+        m_answer.hits.append(values);
     }
+    if (cut > 0)
+        m_answer.notes << sourcebounds::cutValuesNote(cut);
     m_log.line(QStringLiteral(" SearchResult: ") + QString::number(rows));
     return 0;
+}
+
+SourceAnswer DbsPhonebook::searchOnce(const DbsSettings& s, const QString& text,
+                                      SearchAbort& abort) {
+    const DeadlineGuard guard(abort, QDeadlineTimer(OpenTimeoutMs + QueryTimeoutMs));
+    DbsPhonebook dbs({}, {}, &abort);
+    if (dbs.Connect(s) != 0) {
+        SourceAnswer answer = dbs.takeAnswer();
+        answer.failure = dbs.lastError();
+        return answer;
+    }
+    try {
+        dbs.Search(s, text);
+    } catch (const Error& e) {
+        dbs.m_answer.connected = true;
+        dbs.m_answer.failure = abort.isAborted()
+                                   ? QStringLiteral("Zeitüberschreitung: die Abfrage wurde nicht "
+                                                    "innerhalb von %1 s beantwortet")
+                                         .arg(QueryTimeoutMs / 1000)
+                                   : QStringLiteral("SQL-Fehler: ") + e.message();
+    }
+    dbs.Disconnect();
+    return dbs.takeAnswer();
+}
+
+void DbsPhonebook::appendTo(PhonebookHits& hits, const DbsSettings& s, const SourceAnswer& answer) {
+    for (const QMap<QString, QString>& values : answer.hits)
+        hits.append(s.connectionName, values);
 }
 
 void DbsPhonebook::Disconnect() {

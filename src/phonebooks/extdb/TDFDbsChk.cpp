@@ -16,7 +16,7 @@ TDFDbsChk::TDFDbsChk(DbConnection& memory, std::function<DbsSettings()> current,
     : QDialog(parent)
     , m_current(std::move(current))
     , m_hits(memory)
-    , m_dbs(m_hits, CheckLog([this](const QString& line) { DbsMemoResult->appendPlainText(line); }),
+    , m_dbs(CheckLog([this](const QString& line) { DbsMemoResult->appendPlainText(line); }),
             std::move(askLogIn)) {
     setObjectName(QStringLiteral("TDFDbsChk"));
     setWindowTitle(QStringLiteral("DBS Prüfen"));
@@ -65,6 +65,10 @@ void TDFDbsChk::search() {
                   .arg(s.connectionName, m_dbs.lastError()));
         return;
     }
+    const SourceAnswer answer = m_dbs.takeAnswer();
+    DbsPhonebook::appendTo(m_hits, s, answer);
+    for (const QString& note : answer.notes)
+        DbsMemoResult->appendPlainText(QStringLiteral(" Hinweis: ") + note);
     showRows();
 }
 

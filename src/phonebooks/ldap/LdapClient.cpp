@@ -1,19 +1,22 @@
 #include "phonebooks/ldap/LdapClient.h"
 
 #include "base/Error.h"
-#include "links/BoundedWait.h"
 #include "phonebooks/CheckLog.h"
 #include "phonebooks/ldap/LdapSettings.h"
 #include "phonebooks/ldap/LdapTls.h"
 #include "phonebooks/net/TcpRoute.h"
+#include "phonebooks/search/SearchAbort.h"
+#include "phonebooks/search/SourceAnswer.h"
 
-#include <QDeadlineTimer>
 #include <QUrl>
-#include <climits>
+#include <cerrno>
+#include <csignal>
 #include <ldap.h>
 #include <openldap.h>
 #include <optional>
+#include <pthread.h>
 #include <sasl/sasl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,10 +24,41 @@ namespace qvn {
 
 namespace {
 
-constexpr int NoLimit = -1;
+// The longest single wait inside the library, so an abort flag set meanwhile is seen soon.
+constexpr int SliceMs = 100;
 
-int remainingMs(const QDeadlineTimer& deadline) {
-    return int(qMax<qint64>(0, deadline.remainingTime()));
+// A write to a connection the server or an abort has shut raises SIGPIPE, which would end the
+// process: while this lives, the thread gets EPIPE instead, and a SIGPIPE raised meanwhile is
+// taken before the thread's mask is restored.
+class QuietPipe {
+public:
+    QuietPipe() {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
+    }
+    ~QuietPipe() {
+        if (sigismember(&m_old, SIGPIPE))
+            return;
+        const timespec now{0, 0};
+        while (sigtimedwait(&m_pipe, nullptr, &now) > 0) {
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    QuietPipe(const QuietPipe&) = delete;
+    QuietPipe& operator=(const QuietPipe&) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_old;
+};
+
+// Not an LDAP result code: an answer over the bound ended the connection.
+constexpr int AnswerTooLarge = -1000;
+
+timeval sliceOf(const QDeadlineTimer& deadline) {
+    const qint64 ms = qBound(qint64(0), deadline.remainingTime(), qint64(SliceMs));
+    return timeval{time_t(ms / 1000), suseconds_t((ms % 1000) * 1000)};
 }
 
 // The TLS start modes; "Automatic" is explicit on the plain port 389, implicit elsewhere.
@@ -95,13 +129,32 @@ LdapClient::~LdapClient() {
     disconnect();
 }
 
-void LdapClient::connect(const LdapSettings& s, const CheckLog& log) {
-    const QDeadlineTimer deadline(qint64(qMax(1, s.timeoutSeconds)) * 1000);
+namespace {
+
+// A step that ran out of the exchange's time: "Zeitüberschreitung: <host> <what> innerhalb von
+// <timeout> s".
+Error timeoutError(const LdapSettings& s, const QString& what) {
+    return Error(QStringLiteral("Zeitüberschreitung: %1 %2 innerhalb von %3 s")
+                     .arg(s.host, what)
+                     .arg(qMax(1, s.timeoutSeconds)));
+}
+
+} // namespace
+
+bool LdapClient::aborted() const {
+    return m_abort && m_abort->isAborted();
+}
+
+void LdapClient::connect(const LdapSettings& s, const CheckLog& log,
+                         const QDeadlineTimer& deadline) {
+    const QuietPipe quiet;
     const QByteArray url = open(s, deadline, log);
     try {
-        bind(s, remainingMs(deadline));
-    } catch (...) {
+        bind(s, deadline);
+    } catch (const Error&) {
         disconnect();
+        if (aborted() || deadline.hasExpired())
+            throw timeoutError(s, QStringLiteral("antwortet nicht"));
         throw;
     }
     log.line(QStringLiteral(" Connected: ") + QString::fromUtf8(url));
@@ -131,15 +184,21 @@ QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadlin
         m_ld = nullptr;
         throw Error(QStringLiteral("LDAP-Bibliothek kann die Verbindung nicht übernehmen"));
     }
+    // a shut socket ends every read of the library at once: the TLS handshake has no timeout
+    // of its own on a blocking socket
+    if (m_abort)
+        m_abort->setWakeAction([fd] { ::shutdown(fd, SHUT_RDWR); });
     try {
         applyOptions(s);
         if (tls != TlsStart::None) {
             applyLdapTlsStore(m_ld, s);
-            startTls(s, tls == TlsStart::Implicit, remainingMs(deadline));
+            startTls(s, tls == TlsStart::Implicit, deadline);
             log.line(QStringLiteral(" SSLStatus: TLS aktiv"));
         }
-    } catch (...) {
+    } catch (const Error&) {
         disconnect();
+        if (aborted() || deadline.hasExpired())
+            throw timeoutError(s, QStringLiteral("beantwortet den TLS-Aufbau nicht"));
         throw;
     }
     return urlText;
@@ -147,11 +206,15 @@ QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadlin
 
 QString LdapClient::serverCertificateProblem(const LdapSettings& s) {
     // a second handshake that accepts any certificate, only to look at the server's one
+    const QuietPipe quiet;
     LdapSettings unchecked = s;
     unchecked.sslNoVerify = true;
-    LdapClient probe;
+    SearchAbort probeAbort;
+    LdapClient probe(&probeAbort);
     try {
-        probe.open(unchecked, QDeadlineTimer(qint64(qMax(1, s.timeoutSeconds)) * 1000), {});
+        const QDeadlineTimer deadline(qint64(qMax(1, s.timeoutSeconds)) * 1000);
+        const DeadlineGuard guard(probeAbort, deadline);
+        probe.open(unchecked, deadline, {});
         berval der{0, nullptr};
         if (ldap_get_option(probe.m_ld, LDAP_OPT_X_TLS_PEERCERT, &der) != LDAP_OPT_SUCCESS ||
             !der.bv_val)
@@ -168,20 +231,24 @@ void LdapClient::applyOptions(const LdapSettings& s) {
     const int version = s.version == 2 ? LDAP_VERSION2 : LDAP_VERSION3;
     ldap_set_option(m_ld, LDAP_OPT_PROTOCOL_VERSION, &version);
     ldap_set_option(m_ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
-    // the library's own waits (the TLS handshake) end at the connection's timeout too
-    timeval limit{qMax(1, s.timeoutSeconds), 0};
-    ldap_set_option(m_ld, LDAP_OPT_NETWORK_TIMEOUT, &limit);
-    ldap_set_option(m_ld, LDAP_OPT_TIMEOUT, &limit);
+    // No network timeout: with one the library makes the socket non-blocking and its TLS
+    // handshake spins on a silent server. The socket blocks; the abort wakes it.
+    // No answer is read beyond the bound, however large the server says it is.
+    Sockbuf* sb = nullptr;
+    if (ldap_get_option(m_ld, LDAP_OPT_SOCKBUF, &sb) == LDAP_OPT_SUCCESS && sb) {
+        ber_len_t max = sourcebounds::MaxMessageBytes;
+        ber_sockbuf_ctrl(sb, LBER_SB_OPT_SET_MAX_INCOMING, &max);
+    }
 }
 
-void LdapClient::startTls(const LdapSettings& s, bool implicit, int timeoutMs) {
+void LdapClient::startTls(const LdapSettings& s, bool implicit, const QDeadlineTimer& deadline) {
     if (!implicit) {
         int msgid = 0;
         if (const int rc = ldap_start_tls(m_ld, nullptr, nullptr, &msgid); rc != LDAP_SUCCESS)
             throw Error(QStringLiteral("StartTLS fehlgeschlagen: ") + failureText(rc));
         LDAPMessage* reply = nullptr;
         try {
-            reply = waitForResult(msgid, timeoutMs);
+            reply = waitForResult(msgid, deadline);
         } catch (const Error& e) {
             throw Error(QStringLiteral("StartTLS fehlgeschlagen: ") + e.message());
         }
@@ -196,6 +263,8 @@ void LdapClient::startTls(const LdapSettings& s, bool implicit, int timeoutMs) {
     }
     if (const int rc = ldap_install_tls(m_ld); rc != LDAP_SUCCESS) {
         QString why = failureText(rc);
+        if (aborted())
+            throw Error(QStringLiteral("Zeitüberschreitung beim TLS-Aufbau"));
         if (!s.sslNoVerify)
             if (const QString problem = serverCertificateProblem(s); !problem.isEmpty())
                 why = problem;
@@ -203,7 +272,7 @@ void LdapClient::startTls(const LdapSettings& s, bool implicit, int timeoutMs) {
     }
 }
 
-void LdapClient::bind(const LdapSettings& s, int timeoutMs) {
+void LdapClient::bind(const LdapSettings& s, const QDeadlineTimer& deadline) {
     const QByteArray mechanism = saslMechanismOf(s.authMechanism);
     if (!mechanism.isEmpty()) {
         if (!availableSaslMechanisms(m_ld).contains(mechanism))
@@ -229,7 +298,7 @@ void LdapClient::bind(const LdapSettings& s, int timeoutMs) {
                                       &cred, nullptr, nullptr, &msgid);
         rc != LDAP_SUCCESS)
         throw Error(QStringLiteral("Anmeldung fehlgeschlagen: ") + failureText(rc));
-    LDAPMessage* reply = waitForResult(msgid, timeoutMs);
+    LDAPMessage* reply = waitForResult(msgid, deadline);
     if (!reply)
         throw Error(QStringLiteral("Zeitüberschreitung: der Server beantwortet die Anmeldung "
                                    "nicht"));
@@ -246,31 +315,72 @@ void LdapClient::bind(const LdapSettings& s, int timeoutMs) {
     }
 }
 
-LDAPMessage* LdapClient::waitForResult(int msgid, int timeoutMs) {
+int LdapClient::nextMessage(int msgid, int all, const QDeadlineTimer& deadline, LDAPMessage** msg,
+                            int* failure) {
+    *msg = nullptr;
+    while (!aborted()) {
+        timeval slice = sliceOf(deadline);
+        const int type = ldap_result(m_ld, msgid, all, &slice, msg);
+        if (type < 0) {
+            // an answer over the bound ends the connection with ERANGE
+            const bool tooLarge = errno == ERANGE;
+            if (ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, failure) != LDAP_OPT_SUCCESS ||
+                *failure == LDAP_SUCCESS)
+                *failure = LDAP_SERVER_DOWN;
+            if (tooLarge)
+                *failure = AnswerTooLarge;
+            return -1;
+        }
+        if (type > 0)
+            return type;
+        if (deadline.hasExpired())
+            break;
+    }
+    return 0;
+}
+
+LDAPMessage* LdapClient::waitForResult(int msgid, const QDeadlineTimer& deadline) {
     LDAPMessage* reply = nullptr;
     int failure = LDAP_SUCCESS;
-    // waitUntil asks once more after the answer: the answer is taken only once
-    waitUntil(timeoutMs, [&] {
-        if (reply || failure != LDAP_SUCCESS)
-            return true;
-        timeval now{0, 0};
-        const int rc = ldap_result(m_ld, msgid, LDAP_MSG_ALL, &now, &reply);
-        if (rc < 0 && (ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, &failure) != LDAP_OPT_SUCCESS ||
-                       failure == LDAP_SUCCESS))
-            failure = LDAP_SERVER_DOWN;
-        return rc != 0;
-    });
-    if (failure != LDAP_SUCCESS)
-        throw Error(failureText(failure));
+    if (nextMessage(msgid, LDAP_MSG_ALL, deadline, &reply, &failure) < 0)
+        throw Error(failure == AnswerTooLarge ? QStringLiteral("Antwort des Servers zu groß")
+                                              : failureText(failure));
     if (!reply)
         ldap_abandon_ext(m_ld, msgid, nullptr, nullptr);
     return reply;
 }
 
+namespace {
+
+// One entry of a search answer, each value as UTF-8 text.
+LdapEntry entryOf(LDAP* ld, LDAPMessage* msg) {
+    LdapEntry entry;
+    char* dn = ldap_get_dn(ld, msg);
+    entry.dn = QString::fromUtf8(dn);
+    ldap_memfree(dn);
+    BerElement* ber = nullptr;
+    for (char* a = ldap_first_attribute(ld, msg, &ber); a; a = ldap_next_attribute(ld, msg, ber)) {
+        QStringList values;
+        if (berval** v = ldap_get_values_len(ld, msg, a)) {
+            for (berval** i = v; *i; ++i)
+                values << QString::fromUtf8((*i)->bv_val, qsizetype((*i)->bv_len));
+            ldap_value_free_len(v);
+        }
+        entry.attributes.append({QString::fromUtf8(a), values});
+        ldap_memfree(a);
+    }
+    ber_free(ber, 0);
+    return entry;
+}
+
+} // namespace
+
 LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filter,
-                                     const std::function<void(const LdapEntry&)>& onEntry) {
+                                     const QDeadlineTimer& deadline,
+                                     const std::function<bool(const LdapEntry&)>& onEntry) {
     if (!m_ld)
         throw Error(QStringLiteral("Keine LDAP-Verbindung"));
+    const QuietPipe quiet;
     std::vector<QByteArray> names;
     for (const QString& a : s.mapping.attributes())
         names.push_back(a.toUtf8());
@@ -281,73 +391,63 @@ LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filte
     const QByteArray base = s.baseDn.toUtf8();
     const QByteArray filterText = filter.toUtf8();
     timeval serverLimit{s.searchTimeoutSeconds, 0};
+    // the directory sends no more than the program takes
+    const int sizeLimit = s.searchLimit > 0 && s.searchLimit < sourcebounds::MaxHits
+                              ? s.searchLimit
+                              : sourcebounds::MaxHits;
     int msgid = 0;
-    if (const int rc = ldap_search_ext(
-            m_ld, base.constData(), scopeOf(s.searchScope), filterText.constData(),
-            names.empty() ? nullptr : attrs.data(), 0, nullptr, nullptr,
-            s.searchTimeoutSeconds > 0 ? &serverLimit : nullptr, s.searchLimit, &msgid);
+    if (const int rc =
+            ldap_search_ext(m_ld, base.constData(), scopeOf(s.searchScope), filterText.constData(),
+                            names.empty() ? nullptr : attrs.data(), 0, nullptr, nullptr,
+                            s.searchTimeoutSeconds > 0 ? &serverLimit : nullptr, sizeLimit, &msgid);
         rc != LDAP_SUCCESS)
         return {rc, failureText(rc)};
 
-    // The server ends the search at its time limit; the client waits a little longer for the
-    // answer, or as long as it takes when there is no limit.
-    const int waitMs = s.searchTimeoutSeconds > 0
-                           ? (s.searchTimeoutSeconds + qMax(1, s.timeoutSeconds)) * 1000
-                           : NoLimit;
-    std::optional<LdapSearchOutcome> outcome;
-    const bool answered = waitUntil(waitMs < 0 ? INT_MAX : waitMs, [&] {
-        while (!outcome) {
-            LDAPMessage* msg = nullptr;
-            timeval now{0, 0};
-            const int type = ldap_result(m_ld, msgid, LDAP_MSG_ONE, &now, &msg);
-            if (type == 0)
-                return false;
-            if (type < 0) {
-                int code = LDAP_SERVER_DOWN;
-                ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, &code);
-                outcome = LdapSearchOutcome{code, failureText(code)};
-                return true;
-            }
-            if (type == LDAP_RES_SEARCH_ENTRY) {
-                LdapEntry entry;
-                char* dn = ldap_get_dn(m_ld, msg);
-                entry.dn = QString::fromUtf8(dn);
-                ldap_memfree(dn);
-                BerElement* ber = nullptr;
-                for (char* a = ldap_first_attribute(m_ld, msg, &ber); a;
-                     a = ldap_next_attribute(m_ld, msg, ber)) {
-                    QStringList values;
-                    if (berval** v = ldap_get_values_len(m_ld, msg, a)) {
-                        for (berval** i = v; *i; ++i)
-                            values << QString::fromUtf8((*i)->bv_val, qsizetype((*i)->bv_len));
-                        ldap_value_free_len(v);
-                    }
-                    entry.attributes.append({QString::fromUtf8(a), values});
-                    ldap_memfree(a);
-                }
-                ber_free(ber, 0);
-                ldap_msgfree(msg);
-                onEntry(entry);
-                continue;
-            }
-            if (type == LDAP_RES_SEARCH_RESULT) {
-                int code = LDAP_SUCCESS;
-                ldap_parse_result(m_ld, msg, &code, nullptr, nullptr, nullptr, nullptr, 1);
-                outcome = LdapSearchOutcome{code, QString::fromUtf8(ldap_err2string(code))};
-                return true;
-            }
-            ldap_msgfree(msg); // references and intermediate answers are not followed
+    for (;;) {
+        LDAPMessage* msg = nullptr;
+        int failure = LDAP_SUCCESS;
+        const int type = nextMessage(msgid, LDAP_MSG_ONE, deadline, &msg, &failure);
+        if (type == 0) {
+            ldap_abandon_ext(m_ld, msgid, nullptr, nullptr);
+            return {LDAP_TIMEOUT, QStringLiteral("Zeitüberschreitung")};
         }
-        return true;
-    });
-    if (!answered || !outcome) {
-        ldap_abandon_ext(m_ld, msgid, nullptr, nullptr);
-        return {LDAP_TIMEOUT, QStringLiteral("Zeitüberschreitung")};
+        if (type < 0) {
+            if (failure == AnswerTooLarge)
+                return {LDAP_SERVER_DOWN,
+                        QStringLiteral("Eine Antwort des Servers ist größer als %1 MB; die "
+                                       "Suche wurde abgebrochen")
+                            .arg(sourcebounds::MaxMessageBytes >> 20)};
+            return {failure, failureText(failure)};
+        }
+        if (type == LDAP_RES_SEARCH_ENTRY) {
+            const LdapEntry entry = entryOf(m_ld, msg);
+            ldap_msgfree(msg);
+            if (!onEntry(entry)) {
+                ldap_abandon_ext(m_ld, msgid, nullptr, nullptr);
+                return {LDAP_SIZELIMIT_EXCEEDED,
+                        QString::fromUtf8(ldap_err2string(LDAP_SIZELIMIT_EXCEEDED))};
+            }
+            continue;
+        }
+        if (type == LDAP_RES_SEARCH_RESULT) {
+            int code = LDAP_SUCCESS;
+            char* diagnostic = nullptr;
+            ldap_parse_result(m_ld, msg, &code, nullptr, &diagnostic, nullptr, nullptr, 1);
+            QString description = QString::fromUtf8(ldap_err2string(code));
+            if (diagnostic && *diagnostic)
+                description += QStringLiteral(" (") + QString::fromUtf8(diagnostic) + u')';
+            ldap_memfree(diagnostic);
+            return {code, description};
+        }
+        ldap_msgfree(msg); // references and intermediate answers are not followed
     }
-    return *outcome;
 }
 
 void LdapClient::disconnect() {
+    const QuietPipe quiet;
+    // the socket is closed by the unbind: nobody may shut it down afterwards
+    if (m_abort)
+        m_abort->clearWakeAction();
     if (m_ld)
         ldap_unbind_ext_s(m_ld, nullptr, nullptr);
     m_ld = nullptr;

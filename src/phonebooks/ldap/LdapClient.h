@@ -6,13 +6,15 @@
 #include <QString>
 #include <functional>
 
-class QDeadlineTimer;
+#include <QDeadlineTimer>
+
 struct ldap;
 struct ldapmsg;
 
 namespace qvn {
 
 class CheckLog;
+class SearchAbort;
 struct LdapSettings;
 
 // One returned directory entry: its DN and its attributes, each type with its values.
@@ -28,22 +30,29 @@ struct LdapSearchOutcome {
 };
 
 // The LDAP client of a phonebook connection, on OpenLDAP's libldap. The TCP connection is made
-// by the program (local address, SOCKS or HTTP proxy) and handed to the library; every wait
-// keeps the program handling its events and ends at the connection's timeout.
+// by the program (local address, SOCKS or HTTP proxy) and handed to the library. Its calls
+// block: they run on a worker thread, never on the GUI thread. Every wait ends at the deadline
+// of the exchange, and an abort (from any thread) shuts the connection's socket, which wakes
+// the library wherever it waits, the TLS handshake included.
 class LdapClient {
 public:
-    LdapClient() = default;
+    // `abort` (not owned) may be nullptr: then only the deadlines end the waits.
+    explicit LdapClient(SearchAbort* abort = nullptr)
+        : m_abort(abort) {}
     ~LdapClient();
     LdapClient(const LdapClient&) = delete;
     LdapClient& operator=(const LdapClient&) = delete;
 
-    // Connects, starts TLS as the start mode says and binds. Throws qvn::Error with the
-    // German reason; a wait that ran out says so ("Zeitüberschreitung").
-    void connect(const LdapSettings& settings, const CheckLog& log);
+    // Connects, starts TLS as the start mode says and binds, all before `deadline`. Throws
+    // qvn::Error with the German reason; a wait that ran out says so ("Zeitüberschreitung").
+    void connect(const LdapSettings& settings, const CheckLog& log, const QDeadlineTimer& deadline);
     bool isConnected() const { return m_ld != nullptr; }
-    // Searches below `base`; `onEntry` runs for every entry as it arrives.
+    // Searches below `base` until the result or `deadline`; `onEntry` runs for every entry as
+    // it arrives and returns false to take no more (the search is then abandoned). No answer
+    // larger than sourcebounds::MaxMessageBytes is read.
     LdapSearchOutcome search(const LdapSettings& settings, const QString& filter,
-                             const std::function<void(const LdapEntry&)>& onEntry);
+                             const QDeadlineTimer& deadline,
+                             const std::function<bool(const LdapEntry&)>& onEntry);
     void disconnect();
 
 private:
@@ -54,12 +63,18 @@ private:
     // when that tells nothing.
     static QString serverCertificateProblem(const LdapSettings& settings);
     void applyOptions(const LdapSettings& settings);
-    void startTls(const LdapSettings& settings, bool implicit, int timeoutMs);
-    void bind(const LdapSettings& settings, int timeoutMs);
+    void startTls(const LdapSettings& settings, bool implicit, const QDeadlineTimer& deadline);
+    void bind(const LdapSettings& settings, const QDeadlineTimer& deadline);
     // Waits for the result of `msgid`; nullptr when the time ran out.
-    ::ldapmsg* waitForResult(int msgid, int timeoutMs);
+    ::ldapmsg* waitForResult(int msgid, const QDeadlineTimer& deadline);
+    // One answer of `msgid` (LDAP_MSG_ONE): its type, 0 when none came before the deadline or
+    // the abort, -1 on a failure (its code in `failure`).
+    int nextMessage(int msgid, int all, const QDeadlineTimer& deadline, ::ldapmsg** msg,
+                    int* failure);
+    bool aborted() const;
     QString failureText(int code) const;
 
+    SearchAbort* m_abort;
     ::ldap* m_ld = nullptr;
 };
 

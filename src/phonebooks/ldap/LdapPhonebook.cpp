@@ -4,17 +4,35 @@
 #include "phonebooks/PhonebookHits.h"
 #include "phonebooks/ldap/LdapFilter.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <ldap.h>
 
 namespace qvn {
 
-LdapPhonebook::LdapPhonebook(PhonebookHits& hits, CheckLog log)
-    : m_hits(hits)
-    , m_log(std::move(log)) {}
+namespace {
+
+QDeadlineTimer exchangeDeadline(const LdapSettings& s) {
+    return QDeadlineTimer(qint64(qMax(1, s.timeoutSeconds)) * 1000);
+}
+
+// The entries a search takes: the connection's limit, never more than the bound.
+int entryLimit(const LdapSettings& s) {
+    return s.searchLimit > 0 ? qMin(s.searchLimit, sourcebounds::MaxHits) : sourcebounds::MaxHits;
+}
+
+} // namespace
+
+LdapPhonebook::LdapPhonebook(CheckLog log, SearchAbort* abort)
+    : m_log(std::move(log))
+    , m_abort(abort ? *abort : m_ownAbort)
+    , m_client(&m_abort) {}
 
 int LdapPhonebook::Connect(const LdapSettings& s) {
     m_lastError.clear();
+    if (&m_abort == &m_ownAbort)
+        m_ownAbort.reset();
+    m_deadline = exchangeDeadline(s);
+    m_timeoutSeconds = qMax(1, s.timeoutSeconds);
     m_log.line(QStringLiteral(" Connection: ") + s.connectionName);
     m_log.line(QStringLiteral(" Login-Infos:"));
     m_log.line(QStringLiteral(" Host: ") + s.host);
@@ -24,17 +42,23 @@ int LdapPhonebook::Connect(const LdapSettings& s) {
         m_log.line(QStringLiteral(" Passwort: ") + CheckLog::masked(s.password));
     }
     try {
-        m_client.connect(s, m_log);
+        const DeadlineGuard guard(m_abort, m_deadline);
+        m_client.connect(s, m_log, m_deadline);
         return 0;
     } catch (const Error& e) {
         m_lastError = e.message();
+        m_answer.failure = m_lastError;
         m_log.line(QStringLiteral(" Error: ") + m_lastError);
         return -1;
     }
 }
 
 int LdapPhonebook::Search(const LdapSettings& s, const QString& text) {
-    if (!m_client.isConnected() && Connect(s) != 0)
+    // a connection made by hand before gets the whole timeout for its search
+    if (isConnected()) {
+        m_deadline = exchangeDeadline(s);
+        m_timeoutSeconds = qMax(1, s.timeoutSeconds);
+    } else if (Connect(s) != 0)
         return -1;
     const QStringList& attributes = s.mapping.attributes();
     m_log.line(QStringLiteral(" LDAP->AttrCount: ") + QString::number(attributes.size()));
@@ -43,41 +67,63 @@ int LdapPhonebook::Search(const LdapSettings& s, const QString& text) {
     m_lastFilter = ldapfilter::searchFilter(s.filter, text);
     QElapsedTimer started;
     started.start();
-    m_found = 0;
+    m_cut = 0;
+    const int limit = entryLimit(s);
+    const DeadlineGuard guard(m_abort, m_deadline);
     const LdapSearchOutcome outcome =
-        m_client.search(s, m_lastFilter, [&](const LdapEntry& entry) { takeEntry(s, entry); });
+        m_client.search(s, m_lastFilter, m_deadline, [&](const LdapEntry& entry) {
+            return takeEntry(s, entry) && m_answer.hits.size() < limit;
+        });
     m_log.line(
         QStringLiteral(" SearchComplete: %1: %2").arg(outcome.code).arg(outcome.description));
-    m_log.line(QStringLiteral(" Gefundene Einträge: ") + QString::number(m_found));
+    m_log.line(QStringLiteral(" Gefundene Einträge: ") + QString::number(m_answer.hits.size()));
     m_log.line(QStringLiteral(" [Dauer: %1 ms]").arg(started.elapsed()));
-    m_found = 0;
-    // also after an error code: the post-processing works on what arrived
-    postProcess(s);
+    takeOutcome(outcome, limit);
+    for (const QString& note : std::as_const(m_answer.notes))
+        m_log.line(QStringLiteral(" Hinweis: ") + note);
     Disconnect();
     return 0;
 }
 
-void LdapPhonebook::takeEntry(const LdapSettings& s, const LdapEntry& entry) {
-    ++m_found;
-    m_log.line(QStringLiteral(" SearchResult: %1: %2").arg(m_found).arg(entry.dn));
+void LdapPhonebook::takeOutcome(const LdapSearchOutcome& outcome, int limit) {
+    if (m_cut > 0)
+        m_answer.notes << sourcebounds::cutValuesNote(m_cut);
+    switch (outcome.code) {
+    case LDAP_SUCCESS:
+        return;
+    case LDAP_SIZELIMIT_EXCEEDED:
+        m_answer.notes << sourcebounds::moreHitsNote(qMin(limit, int(m_answer.hits.size())));
+        return;
+    case LDAP_TIMELIMIT_EXCEEDED:
+        m_answer.notes << QStringLiteral("die Suchzeit ist abgelaufen; nur die bis dahin "
+                                         "gefundenen Einträge wurden übernommen");
+        return;
+    default:
+        // what arrived before stays; the source is named as failed
+        m_answer.connected = true;
+        m_answer.failure = outcome.code == LDAP_TIMEOUT || m_abort.isAborted()
+                               ? QStringLiteral("Zeitüberschreitung: die Suche wurde nicht "
+                                                "innerhalb von %1 s beantwortet")
+                                     .arg(m_timeoutSeconds)
+                               : outcome.description;
+    }
+}
+
+bool LdapPhonebook::takeEntry(const LdapSettings& s, const LdapEntry& entry) {
+    const int number = int(m_answer.hits.size()) + 1;
+    m_log.line(QStringLiteral(" SearchResult: %1: %2").arg(number).arg(entry.dn));
     QMap<QString, QString> values;
     for (const auto& [type, typeValues] : entry.attributes) {
         for (const QString& value : typeValues)
-            m_log.line(QStringLiteral(" Attribut: ") + type + QStringLiteral(" Value: ") + value);
+            m_log.line(QStringLiteral(" Attribut: ") + type + QStringLiteral(" Value: ") +
+                       value.left(200));
         const QString field = s.mapping.fieldFor(type);
         if (!field.isEmpty() && !typeValues.isEmpty())
             values.insert(field, typeValues.first());
     }
-    m_hits.append(s.connectionName, values);
-    QCoreApplication::processEvents();
-}
-
-void LdapPhonebook::postProcess(const LdapSettings& s) {
-    if (!s.sqlActive || s.sql.trimmed().isEmpty())
-        return;
-    m_log.line(QStringLiteral(" SQL wird ausgeführt ..."));
-    const int changed = m_hits.runPostProcessing(s.sql);
-    m_log.line(QStringLiteral(" Geänderte Einträge: ") + QString::number(changed));
+    m_cut += sourcebounds::cutToFieldSizes(values);
+    m_answer.hits.append(values);
+    return true;
 }
 
 void LdapPhonebook::Disconnect() {
@@ -86,6 +132,25 @@ void LdapPhonebook::Disconnect() {
     m_client.disconnect();
     m_log.line(QStringLiteral(" Disconnected: Verbindung beendet"));
     m_log.blank();
+}
+
+SourceAnswer LdapPhonebook::searchOnce(const LdapSettings& s, const QString& text,
+                                       SearchAbort& abort) {
+    LdapPhonebook ldap({}, &abort);
+    ldap.Search(s, text);
+    return ldap.takeAnswer();
+}
+
+void LdapPhonebook::appendTo(PhonebookHits& hits, const LdapSettings& s, const SourceAnswer& answer,
+                             const CheckLog& log) {
+    for (const QMap<QString, QString>& values : answer.hits)
+        hits.append(s.connectionName, values);
+    const bool searched = answer.failure.isEmpty() || answer.connected;
+    if (!searched || !s.sqlActive || s.sql.trimmed().isEmpty())
+        return;
+    log.line(QStringLiteral(" SQL wird ausgeführt ..."));
+    const int changed = hits.runPostProcessing(s.sql);
+    log.line(QStringLiteral(" Geänderte Einträge: ") + QString::number(changed));
 }
 
 } // namespace qvn

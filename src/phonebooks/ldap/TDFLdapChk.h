@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -14,15 +15,17 @@ namespace qvn {
 class DbConnection;
 
 // "LDAP Prüfen": connects, searches and disconnects the settings form's current connection by
-// hand and logs every step in `LdapMemoResult`.
+// hand and logs every step in `LdapMemoResult`. The exchanges run on a worker thread; the
+// window keeps answering meanwhile and the buttons wait for the step to end.
 class TDFLdapChk : public QDialog {
     Q_OBJECT
 public:
     // `current` gives the form's current connection with its pending edits.
     TDFLdapChk(DbConnection& memory, std::function<LdapSettings()> current,
                QWidget* parent = nullptr);
+    ~TDFLdapChk() override;
 
-    LdapPhonebook& phonebook() { return m_ldap; }
+    LdapPhonebook& phonebook() { return *m_ldap; }
 
     QPlainTextEdit* LdapMemoResult;
     QPushButton* ButConnect;
@@ -32,10 +35,15 @@ public:
 
 private:
     void search();
+    // Runs `step` on the phonebook on a worker thread until it ends (at the connection's
+    // timeout at the latest), handling the window's events meanwhile. False when the window
+    // was closed for good meanwhile.
+    bool offGuiThread(const std::function<void(LdapPhonebook&)>& step);
 
     std::function<LdapSettings()> m_current;
     PhonebookHits m_hits;
-    LdapPhonebook m_ldap;
+    // shared with a worker that may outlive the window by the moment its abort takes
+    std::shared_ptr<LdapPhonebook> m_ldap;
 };
 
 } // namespace qvn

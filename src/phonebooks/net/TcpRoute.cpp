@@ -1,13 +1,13 @@
 #include "phonebooks/net/TcpRoute.h"
 
 #include "base/Error.h"
-#include "links/BoundedWait.h"
 #include "phonebooks/net/ProxyHandshake.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTcpSocket>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace qvn {
@@ -22,7 +22,7 @@ QString endpoint(const QString& host, quint16 port) {
     return host + u':' + QString::number(port);
 }
 
-// One connection on the event loop; every wait ends at the deadline.
+// One connection whose every wait blocks until the deadline at the latest.
 class RouteSocket {
 public:
     explicit RouteSocket(const QDeadlineTimer& deadline)
@@ -45,20 +45,21 @@ public:
 
     void connectTo(const QString& host, quint16 port) {
         socket.connectToHost(host, port);
-        waitUntil(remainingMs(deadline), [this] {
-            return socket.state() == QAbstractSocket::ConnectedState ||
-                   socket.state() == QAbstractSocket::UnconnectedState;
-        });
+        socket.waitForConnected(remainingMs(deadline));
         if (socket.state() == QAbstractSocket::ConnectedState)
             return;
-        if (socket.state() != QAbstractSocket::UnconnectedState)
+        if (socket.state() != QAbstractSocket::UnconnectedState ||
+            socket.error() == QAbstractSocket::SocketTimeoutError)
             throw Error(QStringLiteral("Zeitüberschreitung beim Verbindungsaufbau zu %1")
                             .arg(endpoint(host, port)));
         throw Error(QStringLiteral("Keine Verbindung zu %1: %2")
                         .arg(endpoint(host, port), socket.errorString()));
     }
 
-    void send(const QByteArray& bytes) { socket.write(bytes); }
+    void send(const QByteArray& bytes) {
+        socket.write(bytes);
+        socket.waitForBytesWritten(remainingMs(deadline));
+    }
 
     QByteArray receive(int count) {
         waitFor([&] { return socket.bytesAvailable() >= count; });
@@ -84,12 +85,12 @@ public:
 
 private:
     void waitFor(const std::function<bool()>& ready) {
-        const bool done = waitUntil(remainingMs(deadline), [&] {
-            return ready() || socket.state() != QAbstractSocket::ConnectedState;
-        });
+        while (!ready() && socket.state() == QAbstractSocket::ConnectedState &&
+               !deadline.hasExpired())
+            socket.waitForReadyRead(remainingMs(deadline));
         if (ready())
             return;
-        if (!done)
+        if (deadline.hasExpired())
             throw Error(QStringLiteral("Zeitüberschreitung: der Proxy antwortet nicht"));
         throw Error(QStringLiteral("Der Proxy hat die Verbindung getrennt"));
     }

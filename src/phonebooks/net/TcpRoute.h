@@ -19,9 +19,9 @@ struct ProxyRoute {
 };
 
 // Opens a TCP connection to host:port, through `proxy` when it names one, from `localHost`
-// when that is not empty, while the program keeps handling its events. Returns a blocking
-// descriptor the caller owns; throws qvn::Error with the German reason when the connection
-// fails or the deadline passes.
+// when that is not empty. Blocks until the deadline at the latest: call it on a worker
+// thread. Returns a blocking descriptor the caller owns; throws qvn::Error with the German reason
+// when the connection fails or the deadline passes.
 int openTcpRoute(const QString& host, quint16 port, const QString& localHost,
                  const ProxyRoute& proxy, const QDeadlineTimer& deadline);
 

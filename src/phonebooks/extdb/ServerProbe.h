@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace qvn {
+
+// True when a PostgreSQL server at host:port answers within `timeoutMs`: it accepts the
+// connection and answers the request for TLS (either way), which every server does at once.
+// A server that accepts and stays silent fails here, before the driver's own wait (two
+// seconds at least) begins. On the GUI thread the program keeps handling its events meanwhile.
+bool postgresAnswers(const QString& host, int port, int timeoutMs);
+
+} // namespace qvn
