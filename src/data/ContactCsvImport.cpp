@@ -1,6 +1,7 @@
 #include "data/ContactCsvImport.h"
 
 #include "base/Error.h"
+#include "data/ContactRules.h"
 #include "data/ContactStore.h"
 #include "data/DbConnection.h"
 
@@ -26,6 +27,24 @@ QDateTime germanDateTime(const QString& text) {
             return t;
     }
     return {};
+}
+
+// A contact with the same name, first name and numbers (as their keys) is stored already.
+bool isStored(DbConnection& db, QSqlRecord contact) {
+    if (!applyContactSaveRule(contact))
+        return false;
+    QVariantMap values;
+    QStringList same;
+    for (const char* name : {"Name", "Vorname", "ArbeitK", "MobilK", "PrivatK"}) {
+        const QString field = QLatin1String(name);
+        values.insert(field, contact.value(field));
+        same << QStringLiteral("%1 IS :%1").arg(field);
+    }
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Kontakte WHERE %1 LIMIT 1")
+                    .arg(same.join(QStringLiteral(" AND "))),
+                values)
+        .isValid();
 }
 
 } // namespace
@@ -162,7 +181,9 @@ Result importRows(DbConnection& db, const CsvTable& table, const QStringList& ma
                     line, QStringLiteral("%1 ist länger als %2 Zeichen.").arg(field).arg(size)));
             contact.setValue(field, value);
         }
-        if (store.save(contact) > 0)
+        if (isStored(db, contact))
+            ++result.duplicates;
+        else if (store.save(contact) > 0)
             ++result.imported;
         else
             ++result.skipped;

@@ -110,7 +110,10 @@ private Q_SLOTS:
         QCOMPARE(prepared.count(), 0);
         QVERIFY(!f.dm.isConnected());
         QVERIFY(!f.dm.QueSelCallLog());
-        QCOMPARE(f.dm.CreateRecordLog(1, 1, false, true, "", "1", "", "2"), -2);
+        // the call is kept for the journal; no copy or message follows the retries
+        QCOMPARE(f.dm.CreateRecordLog(1, 1, false, true, "", "1", "", "2"), 0);
+        QTest::qWait(100);
+        QCOMPARE(prompter->exceptions().size(), 1);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), junk);
         file.close();

@@ -59,8 +59,10 @@ void TMainForm::prepareFirstStart() {
     const QString dataFolder = paths::defaultUserDataDir();
     if (!QDir().mkpath(dataFolder))
         throw Error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(dataFolder));
-    QDir::setCurrent(dataFolder);
-    pages.database->EdiDirectoryDB->setText(QDir::currentPath());
+    // the process's current folder stays: a file dialog opened without a start folder would
+    // list the journal's files, and a file the process opens and closes there drops SQLite's
+    // locks on it
+    pages.database->EdiDirectoryDB->setText(QDir(dataFolder).absolutePath());
     if (!QDir().mkpath(paths::programDataDir()))
         throw Error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.")
                         .arg(paths::programDataDir()));
