@@ -10,9 +10,29 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 using namespace qvn;
 using namespace qvn::test;
+
+namespace {
+// A hint box the user leaves open: while it is shown, `whileOpen` runs with the event loop
+// going on, as a modal box's own loop lets it.
+struct OpenHintPrompter : ScriptedPrompter {
+    std::function<void()> whileOpen;
+    Answer message(const QString& caption, const QString& text, Buttons buttons) override {
+        const Answer answer = ScriptedPrompter::message(caption, text, buttons);
+        if (caption == caption::Hint && whileOpen)
+            std::exchange(whileOpen, {})();
+        return answer;
+    }
+};
+
+int writeCall(TDMDbIsam& dm, int id) {
+    return dm.CreateRecordLog(id, id, false, true, "", "0221" + QString::number(id), "", "109");
+}
+} // namespace
 
 class TstSession : public QObject {
     Q_OBJECT
@@ -161,6 +181,62 @@ private Q_SLOTS:
         QCOMPARE(prompter->shown.size(), 1);
         QCOMPARE(prompter->shown[0].caption, QString("Hinweis"));
         QVERIFY(prompter->shown[0].text.contains(f.dir.filePath("xdg/Holmbrek")));
+    }
+
+    // The journal opens while the hint on the default folder is still open: the calls made
+    // meanwhile are in it.
+    void hintOnTheDefaultFolderDoesNotHoldUpTheJournal() {
+        OpenHintPrompter hinting;
+        DataModuleFixture f;
+        qputenv("XDG_DATA_HOME", f.dir.filePath("xdg").toLocal8Bit());
+        f.dm.DataDir = "";
+        bool workedWhileOpen = false;
+        hinting.whileOpen = [&] {
+            writeCall(f.dm, 1);
+            workedWhileOpen = QTest::qWaitFor([&] { return f.dm.isJournalWorking(); }, 5000);
+            writeCall(f.dm, 2);
+        };
+        QVERIFY(f.open());
+        QVERIFY(workedWhileOpen);
+        QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
+                 QString("1,2"));
+        QCOMPARE(hinting.shown.size(), 1);
+    }
+
+    // A stored data folder that does not exist yet is made, as the program-data folder is.
+    void missingDataFolderIsMade() {
+        DataModuleFixture f;
+        f.dm.DataDir = f.dir.filePath("neu/tiefer");
+        QVERIFY(f.open());
+        QVERIFY(QFile::exists(f.dm.DataDir + "/DbQVN.sqlite"));
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    // A data folder that cannot be made is told once; the journal stays off, keeps the calls,
+    // and opens by itself once the folder can be made.
+    void dataFolderThatCannotBeMadeIsRetried() {
+        DataModuleFixture f;
+        const QString blocker = f.dir.filePath("blockiert");
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        f.dm.DataDir = blocker + "/daten";
+        QSignalSpy working(&f.dm, &TDMDbIsam::journalWorkingChanged);
+        f.dm.startLogIn();
+        QTRY_COMPARE(prompter->exceptions().size(), 1);
+        QVERIFY2(prompter->exceptions().first().contains(f.dm.DataDir),
+                 qPrintable(prompter->exceptions().first()));
+        QCOMPARE(writeCall(f.dm, 1), 0);
+        QTest::qWait(100);
+        QVERIFY(!f.dm.isJournalWorking());
+        QCOMPARE(prompter->exceptions().size(), 1);
+
+        QVERIFY(QFile::remove(blocker));
+        QTRY_VERIFY(f.dm.isJournalWorking());
+        QCOMPARE(working.count(), 1);
+        QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
+                 QString("1"));
+        QCOMPARE(prompter->exceptions().size(), 1);
     }
 
     void missingProgramDataFolderIsMadeAgain() {
