@@ -61,7 +61,7 @@ void TCallWindowForm::repaintStatusBar() {
 // Until the journal takes the calls again, they wait in memory: the user sees that they are
 // not in the list yet.
 void TCallWindowForm::showJournalState() {
-    const bool off = m_dataModule && !m_dataModule->isJournalWorking();
+    const bool off = m_dataModule && m_dataModule->isJournalOff();
     LabJournalAus->setVisible(off);
     if (!off)
         return;

@@ -96,7 +96,7 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     repaintStatusBar();
     showJournalState();
     if (m_dataModule)
-        connect(m_dataModule, &TDMDbIsam::journalWorkingChanged, this,
+        connect(m_dataModule, &TDMDbIsam::journalStateChanged, this,
                 &TCallWindowForm::showJournalState);
 }
 

@@ -49,10 +49,14 @@ TDMDbIsam::TDMDbIsam(QObject* parent)
     connect(callLogViewRefresh, &QTimer::timeout, this,
             [this] { guarded([this] { refreshCallLogView(); }); });
     // the log-in timer has no handler of its own: errors reach the standard exception display
-    connect(TimAutoLogIn, &QTimer::timeout, this,
-            [this] { guarded([this] { TimAutoLogInTimer(); }); });
-    connect(TimReadAfterDatabaseOpen, &QTimer::timeout, this,
-            [this] { guarded([this] { TimReadAfterDatabaseOpenTimer(); }); });
+    connect(TimAutoLogIn, &QTimer::timeout, this, [this] {
+        if (!guarded([this] { TimAutoLogInTimer(); }))
+            openingFailed();
+    });
+    connect(TimReadAfterDatabaseOpen, &QTimer::timeout, this, [this] {
+        if (!guarded([this] { TimReadAfterDatabaseOpenTimer(); }))
+            openingFailed();
+    });
     TimJournalRetry->setInterval(2000);
     connect(TimJournalRetry, &QTimer::timeout, this,
             [this] { guarded([this] { retryJournal(); }); });
@@ -151,6 +155,7 @@ void TDMDbIsam::prepareJournal() {
     contactKeysAdded = schema::prepareTables(*database, *databasePD).contactKeysAdded;
     closeAbandonedCalls();
     tablesPrepared = true;
+    openFailed = false;
     lastFailure = JournalErrorNotice::Cause::None;
     purgeOldCalls();
     // the calls kept while the journal was closed come first

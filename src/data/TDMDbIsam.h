@@ -52,8 +52,9 @@ public:
     bool isJournalOpen() const;
     // The journal is open and holds every call of the run: no write is waiting.
     bool isJournalWorking() const { return isJournalOpen() && backlog.isEmpty(); }
-    // How many writes wait to be stored.
-    qsizetype waitingWrites() const { return backlog.size(); }
+    // Calls wait to be stored, or the last opening failed: the user is to know that the
+    // journal is off (an opening still under way is not).
+    bool isJournalOff() const { return openFailed || !backlog.isEmpty(); }
     // The mark of this run's journal rows (`Sitzung`).
     const QString& sessionMark() const { return sessionId; }
     // The mark in `Dauer` of a call that an earlier run left open: its end was never seen.
@@ -105,8 +106,8 @@ public:
 Q_SIGNALS:
     // Tables prepared and old rows purged: the late start-up may begin.
     void preparationFinished();
-    // isJournalWorking() changed.
-    void journalWorkingChanged(bool working);
+    // isJournalWorking() or isJournalOff() changed.
+    void journalStateChanged();
 
 private:
     void TimAutoLogInTimer();
@@ -125,6 +126,7 @@ private:
     void storeKeptWrites();
     void keepWrite(const QString& sql, const QVariantMap& params);
     void tellJournalState();
+    void openingFailed();
     void closeAll();
     void TimReadAfterDatabaseOpenTimer();
     void purgeOldCalls();
@@ -162,7 +164,9 @@ private:
     // The cause of the last failed write; a read-only, damaged or unreachable file is opened
     // anew before the next try, as SQLite keeps a file it opened read-only so.
     JournalErrorNotice::Cause lastFailure = JournalErrorNotice::Cause::None;
+    bool openFailed = false;
     bool toldWorking = false;
+    bool toldOff = false;
     bool shutDown = false;
     // Marks the journal rows of this run; the rows of other runs are never taken for its calls.
     const QString sessionId;

@@ -83,15 +83,23 @@ void TDMDbIsam::reopenQuietly() {
     } catch (const std::exception&) {
         // told when it first failed; the next try follows
         TimJournalRetry->start();
+        openingFailed();
     }
+}
+
+void TDMDbIsam::openingFailed() {
+    openFailed = true;
+    tellJournalState();
 }
 
 void TDMDbIsam::tellJournalState() {
     const bool working = isJournalWorking();
-    if (working == toldWorking)
+    const bool off = isJournalOff();
+    if (working == toldWorking && off == toldOff)
         return;
     toldWorking = working;
-    Q_EMIT journalWorkingChanged(working);
+    toldOff = off;
+    Q_EMIT journalStateChanged();
 }
 
 } // namespace qvn

@@ -2,6 +2,7 @@
 // before calling, and a hidden window forgets the typed text.
 #include "CallListFixture.h"
 #include "DataModuleFixture.h"
+#include "ForeignLock.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void journalIsShownOnceTheDataStoreIsOpen();
     void knownCallerShowsTheContactUntilTheCallEnds();
     void openGroupStaysOpenThroughFilteringAndCalls();
+    void lockedJournalIsSaidUntilItsCallsAreListed();
     void smallestWindowKeepsStatusBarAndFiveRows();
     void columnsFillTheWidthAndDraggedWidthsStay();
 };
@@ -105,6 +107,27 @@ void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
     QCOMPARE(rig.window->EdiNumberToDial->text(), QString());
     QVERIFY(!search->isEnabled());
     QTRY_COMPARE(rig.shownCalls(), 2);
+}
+
+// While another program holds the journal locked the window says that the journal is off; once
+// the lock is gone the call made meanwhile is listed and the note goes.
+void TstCallWindowList::lockedJournalIsSaidUntilItsCallsAreListed() {
+    Rig rig;
+    rig.window->show();
+    auto* off = rig.window->findChild<QLabel*>(QStringLiteral("LabJournalAus"));
+    QVERIFY(off && off->isHidden());
+    ForeignLock other;
+    QVERIFY(other.take(rig.data.dm.Database().filePath()));
+    QCOMPARE(rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"),
+                                         QStringLiteral("Anna Berg"), QStringLiteral("0221 4711")),
+             0);
+    QVERIFY(off->isVisible());
+    QVERIFY(off->text().startsWith(QStringLiteral("Anrufjournal aus")));
+    QCOMPARE(prompter.shown.size(), 1); // the lock, told once
+    prompter.clear();
+    QVERIFY(other.release());
+    QTRY_VERIFY(off->isHidden());
+    QTRY_COMPARE(rig.shownCalls(), 1);
 }
 
 void TstCallWindowList::listCommandsDialAndEditBeforeCalling() {

@@ -2,6 +2,7 @@
 // (the stock sqlite3) reads and writes it beside the running data module, and both sides' rows
 // survive. The dialogs are the real ones the program shows.
 #include "DataModuleFixture.h"
+#include "FileLocks.h"
 
 #include "base/Prompter.h"
 #include "callwindow/contacts/ContactImportWizard.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QProcess>
@@ -20,35 +20,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace qvn;
 using namespace qvn::test;
 
 namespace {
-
-// The POSIX locks this process holds on the file (kind and byte range), from /proc/locks.
-QStringList locksOf(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {"no file"};
-    QFile locks("/proc/locks");
-    if (!locks.open(QIODevice::ReadOnly))
-        return {"no /proc/locks"};
-    const QString inode = QString::number(quint64(st.st_ino));
-    const QString pid = QString::number(::getpid());
-    QStringList held;
-    // "4: POSIX  ADVISORY  READ 6805 fe:00:11207797 1073741826 1073742335"
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QStringList f = QString::fromLatin1(line).simplified().split(u' ');
-        if (f.size() == 8 && f.at(1) == u"POSIX" && f.at(4) == pid &&
-            f.at(5).section(u':', 2) == inode)
-            held << f.at(3) + u' ' + f.at(6) + u'-' + f.at(7);
-    }
-    held.sort();
-    return held;
-}
 
 // Opens the next file dialog's listing of `folder`, waits until it listed the files and read
 // what it shows of them, and cancels it.
@@ -97,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(data.open());
         QCOMPARE(data.dm.CreateRecordLog(1, 1, false, true, "", "0221 1", "", "109"), 0);
         const QString journal = data.dm.Database().filePath();
-        const QStringList lockedAtStart = locksOf(journal);
+        const QStringList lockedAtStart = heldLocks(journal);
         QVERIFY2(!lockedAtStart.isEmpty(), "the open journal holds no lock");
 
         TDFKontakte contacts(data.dm);
@@ -114,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(listed);
         QVERIFY(QDir::currentPath() != QDir(data.dataDir()).absolutePath());
 
-        QCOMPARE(locksOf(journal), lockedAtStart);
+        QCOMPARE(heldLocks(journal), lockedAtStart);
         QCOMPARE(runSqlite3(journal, "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CalledID) "
                                      "VALUES ('2026-12-13 09:00:00.000', 2, 2, '0221 2');\n"
                                      "SELECT group_concat(CallID) FROM CallLog;\n"),
@@ -125,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(runSqlite3(journal, "SELECT group_concat(CallID) FROM CallLog;\n"
                                      "PRAGMA integrity_check;\n"),
                  QString("1,2,3\nok"));
-        QCOMPARE(locksOf(journal), lockedAtStart);
+        QCOMPARE(heldLocks(journal), lockedAtStart);
         setPrompter(before);
     }
 };

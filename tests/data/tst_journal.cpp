@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "ForeignLock.h"
 #include "QueryRows.h"
 #include "ScriptedPrompter.h"
 #include "SearchIndexSegments.h"
@@ -6,7 +7,6 @@
 #include "data/JournalErrorNotice.h"
 #include "data/LiveTable.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -81,10 +81,11 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(!dm().isConnected());
 
-        QSignalSpy working(&dm(), &TDMDbIsam::journalWorkingChanged);
+        QVERIFY(dm().isJournalOff());
+        QSignalSpy told(&dm(), &TDMDbIsam::journalStateChanged);
         QVERIFY(f->open());
-        QCOMPARE(working.value(0), QVariantList{true});
-        QVERIFY(dm().isJournalWorking());
+        QVERIFY(!told.isEmpty());
+        QVERIFY(dm().isJournalWorking() && !dm().isJournalOff());
         QCOMPARE(rows("SELECT CalledID || ' ' || Name || ' ' || DauerSek || ' ' || "
                       "substr(Zeitpunkt, 1, 19) FROM CallLog"),
                  QStringList{"124 Praxis 3723 " + begun});
@@ -359,13 +360,10 @@ private Q_SLOTS:
     // calls made meanwhile are kept, and they are in the journal, in order, once the lock is
     // gone, without another call to push them.
     void lockedJournalKeepsTheCallsUntilTheLockIsGone() {
-        QProcess other;
-        other.start("sqlite3", {Database().filePath()});
-        QVERIFY(other.waitForStarted());
-        other.write("BEGIN EXCLUSIVE;\nINSERT INTO CallLog (Zeitpunkt, CallID, Handle, CalledID) "
-                    "VALUES ('2026-12-13 09:00:00.000', 99, 99, '999');\n.print gesperrt\n");
-        QVERIFY(
-            QTest::qWaitFor([&] { return other.readAllStandardOutput().contains("gesperrt"); }));
+        ForeignLock other;
+        QVERIFY(other.take(Database().filePath(),
+                           "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CalledID) VALUES "
+                           "('2026-12-13 09:00:00.000', 99, 99, '999');"));
         QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), 0);
         QCOMPARE(dm().UpdRecordLog(1, 1, false, true, "100", "109", T10), 1);
         QCOMPARE(dm().UpdRecordLogCallEnd(1, 1, false, true, "100", "109", T11), 1);
@@ -377,8 +375,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(rows("SELECT count(*) FROM CallLog"), QStringList{"0"});
 
-        other.write("COMMIT;\n.quit\n");
-        QVERIFY(other.waitForFinished());
+        QVERIFY(other.release());
         QTRY_VERIFY(dm().isJournalWorking());
         QCOMPARE(rows("SELECT CallID || ':' || ifnull(DauerSek, '-') FROM CallLog ORDER BY rowid"),
                  (QStringList{"99:-", "1:3723", "2:-"}));

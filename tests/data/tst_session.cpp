@@ -1,5 +1,8 @@
 #include "DataModuleFixture.h"
+#include "FileLocks.h"
 #include "ScriptedPrompter.h"
+#include "data/DamagedFileCopy.h"
+#include "data/DbConnection.h"
 #include "data/RetentionSetting.h"
 #include "data/TableStructure.h"
 
@@ -161,6 +164,23 @@ private Q_SLOTS:
         QVERIFY(prompter->exceptions().last().contains(f.dataDir() + "/" + names.first()));
     }
 
+    // The copy of a damaged journal is made while its connections are open: it keeps their
+    // locks (closing a descriptor of the file would drop them all) and holds what was stored.
+    void copyOfAnOpenJournalKeepsItsLocks() {
+        DataModuleFixture f;
+        QVERIFY(f.open());
+        QCOMPARE(writeCall(f.dm, 1), 0);
+        const QString journal = f.dm.Database().filePath();
+        const QStringList locks = heldLocks(journal);
+        QVERIFY(!locks.isEmpty());
+        const QString copy = keepDamagedCopy(journal);
+        QVERIFY(!copy.isEmpty());
+        QCOMPARE(heldLocks(journal), locks);
+        DbConnection copied("Kopie");
+        copied.openFile(copy, false);
+        QCOMPARE(copied.scalar("SELECT count(*) FROM CallLog").toInt(), 1);
+    }
+
     // No data folder stored: the journal opens in the default data folder, not in whatever
     // folder the program was started from, and the user learns where it is.
     void emptyDataFolderTakesTheDefaultFolderAndSaysSo() {
@@ -221,19 +241,18 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         f.dm.DataDir = blocker + "/daten";
-        QSignalSpy working(&f.dm, &TDMDbIsam::journalWorkingChanged);
         f.dm.startLogIn();
         QTRY_COMPARE(prompter->exceptions().size(), 1);
         QVERIFY2(prompter->exceptions().first().contains(f.dm.DataDir),
                  qPrintable(prompter->exceptions().first()));
         QCOMPARE(writeCall(f.dm, 1), 0);
         QTest::qWait(100);
-        QVERIFY(!f.dm.isJournalWorking());
+        QVERIFY(!f.dm.isJournalWorking() && f.dm.isJournalOff());
         QCOMPARE(prompter->exceptions().size(), 1);
 
         QVERIFY(QFile::remove(blocker));
         QTRY_VERIFY(f.dm.isJournalWorking());
-        QCOMPARE(working.count(), 1);
+        QVERIFY(!f.dm.isJournalOff());
         QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
                  QString("1"));
         QCOMPARE(prompter->exceptions().size(), 1);
