@@ -65,7 +65,8 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     LabJournalAus = new QLabel(client);
     LabJournalAus->setObjectName(QStringLiteral("LabJournalAus"));
     LabJournalAus->setWordWrap(true);
-    LabJournalAus->setStyleSheet(QStringLiteral("color: #b00000; padding: 2px 4px;"));
+    LabJournalAus->setStyleSheet(
+        QStringLiteral("background: #b00000; color: white; padding: 2px 4px;"));
     outer->addWidget(LabJournalAus);
     StatusBar = new CallStatusBar(client);
     outer->addWidget(StatusBar);
