@@ -113,6 +113,7 @@ void TDMDbIsam::logIn(bool quiet) {
     TimReadAfterDatabaseOpen->stop();
     closeAll();
     shutDown = false;
+    preparationAnnounced = false;
     try {
         memory->openMemory();
     } catch (const Error&) {
@@ -147,6 +148,7 @@ void TDMDbIsam::logIn(bool quiet) {
 void TDMDbIsam::TimReadAfterDatabaseOpenTimer() {
     TimReadAfterDatabaseOpen->stop();
     prepareJournal();
+    preparationAnnounced = true;
     Q_EMIT preparationFinished();
     openViews();
 }

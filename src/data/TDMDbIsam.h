@@ -168,6 +168,7 @@ private:
     bool toldWorking = false;
     bool toldOff = false;
     bool shutDown = false;
+    bool preparationAnnounced = false; // preparationFinished was sent for this opening
     // Marks the journal rows of this run; the rows of other runs are never taken for its calls.
     const QString sessionId;
 };

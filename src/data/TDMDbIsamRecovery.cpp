@@ -78,7 +78,12 @@ void TDMDbIsam::reopenQuietly() {
             QDir(dataFolder(&defaultFolderHint)).absoluteFilePath(QStringLiteral("DbQVN.sqlite")),
             true, 0);
         prepareJournal();
-        Q_EMIT preparationFinished();
+        // the late start-up runs once per opening of the data store, not again for each
+        // re-opening of a journal that fails while it runs
+        if (!preparationAnnounced) {
+            preparationAnnounced = true;
+            Q_EMIT preparationFinished();
+        }
         openViews();
     } catch (const std::exception&) {
         // told when it first failed; the next try follows

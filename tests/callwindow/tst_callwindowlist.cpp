@@ -18,6 +18,7 @@
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "links/DeviceLinks.h"
+#include "links/tapi/TFLinkTapi.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
 
 #include <QCheckBox>
@@ -109,8 +110,9 @@ void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
     QTRY_COMPARE(rig.shownCalls(), 2);
 }
 
-// While another program holds the journal locked the window says that the journal is off; once
-// the lock is gone the call made meanwhile is listed and the note goes.
+// A call that begins and ends on the line while another program holds the journal locked: the
+// window says that the journal is off, and once the lock is gone the call is listed, ended,
+// and the note goes.
 void TstCallWindowList::lockedJournalIsSaidUntilItsCallsAreListed() {
     Rig rig;
     rig.window->show();
@@ -118,16 +120,24 @@ void TstCallWindowList::lockedJournalIsSaidUntilItsCallsAreListed() {
     QVERIFY(off && off->isHidden());
     ForeignLock other;
     QVERIFY(other.take(rig.data.dm.Database().filePath()));
-    QCOMPARE(rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"),
-                                         QStringLiteral("Anna Berg"), QStringLiteral("0221 4711")),
-             0);
-    QVERIFY(off->isVisible());
+    const TFLinkTapi& line = *rig.form->deviceLinks().tapi();
+    const quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+    QTRY_VERIFY(line.hasCalls());
+    QTRY_VERIFY(off->isVisible());
     QVERIFY(off->text().startsWith(QStringLiteral("Anrufjournal aus")));
+    rig.sim.farEndHangup(call);
+    QTRY_VERIFY(!line.hasCalls());
+    QVERIFY(off->isVisible());
     QCOMPARE(prompter.shown.size(), 1); // the lock, told once
     prompter.clear();
     QVERIFY(other.release());
     QTRY_VERIFY(off->isHidden());
     QTRY_COMPARE(rig.shownCalls(), 1);
+    QCOMPARE(rig.data.dm.Database()
+                 .scalar(QStringLiteral("SELECT count(*) FROM CallLog WHERE CallerID = '02214711' "
+                                        "AND Disconnect IS NOT NULL"))
+                 .toInt(),
+             1);
 }
 
 void TstCallWindowList::listCommandsDialAndEditBeforeCalling() {
