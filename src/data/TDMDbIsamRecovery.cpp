@@ -63,12 +63,9 @@ void TDMDbIsam::retryJournal() {
 
 void TDMDbIsam::reopenQuietly() {
     try {
+        // nothing is open that others use: the whole chain runs, its preparation on its timer
         if (!memory->isOpen() || !databasePD->isOpen()) {
             logIn(true);
-            if (!isConnected())
-                return;
-            TimReadAfterDatabaseOpen->stop();
-            TimReadAfterDatabaseOpenTimer();
             return;
         }
         closeViews();

@@ -164,6 +164,28 @@ private Q_SLOTS:
         QVERIFY(prompter->exceptions().last().contains(f.dataDir() + "/" + names.first()));
     }
 
+    // A damaged journal replaced while the program runs (here: moved away) is opened by
+    // itself, with the calls made meanwhile, and no further message or copy.
+    void damagedJournalReplacedIsOpenedWithTheKeptCalls() {
+        DataModuleFixture f;
+        const QString path = f.dataDir() + "/DbQVN.sqlite";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+        file.close();
+        f.dm.startLogIn();
+        QTRY_COMPARE(prompter->exceptions().size(), 1);
+        QCOMPARE(writeCall(f.dm, 1), 0);
+        QTest::qWait(100);
+        QVERIFY(f.dm.isJournalOff());
+        QVERIFY(QFile::rename(path, path + ".alt"));
+        QTRY_VERIFY(f.dm.isJournalWorking());
+        QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
+                 QString("1"));
+        QCOMPARE(prompter->exceptions().size(), 1);
+        QCOMPARE(QDir(f.dataDir()).entryList({"DbQVN-beschaedigt-*"}, QDir::Files).size(), 1);
+    }
+
     // The copy of a damaged journal is made while its connections are open: it keeps their
     // locks (closing a descriptor of the file would drop them all) and holds what was stored.
     void copyOfAnOpenJournalKeepsItsLocks() {
