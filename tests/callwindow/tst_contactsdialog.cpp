@@ -5,6 +5,7 @@
 #include "PhonebookData.h"
 #include "ScriptedPrompter.h"
 
+#include "callwindow/contacts/ContactImportWizard.h"
 #include "callwindow/contacts/TDFKontakte.h"
 #include "callwindow/grouped/GroupedRowsModel.h"
 #include "data/DbConnection.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -505,6 +507,33 @@ private Q_SLOTS:
         QVERIFY(d.postFromNavigator());
         QCOMPARE(count("Foto IS NOT NULL"), 0);
         prompter.clear(); // the file pickers
+    }
+
+    // The pickers start in the folder of the file chosen last, never in the journal's folder
+    // (listing it would read the journal's files), else in the home folder; the import's
+    // "Durchsuchen ..." follows the same folder.
+    void pickersStartInTheLastChosenFolderNeverTheJournals() {
+        const int id = addContact(data->dm, {{"Name", "Foto"}, {"Arbeit", "1"}});
+        TDFKontakte& d = open();
+        QVERIFY(d.openForJournalRow({}, id));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(files.filePath("bild.png")));
+        const QString inJournalFolder = data->dataDir() + "/bild.png";
+        QVERIFY(picture.save(inJournalFolder));
+        const auto startOfNextPicker = [&](const QVariant& answer) {
+            prompter.answerNext(answer);
+            d.LoadImage->trigger();
+            return prompter.shown.last().text;
+        };
+        startOfNextPicker(files.filePath("bild.png"));
+        QCOMPARE(startOfNextPicker(inJournalFolder), files.path());
+        QCOMPARE(startOfNextPicker(QVariant()), QDir::homePath());
+        ContactImportWizard wizard(data->dm.Database());
+        wizard.findChild<QPushButton*>("ButDatei")->click();
+        QCOMPARE(prompter.shown.last().text, QDir::homePath());
+        d.cancelEdit();
+        prompter.clear();
     }
 
     void translateButtonFillsKeys() {
