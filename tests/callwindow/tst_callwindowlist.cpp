@@ -43,9 +43,10 @@ struct Rig {
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TCallWindowForm> window;
 
-    Rig() {
+    // `openData`: the data module is opened first (else the test opens it)
+    explicit Rig(bool openData = true) {
         setTelephonyProvider(&sim);
-        if (!data.open())
+        if (openData && !data.open())
             qFatal("data module did not open");
         form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
         form->setJournal(&data.dm);
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void knownCallerShowsTheContactUntilTheCallEnds();
     void openGroupStaysOpenThroughFilteringAndCalls();
     void lockedJournalIsSaidUntilItsCallsAreListed();
+    void callWhileTheFolderHintIsOpenIsJournaled();
     void smallestWindowKeepsStatusBarAndFiveRows();
     void columnsFillTheWidthAndDraggedWidthsStay();
 };
@@ -138,6 +140,35 @@ void TstCallWindowList::lockedJournalIsSaidUntilItsCallsAreListed() {
                                         "AND Disconnect IS NOT NULL"))
                  .toInt(),
              1);
+}
+
+// With no data folder set, the hint on the default folder does not hold up the journal: a call
+// that begins and ends on the line while the box is still open is in the journal.
+void TstCallWindowList::callWhileTheFolderHintIsOpenIsJournaled() {
+    Rig rig(false);
+    qputenv("XDG_DATA_HOME", rig.data.dir.filePath(QStringLiteral("xdg")).toLocal8Bit());
+    rig.data.dm.DataDir.clear();
+    const TFLinkTapi& line = *rig.form->deviceLinks().tapi();
+    bool calledWhileOpen = false;
+    prompter.whileNextOpen(caption::Hint, [&] {
+        const quint32 call =
+            rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+        QTRY_VERIFY(line.hasCalls());
+        rig.sim.farEndHangup(call);
+        QTRY_VERIFY(!line.hasCalls());
+        // and the journal opens meanwhile
+        QTRY_VERIFY(rig.data.dm.isJournalWorking());
+        calledWhileOpen = true;
+    });
+    QVERIFY(rig.data.open());
+    QVERIFY(calledWhileOpen);
+    QCOMPARE(rig.data.dm.Database()
+                 .scalar(QStringLiteral("SELECT count(*) FROM CallLog WHERE CallerID = '02214711' "
+                                        "AND Disconnect IS NOT NULL"))
+                 .toInt(),
+             1);
+    QCOMPARE(prompter.shown.size(), 1);
+    prompter.clear();
 }
 
 void TstCallWindowList::listCommandsDialAndEditBeforeCalling() {

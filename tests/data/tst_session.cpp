@@ -13,25 +13,11 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
-#include <functional>
-#include <utility>
 
 using namespace qvn;
 using namespace qvn::test;
 
 namespace {
-// A hint box the user leaves open: while it is shown, `whileOpen` runs with the event loop
-// going on, as a modal box's own loop lets it.
-struct OpenHintPrompter : ScriptedPrompter {
-    std::function<void()> whileOpen;
-    Answer message(const QString& caption, const QString& text, Buttons buttons) override {
-        const Answer answer = ScriptedPrompter::message(caption, text, buttons);
-        if (caption == caption::Hint && whileOpen)
-            std::exchange(whileOpen, {})();
-        return answer;
-    }
-};
-
 int writeCall(TDMDbIsam& dm, int id) {
     return dm.CreateRecordLog(id, id, false, true, "", "0221" + QString::number(id), "", "109");
 }
@@ -228,21 +214,20 @@ private Q_SLOTS:
     // The journal opens while the hint on the default folder is still open: the calls made
     // meanwhile are in it.
     void hintOnTheDefaultFolderDoesNotHoldUpTheJournal() {
-        OpenHintPrompter hinting;
         DataModuleFixture f;
         qputenv("XDG_DATA_HOME", f.dir.filePath("xdg").toLocal8Bit());
         f.dm.DataDir = "";
         bool workedWhileOpen = false;
-        hinting.whileOpen = [&] {
+        prompter->whileNextOpen(caption::Hint, [&] {
             writeCall(f.dm, 1);
             workedWhileOpen = QTest::qWaitFor([&] { return f.dm.isJournalWorking(); }, 5000);
             writeCall(f.dm, 2);
-        };
+        });
         QVERIFY(f.open());
         QVERIFY(workedWhileOpen);
         QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
                  QString("1,2"));
-        QCOMPARE(hinting.shown.size(), 1);
+        QCOMPARE(prompter->shown.size(), 1);
     }
 
     // A stored data folder that does not exist yet is made, as the program-data folder is.
