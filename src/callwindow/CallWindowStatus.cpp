@@ -2,11 +2,13 @@
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/CallWindowSettings.h"
 #include "callwindow/TCallWindowForm.h"
+#include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
 #include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
 
+#include <QLabel>
 #include <QMenu>
 
 namespace qvn {
@@ -54,6 +56,18 @@ void TCallWindowForm::repaintStatusBar() {
     if (!tapi && !stap && !sip)
         panels.fill({NoDevice, QStringLiteral("Kein Device selektiert")});
     StatusBar->setPanels(panels);
+}
+
+// Until the journal takes the calls again, they wait in memory: the user sees that they are
+// not in the list yet.
+void TCallWindowForm::showJournalState() {
+    const bool off = m_dataModule && m_dataModule->isJournalOff();
+    LabJournalAus->setVisible(off);
+    if (!off)
+        return;
+    LabJournalAus->setText(QStringLiteral("Anrufjournal aus: Anrufe werden aufbewahrt und "
+                                          "nachgetragen, sobald das Journal wieder geschrieben "
+                                          "werden kann."));
 }
 
 // Opened from the status bar, the menu acts on the device the buttons are bound to.

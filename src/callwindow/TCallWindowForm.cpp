@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSettings>
@@ -61,6 +62,12 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     right->addWidget(PanDock);
     middle->addLayout(right, 1);
     outer->addLayout(middle, 1);
+    LabJournalAus = new QLabel(client);
+    LabJournalAus->setObjectName(QStringLiteral("LabJournalAus"));
+    LabJournalAus->setWordWrap(true);
+    LabJournalAus->setStyleSheet(
+        QStringLiteral("background: #b00000; color: white; padding: 2px 4px;"));
+    outer->addWidget(LabJournalAus);
     StatusBar = new CallStatusBar(client);
     outer->addWidget(StatusBar);
     setCentralWidget(client);
@@ -88,6 +95,10 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     setSplitViewOpen(false);
     ShowMainMenuItems(false);
     repaintStatusBar();
+    showJournalState();
+    if (m_dataModule)
+        connect(m_dataModule, &TDMDbIsam::journalStateChanged, this,
+                &TCallWindowForm::showJournalState);
 }
 
 TCallWindowForm::~TCallWindowForm() = default;

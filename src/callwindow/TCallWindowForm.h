@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -61,6 +62,7 @@ public:
     QString currentDevice() const { return m_currentDevice; }
     // Redraws the three status-bar panels from the current state of links and light.
     void repaintStatusBar();
+    void showJournalState();
     void ShowMainMenuItems(bool visible);
     // Looks the caller up and shows the contact; a found contact shows the "Softphone" page.
     void SearchAndViewKontakt(const QString& number);
@@ -137,6 +139,8 @@ public:
     QMenu* MenuSteuerung;
     QMenu* MenuDirektwahl;
     CallStatusBar* StatusBar;
+    // Said above the status bar while the journal cannot take the calls.
+    QLabel* LabJournalAus;
     QTimer* TimFirstGroup;
     // Refreshes the state and duration of a running call in the status bar.
     QTimer* TimCallProgress;

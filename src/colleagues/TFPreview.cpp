@@ -1,6 +1,7 @@
 #include "colleagues/TFPreview.h"
 
 #include "base/Error.h"
+#include "base/FileDialogFolder.h"
 #include "base/Prompter.h"
 
 #include <QFile>
@@ -211,9 +212,11 @@ QString TFPreview::saveAs(const QString& chosen, int filter) {
 }
 
 void TFPreview::save() {
-    const auto chosen = prompter().pickSaveFile(QStringLiteral("Speichern"), {}, Filters);
+    const auto chosen =
+        prompter().pickSaveFile(QStringLiteral("Speichern"), filedialogfolder::start(), Filters);
     if (!chosen)
         return;
+    filedialogfolder::chosen(*chosen);
     // The filter follows the chosen extension; without one the PDF filter, preselected, holds.
     const QString suffix = QFileInfo(*chosen).suffix().toLower();
     const int filter = suffix == QLatin1String("qrp")                                      ? 1
@@ -223,10 +226,12 @@ void TFPreview::save() {
 }
 
 void TFPreview::load() {
-    const auto chosen = prompter().pickOpenFile(QStringLiteral("Bericht laden"), {},
-                                                QStringLiteral("QuickReport-Datei (*.qrp)"));
+    const auto chosen =
+        prompter().pickOpenFile(QStringLiteral("Bericht laden"), filedialogfolder::start(),
+                                QStringLiteral("QuickReport-Datei (*.qrp)"));
     if (!chosen)
         return;
+    filedialogfolder::chosen(*chosen);
     QFile file(*chosen);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")

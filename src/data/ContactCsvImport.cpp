@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/NameText.h"
+#include "data/ContactRules.h"
 #include "data/ContactStore.h"
 #include "data/DbConnection.h"
 
@@ -27,6 +28,24 @@ QDateTime germanDateTime(const QString& text) {
             return t;
     }
     return {};
+}
+
+// A contact with the same name, first name and numbers (as their keys) is stored already.
+bool isStored(DbConnection& db, QSqlRecord contact) {
+    if (!applyContactSaveRule(contact))
+        return false;
+    QVariantMap values;
+    QStringList same;
+    for (const char* name : {"Name", "Vorname", "ArbeitK", "MobilK", "PrivatK"}) {
+        const QString field = QLatin1String(name);
+        values.insert(field, contact.value(field));
+        same << QStringLiteral("%1 IS :%1").arg(field);
+    }
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Kontakte WHERE %1 LIMIT 1")
+                    .arg(same.join(QStringLiteral(" AND "))),
+                values)
+        .isValid();
 }
 
 } // namespace
@@ -165,7 +184,9 @@ Result importRows(DbConnection& db, const CsvTable& table, const QStringList& ma
                     line, QStringLiteral("%1 ist länger als %2 Zeichen.").arg(field).arg(size)));
             contact.setValue(field, text);
         }
-        if (store.save(contact) > 0)
+        if (isStored(db, contact))
+            ++result.duplicates;
+        else if (store.save(contact) > 0)
             ++result.imported;
         else
             ++result.skipped;

@@ -32,6 +32,9 @@ QStringList defaultMapping(const QStringList& header);
 struct Result {
     int imported = 0;
     int skipped = 0; // rows without a name or without a number (the save rule drops them)
+    // rows of a contact already stored (same name, first name and numbers), earlier in the
+    // file included
+    int duplicates = 0;
 };
 
 // Imports every row with `mapping` (a field per column, empty: not imported) in one

@@ -97,11 +97,12 @@ void DbConnection::openConnection(const QString& driver,
     }
 }
 
-void DbConnection::openFile(const QString& filePath, bool attachMemory) {
+void DbConnection::openFile(const QString& filePath, bool attachMemory, int busyTimeoutMs) {
     openConnection(QStringLiteral("QSQLITE"), [&](QSqlDatabase& db) {
         db.setDatabaseName(filePath);
         // URI names on, so that ATTACH can reach the shared in-memory database
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     });
     prepareSqlite(attachMemory);
 }

@@ -52,8 +52,9 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     // Opens (creating when missing) the file; the folder must exist. WAL journal, case-sensitive
-    // LIKE, the program's SQL functions, and "Memory" attached when `attachMemory`.
-    void openFile(const QString& filePath, bool attachMemory = true);
+    // LIKE, the program's SQL functions, and "Memory" attached when `attachMemory`. A statement
+    // waits up to `busyTimeoutMs` for another connection's lock (0: fails at once).
+    void openFile(const QString& filePath, bool attachMemory = true, int busyTimeoutMs = 5000);
     // Opens the process-wide shared in-memory database itself.
     void openMemory();
     // Opens a PostgreSQL database; a server that does not answer within the timeout fails fast.

@@ -64,18 +64,21 @@ QString copyIfDamaged(JournalErrorNotice::Cause cause, const QString& filePath) 
     return cause == JournalErrorNotice::Cause::Corrupt ? keepDamagedCopy(filePath) : QString();
 }
 
-JournalErrorNotice::Cause causeOfError(const std::exception& e) {
-    const auto* engine = dynamic_cast<const EngineError*>(&e);
-    return engine ? JournalErrorNotice::causeOf(engine->code(), engine->systemError())
-                  : JournalErrorNotice::Cause::Other;
-}
-
 QString messageOf(const std::exception& e) {
     const auto* own = dynamic_cast<const Error*>(&e);
     return own ? own->message() : QString::fromLocal8Bit(e.what());
 }
 
 } // namespace
+
+JournalErrorNotice::Cause JournalErrorNotice::causeOf(const std::exception& e) {
+    const auto* engine = dynamic_cast<const EngineError*>(&e);
+    return engine ? causeOf(engine->code(), engine->systemError()) : Cause::Other;
+}
+
+bool JournalErrorNotice::passes(Cause cause) {
+    return cause != Cause::Other && cause != Cause::None;
+}
 
 JournalErrorNotice::Cause JournalErrorNotice::causeOf(int engineCode, int systemError) {
     if (engineCode == SQLITE_CANTOPEN || engineCode == SQLITE_IOERR) {
@@ -118,17 +121,19 @@ QString JournalErrorNotice::writeText(Cause cause, const QString& filePath,
 }
 
 QString JournalErrorNotice::openText(const QString& filePath, const std::exception& e) {
-    const Cause cause = causeOfError(e);
+    const Cause cause = causeOf(e);
     return describe(QStringLiteral("Die Datenbank konnte nicht geöffnet werden."), cause, filePath,
                     messageOf(e), copyIfDamaged(cause, filePath));
 }
 
-void JournalErrorNotice::failed(const QString& filePath, const std::exception& e) {
-    const Cause cause = causeOfError(e);
+JournalErrorNotice::Cause JournalErrorNotice::failed(const QString& filePath,
+                                                     const std::exception& e) {
+    const Cause cause = causeOf(e);
     if (cause == m_told)
-        return;
+        return cause;
     m_told = cause;
     error(writeText(cause, filePath, messageOf(e), copyIfDamaged(cause, filePath)));
+    return cause;
 }
 
 } // namespace qvn

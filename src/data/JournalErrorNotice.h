@@ -17,6 +17,11 @@ public:
     // written is told by the system's reason (`systemError`, errno) when there is one: a
     // read-only file system or missing rights, a full disk.
     static Cause causeOf(int engineCode, int systemError = 0);
+    // The cause of an error an operation raised (Other for one that is not the engine's).
+    static Cause causeOf(const std::exception& e);
+    // Whether a write that failed for this cause can succeed later unchanged, once the cause
+    // went away (a lock, a full disk, a file not writable or not reachable).
+    static bool passes(Cause cause);
     // The message of a failed write; a damaged file is named with `copy`, the copy made of it.
     static QString writeText(Cause cause, const QString& filePath, const QString& engineText,
                              const QString& copy = {});
@@ -25,8 +30,8 @@ public:
     static QString openText(const QString& filePath, const std::exception& e);
 
     // A write failed with `e`: tells the user unless this cause was already told (a damaged
-    // file is copied when it is told).
-    void failed(const QString& filePath, const std::exception& e);
+    // file is copied when it is told). Returns the cause.
+    Cause failed(const QString& filePath, const std::exception& e);
     void succeeded() { m_told = Cause::None; }
 
 private:

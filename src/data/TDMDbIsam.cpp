@@ -37,6 +37,7 @@ TDMDbIsam::TDMDbIsam(QObject* parent)
     : CallJournal(parent)
     , TimAutoLogIn(oneShotTimer(this))
     , TimReadAfterDatabaseOpen(oneShotTimer(this))
+    , TimJournalRetry(oneShotTimer(this))
     , database(std::make_unique<DbConnection>(QStringLiteral("DbQVN")))
     , databasePD(std::make_unique<DbConnection>(QStringLiteral("DbProgramData")))
     , memory(std::make_unique<DbConnection>(QStringLiteral("Memory")))
@@ -48,10 +49,17 @@ TDMDbIsam::TDMDbIsam(QObject* parent)
     connect(callLogViewRefresh, &QTimer::timeout, this,
             [this] { guarded([this] { refreshCallLogView(); }); });
     // the log-in timer has no handler of its own: errors reach the standard exception display
-    connect(TimAutoLogIn, &QTimer::timeout, this,
-            [this] { guarded([this] { TimAutoLogInTimer(); }); });
-    connect(TimReadAfterDatabaseOpen, &QTimer::timeout, this,
-            [this] { guarded([this] { TimReadAfterDatabaseOpenTimer(); }); });
+    connect(TimAutoLogIn, &QTimer::timeout, this, [this] {
+        if (!guarded([this] { TimAutoLogInTimer(); }))
+            openingFailed();
+    });
+    connect(TimReadAfterDatabaseOpen, &QTimer::timeout, this, [this] {
+        if (!guarded([this] { TimReadAfterDatabaseOpenTimer(); }))
+            openingFailed();
+    });
+    TimJournalRetry->setInterval(2000);
+    connect(TimJournalRetry, &QTimer::timeout, this,
+            [this] { guarded([this] { retryJournal(); }); });
 }
 
 TDMDbIsam::~TDMDbIsam() {
@@ -79,33 +87,48 @@ QString TDMDbIsam::unknownDurationMark() {
 }
 
 // An empty stored folder would put a new journal into whatever the working folder is: the
-// default data folder is taken instead, and the user told where the journal is.
-QString TDMDbIsam::dataFolder() const {
-    if (!DataDir.trimmed().isEmpty())
-        return DataDir;
-    const QString folder = paths::defaultUserDataDir();
-    QDir().mkpath(folder);
-    hint(QStringLiteral("Es ist kein Datenverzeichnis eingestellt. Anrufjournal und Kontakte "
-                        "liegen im Standardverzeichnis %1.\n\nEin anderes Verzeichnis wählen Sie "
-                        "in den Einstellungen auf der Seite \"Database\".")
-             .arg(QDir::toNativeSeparators(folder)));
+// default data folder is taken instead, and the user told where the journal is. A folder that
+// does not exist (yet) is made, as the program-data folder is.
+QString TDMDbIsam::dataFolder(QString* defaultFolderHint) const {
+    const bool stored = !DataDir.trimmed().isEmpty();
+    const QString folder = stored ? DataDir : paths::defaultUserDataDir();
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.")
+                        .arg(QDir::toNativeSeparators(folder)));
+    if (!stored)
+        *defaultFolderHint =
+            QStringLiteral("Es ist kein Datenverzeichnis eingestellt. Anrufjournal und Kontakte "
+                           "liegen im Standardverzeichnis %1.\n\nEin anderes Verzeichnis wählen "
+                           "Sie in den Einstellungen auf der Seite \"Database\".")
+                .arg(QDir::toNativeSeparators(folder));
     return folder;
 }
 
 void TDMDbIsam::TimAutoLogInTimer() {
+    logIn(false);
+}
+
+void TDMDbIsam::logIn(bool quiet) {
     TimAutoLogIn->stop();
     TimReadAfterDatabaseOpen->stop();
-    shutdown();
+    closeAll();
+    shutDown = false;
+    preparationAnnounced = false;
     try {
         memory->openMemory();
     } catch (const Error&) {
         return; // the session did not start: nothing is shown, nothing opened
     }
-    const QString dataFile = fileIn(dataFolder(), QStringLiteral("DbQVN.sqlite"));
+    // until the journal is open the retry timer tries again; the calls are kept meanwhile
+    TimJournalRetry->start();
+    QString defaultFolderHint;
+    const QString dataFile = fileIn(dataFolder(&defaultFolderHint), QStringLiteral("DbQVN.sqlite"));
     try {
-        database->openFile(dataFile);
+        database->openFile(dataFile, true, 0);
     } catch (const std::exception& e) {
         // the file stays as it is: a damaged journal is the user's to keep or repair
+        if (quiet)
+            throw;
         throw Error(JournalErrorNotice::openText(dataFile, e));
     }
     // the shared folder may have been removed since it was chosen: it is made again
@@ -117,16 +140,29 @@ void TDMDbIsam::TimAutoLogInTimer() {
         return;
     }
     TimReadAfterDatabaseOpen->start();
+    // told once the opening is under way: the journal does not wait for the box to be closed
+    if (!defaultFolderHint.isEmpty())
+        hint(defaultFolderHint);
 }
 
 void TDMDbIsam::TimReadAfterDatabaseOpenTimer() {
     TimReadAfterDatabaseOpen->stop();
+    prepareJournal();
+    preparationAnnounced = true;
+    Q_EMIT preparationFinished();
+    openViews();
+}
+
+void TDMDbIsam::prepareJournal() {
     contactKeysAdded = schema::prepareTables(*database, *databasePD).contactKeysAdded;
     closeAbandonedCalls();
     tablesPrepared = true;
+    openFailed = false;
+    lastFailure = JournalErrorNotice::Cause::None;
     purgeOldCalls();
-    Q_EMIT preparationFinished();
-    openViews();
+    // the calls kept while the journal was closed come first
+    storeKeptWrites();
+    tellJournalState();
 }
 
 void TDMDbIsam::purgeOldCalls() {
@@ -178,11 +214,18 @@ void TDMDbIsam::refreshCallLogView() {
 }
 
 void TDMDbIsam::shutdown() {
+    shutDown = true;
+    closeAll();
+}
+
+void TDMDbIsam::closeAll() {
+    TimJournalRetry->stop();
     tablesPrepared = false;
     closeViews();
     databasePD->close();
     database->close();
     memory->close();
+    tellJournalState();
 }
 
 } // namespace qvn

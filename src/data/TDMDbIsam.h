@@ -2,6 +2,7 @@
 
 #include "data/CallJournal.h"
 #include "data/DbConnection.h"
+#include "data/JournalBacklog.h"
 #include "data/JournalErrorNotice.h"
 
 #include <QDateTime>
@@ -19,8 +20,10 @@ class LiveTable;
 // The data module: owns the databases "DbQVN", "DbProgramData" and the in-memory "Memory",
 // opens them on its log-in timer, prepares the tables, purges old journal rows and offers the
 // journal operations. Journal operations return the number of changed rows (CreateRecordLog:
-// 0), -1 after an engine error (shown), -2 when "DbQVN" is not connected, -3 when there is
-// nothing to change.
+// 0), -1 after an engine error (shown), -3 when there is nothing to change. A write the journal
+// cannot take now (not open, locked, read-only, full) is kept and stored later in its order;
+// it returns the rows it is to change (1 for an update of a call of this run, else 0). While
+// writes are kept or the journal is closed, `TimJournalRetry` opens it again and stores them.
 class TDMDbIsam : public CallJournal {
     Q_OBJECT
 public:
@@ -34,17 +37,24 @@ public:
     QString DeletedOutlookProfile;
     QTimer* TimAutoLogIn;
     QTimer* TimReadAfterDatabaseOpen;
+    QTimer* TimJournalRetry;
 
     // Opens, or re-opens with the current folders, the whole data store on the log-in timer.
     void startLogIn();
     // The last preparation added ArbeitK/MobilK/PrivatK to the contacts.
     bool ContactKeysAdded() const { return contactKeysAdded; }
-    // Closes views and tables, then "DbProgramData", "DbQVN" and the session.
+    // Closes views and tables, then "DbProgramData", "DbQVN" and the session; writes are
+    // kept, without a retry, until the next log-in.
     void shutdown();
 
     bool isConnected() const;
     // "DbQVN" is connected and its tables are prepared: the journal takes writes.
     bool isJournalOpen() const;
+    // The journal is open and holds every call of the run: no write is waiting.
+    bool isJournalWorking() const { return isJournalOpen() && backlog.isEmpty(); }
+    // Calls wait to be stored, or the last opening failed: the user is to know that the
+    // journal is off (an opening still under way is not).
+    bool isJournalOff() const { return openFailed || !backlog.isEmpty(); }
     // The mark of this run's journal rows (`Sitzung`).
     const QString& sessionMark() const { return sessionId; }
     // The mark in `Dauer` of a call that an earlier run left open: its end was never seen.
@@ -96,10 +106,28 @@ public:
 Q_SIGNALS:
     // Tables prepared and old rows purged: the late start-up may begin.
     void preparationFinished();
+    // isJournalWorking() or isJournalOff() changed.
+    void journalStateChanged();
 
 private:
     void TimAutoLogInTimer();
-    QString dataFolder() const;
+    // The log-in chain's opening; `quiet` (a retry) tells no damaged file again.
+    void logIn(bool quiet);
+    // The folder of "DbQVN", made when it does not exist; an empty setting takes the default
+    // folder, which `defaultFolderHint` then names.
+    QString dataFolder(QString* defaultFolderHint) const;
+    void prepareJournal();
+    // The retry timer: opens a closed or failing journal again, then stores the kept writes.
+    void retryJournal();
+    // Runs the whole log-in chain again, or opens only "DbQVN" again when the other databases
+    // are open (their users keep them); nothing is shown when it fails again.
+    void reopenQuietly();
+    // Stores the kept writes in order until one fails for a cause that passes.
+    void storeKeptWrites();
+    void keepWrite(const QString& sql, const QVariantMap& params);
+    void tellJournalState();
+    void openingFailed();
+    void closeAll();
     void TimReadAfterDatabaseOpenTimer();
     void purgeOldCalls();
     void closeAbandonedCalls();
@@ -107,8 +135,11 @@ private:
     void openViews();
     void closeViews();
     void refreshCallLogView();
-    // Runs a journal statement; an engine error is told through `journalErrors` and gives -1.
-    int writeJournal(const QString& sql, const QVariantMap& params);
+    // Runs a journal statement, or keeps it for later (returning `rowsWhenKept`); an engine
+    // error is told through `journalErrors`, and one that does not pass gives -1.
+    int writeJournal(const QString& sql, const QVariantMap& params, int rowsWhenKept);
+    // The rows an update of this call changes once it is stored: 1 when the run made its row.
+    int keptUpdateRows(int callId, int handle) const;
     // Writes one number of the row (CalledID or CallerID) and its direction; the name only in
     // `nameCase` and when it is not empty. With a valid `callEnd`, the row of the ended call.
     int updateNumber(const QString& field, int callId, int handle, bool incoming, bool outgoing,
@@ -129,6 +160,15 @@ private:
     bool contactKeysAdded = false;
     bool tablesPrepared = false;
     JournalErrorNotice journalErrors;
+    JournalBacklog backlog;
+    // The cause of the last failed write; a read-only, damaged or unreachable file is opened
+    // anew before the next try, as SQLite keeps a file it opened read-only so.
+    JournalErrorNotice::Cause lastFailure = JournalErrorNotice::Cause::None;
+    bool openFailed = false;
+    bool toldWorking = false;
+    bool toldOff = false;
+    bool shutDown = false;
+    bool preparationAnnounced = false; // preparationFinished was sent for this opening
     // Marks the journal rows of this run; the rows of other runs are never taken for its calls.
     const QString sessionId;
 };

@@ -36,21 +36,32 @@ QVariantMap TDMDbIsam::callKey(int callId, int handle) const {
             {QStringLiteral("Sitzung"), sessionId}};
 }
 
-int TDMDbIsam::writeJournal(const QString& sql, const QVariantMap& params) {
-    if (!isJournalOpen())
-        return -2;
+int TDMDbIsam::writeJournal(const QString& sql, const QVariantMap& params, int rowsWhenKept) {
+    // earlier calls are stored first, so the journal gets them in the order they happened
+    storeKeptWrites();
+    if (!backlog.isEmpty() || !isJournalOpen()) {
+        keepWrite(sql, params);
+        return rowsWhenKept;
+    }
     int rows = -1;
     try {
         rows = database->exec(sql, params);
     } catch (const std::exception& e) {
-        journalErrors.failed(database->filePath(), e);
-        return -1;
+        lastFailure = journalErrors.failed(database->filePath(), e);
+        if (!JournalErrorNotice::passes(lastFailure))
+            return -1;
+        keepWrite(sql, params);
+        return rowsWhenKept;
     }
     journalErrors.succeeded();
     if (QueSelCallLog())
         callLogViewRefresh->start();
     Q_EMIT journalChanged();
     return rows;
+}
+
+int TDMDbIsam::keptUpdateRows(int callId, int handle) const {
+    return backlog.hasCall(callId, handle) ? 1 : 0;
 }
 
 int TDMDbIsam::CreateRecordLog(int callId, int handle, bool incoming, bool outgoing,
@@ -70,7 +81,8 @@ int TDMDbIsam::CreateRecordLog(int callId, int handle, bool incoming, bool outgo
                    {QStringLiteral("CalledId"), normalized(calledNumber)},
                    {QStringLiteral("Name"), name},
                    {QStringLiteral("Richtung"), richtung}});
-    const int rows = writeJournal(journalsql::createRecordLog(), params);
+    backlog.noteCall(callId, handle);
+    const int rows = writeJournal(journalsql::createRecordLog(), params, 0);
     return rows < 0 ? rows : 0;
 }
 
@@ -80,7 +92,7 @@ int TDMDbIsam::UpdRecordLog(int callId, int handle, bool, bool, const QString& c
     params.insert({{QStringLiteral("Connect"), connectTime},
                    {QStringLiteral("CallerID"), normalized(callerNumber)},
                    {QStringLiteral("CalledID"), normalized(calledNumber)}});
-    return writeJournal(journalsql::updRecordLog(), params);
+    return writeJournal(journalsql::updRecordLog(), params, keptUpdateRows(callId, handle));
 }
 
 int TDMDbIsam::updateNumber(const QString& field, int callId, int handle, bool incoming,
@@ -95,7 +107,8 @@ int TDMDbIsam::updateNumber(const QString& field, int callId, int handle, bool i
     if (ended)
         params.insert(QStringLiteral("Disconnect"), callEnd);
     const bool withName = nameCase && !name.isEmpty();
-    return writeJournal(journalsql::updRecordLogNumber(field, withName, ended), params);
+    return writeJournal(journalsql::updRecordLogNumber(field, withName, ended), params,
+                        keptUpdateRows(callId, handle));
 }
 
 int TDMDbIsam::UpdRecordLogCalledID(int callId, int handle, bool incoming, bool outgoing,
@@ -121,8 +134,6 @@ int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bo
                                        const QString& connectedName, const QString& connectedNumber,
                                        const QString& calledNumber, const QString& callerNumber,
                                        const QDateTime& connectTime) {
-    if (!isJournalOpen())
-        return -2;
     const QString connected = normalized(connectedNumber);
     const QString caller = normalized(callerNumber);
     const QString called = normalized(calledNumber);
@@ -133,20 +144,21 @@ int TDMDbIsam::UpdRecordLogConnectedID(int callId, int handle, bool incoming, bo
                    {QStringLiteral("CallerID"), incoming ? connected : caller},
                    {QStringLiteral("CalledID"), incoming ? called : connected},
                    {QStringLiteral("Name"), cleanName(connectedName)}});
-    return writeJournal(journalsql::updRecordLogConnectedID(), params);
+    return writeJournal(journalsql::updRecordLogConnectedID(), params,
+                        keptUpdateRows(callId, handle));
 }
 
 int TDMDbIsam::UpdRecordLogCallEnd(int callId, int handle, bool, bool, const QString&,
                                    const QString&, const QDateTime& endTime) {
     QVariantMap params = callKey(callId, handle);
     params.insert(QStringLiteral("Disconnect"), endTime);
-    return writeJournal(journalsql::updRecordLogCallEnd(), params);
+    return writeJournal(journalsql::updRecordLogCallEnd(), params, keptUpdateRows(callId, handle));
 }
 
 int TDMDbIsam::UpdCallLogName(bool allRows, int callId) {
     const WaitCursor wait;
     const int rows =
-        writeJournal(journalsql::updCallLogName(allRows), {{QStringLiteral("CallID"), callId}});
+        writeJournal(journalsql::updCallLogName(allRows), {{QStringLiteral("CallID"), callId}}, 0);
     // new names for the whole journal replace many partner pairs
     if (allRows && rows > 0) {
         try {

@@ -12,7 +12,8 @@ int TDMDbIsam::UpdCallLogNotiz(const QDateTime& zeitpunkt, int callId, int handl
                         {{QStringLiteral("Zeitpunkt"), zeitpunkt},
                          {QStringLiteral("CallID"), callId},
                          {QStringLiteral("Handle"), handle},
-                         {QStringLiteral("Notiz"), notiz}});
+                         {QStringLiteral("Notiz"), notiz}},
+                        1);
 }
 
 } // namespace qvn

@@ -1,6 +1,7 @@
 #include "widgets/QtPrompter.h"
 
 #include "widgets/DialogPlacement.h"
+#include "widgets/FileNameIcons.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,7 +20,12 @@ int runOverOwner(QDialog& dialog) {
     return dialog.exec();
 }
 
+// Qt's own dialog with icons by file name: a desktop's native dialog, and Qt's default icons,
+// read the files listed, which drops SQLite's locks when the journal's folder is listed.
 std::optional<QString> chosenFile(QFileDialog& dialog) {
+    static FileNameIcons icons;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
     if (runOverOwner(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -75,7 +75,10 @@ void TstMainForm::firstStartCreatesFoldersAndShowsSettings() {
     QDir(paths::defaultUserDataDir()).removeRecursively();
     QDir(paths::programDataDir()).removeRecursively();
     becomeUser(QStringLiteral("fresh"));
+    const QString startedIn = QDir::currentPath();
     TMainForm form(credentials, nullptr, nullptr);
+    // file dialogs without a start folder must not open in the journal's folder
+    QCOMPARE(QDir::currentPath(), startedIn);
     QVERIFY(settingsPage<PageUserSettings>(form)->CBFirstStartup->isChecked());
     form.creationEvent();
     QVERIFY(form.isVisible());

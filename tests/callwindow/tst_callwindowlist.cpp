@@ -2,6 +2,7 @@
 // before calling, and a hidden window forgets the typed text.
 #include "CallListFixture.h"
 #include "DataModuleFixture.h"
+#include "ForeignLock.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -17,6 +18,7 @@
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "links/DeviceLinks.h"
+#include "links/tapi/TFLinkTapi.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
 
 #include <QCheckBox>
@@ -41,9 +43,10 @@ struct Rig {
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TCallWindowForm> window;
 
-    Rig() {
+    // `openData`: the data module is opened first (else the test opens it)
+    explicit Rig(bool openData = true) {
         setTelephonyProvider(&sim);
-        if (!data.open())
+        if (openData && !data.open())
             qFatal("data module did not open");
         form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
         form->setJournal(&data.dm);
@@ -80,6 +83,8 @@ private Q_SLOTS:
     void journalIsShownOnceTheDataStoreIsOpen();
     void knownCallerShowsTheContactUntilTheCallEnds();
     void openGroupStaysOpenThroughFilteringAndCalls();
+    void lockedJournalIsSaidUntilItsCallsAreListed();
+    void callWhileTheFolderHintIsOpenIsJournaled();
     void smallestWindowKeepsStatusBarAndFiveRows();
     void columnsFillTheWidthAndDraggedWidthsStay();
 };
@@ -105,6 +110,65 @@ void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
     QCOMPARE(rig.window->EdiNumberToDial->text(), QString());
     QVERIFY(!search->isEnabled());
     QTRY_COMPARE(rig.shownCalls(), 2);
+}
+
+// A call that begins and ends on the line while another program holds the journal locked: the
+// window says that the journal is off, and once the lock is gone the call is listed, ended,
+// and the note goes.
+void TstCallWindowList::lockedJournalIsSaidUntilItsCallsAreListed() {
+    Rig rig;
+    rig.window->show();
+    auto* off = rig.window->findChild<QLabel*>(QStringLiteral("LabJournalAus"));
+    QVERIFY(off && off->isHidden());
+    ForeignLock other;
+    QVERIFY(other.take(rig.data.dm.Database().filePath()));
+    const TFLinkTapi& line = *rig.form->deviceLinks().tapi();
+    const quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+    QTRY_VERIFY(line.hasCalls());
+    QTRY_VERIFY(off->isVisible());
+    QVERIFY(off->text().startsWith(QStringLiteral("Anrufjournal aus")));
+    rig.sim.farEndHangup(call);
+    QTRY_VERIFY(!line.hasCalls());
+    QVERIFY(off->isVisible());
+    QCOMPARE(prompter.shown.size(), 1); // the lock, told once
+    prompter.clear();
+    QVERIFY(other.release());
+    QTRY_VERIFY(off->isHidden());
+    QTRY_COMPARE(rig.shownCalls(), 1);
+    QCOMPARE(rig.data.dm.Database()
+                 .scalar(QStringLiteral("SELECT count(*) FROM CallLog WHERE CallerID = '02214711' "
+                                        "AND Disconnect IS NOT NULL"))
+                 .toInt(),
+             1);
+}
+
+// With no data folder set, the hint on the default folder does not hold up the journal: a call
+// that begins and ends on the line while the box is still open is in the journal.
+void TstCallWindowList::callWhileTheFolderHintIsOpenIsJournaled() {
+    Rig rig(false);
+    qputenv("XDG_DATA_HOME", rig.data.dir.filePath(QStringLiteral("xdg")).toLocal8Bit());
+    rig.data.dm.DataDir.clear();
+    const TFLinkTapi& line = *rig.form->deviceLinks().tapi();
+    bool calledWhileOpen = false;
+    prompter.whileNextOpen(caption::Hint, [&] {
+        const quint32 call =
+            rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+        QTRY_VERIFY(line.hasCalls());
+        rig.sim.farEndHangup(call);
+        QTRY_VERIFY(!line.hasCalls());
+        // and the journal opens meanwhile
+        QTRY_VERIFY(rig.data.dm.isJournalWorking());
+        calledWhileOpen = true;
+    });
+    QVERIFY(rig.data.open());
+    QVERIFY(calledWhileOpen);
+    QCOMPARE(rig.data.dm.Database()
+                 .scalar(QStringLiteral("SELECT count(*) FROM CallLog WHERE CallerID = '02214711' "
+                                        "AND Disconnect IS NOT NULL"))
+                 .toInt(),
+             1);
+    QCOMPARE(prompter.shown.size(), 1);
+    prompter.clear();
 }
 
 void TstCallWindowList::listCommandsDialAndEditBeforeCalling() {

@@ -5,6 +5,7 @@
 #include "PhonebookData.h"
 #include "ScriptedPrompter.h"
 
+#include "callwindow/contacts/ContactImportWizard.h"
 #include "callwindow/contacts/TDFKontakte.h"
 #include "callwindow/grouped/GroupedRowsModel.h"
 #include "data/DbConnection.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -62,6 +65,30 @@ QStringList listedNames(GroupedRowsModel& m) {
     }
     names.sort();
     return names;
+}
+
+// Clicks the button the named action of the list's navigator shows, as the user does.
+void clickNavigator(TDFKontakte& d, const char* action) {
+    auto* bar = d.findChild<QToolBar*>("DBNavigatorKontakte");
+    QWidget* button = bar->widgetForAction(bar->findChild<QAction*>(QLatin1String(action)));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks the contact's row in the list.
+void clickContact(TDFKontakte& d, const QString& name) {
+    GroupedRowsModel& m = *d.listModel();
+    QTRY_VERIFY(!m.isReading());
+    QTreeView* grid = d.cxGridKontakteDBTableView1;
+    for (int g = 0; g < m.groupCount(); ++g)
+        for (int r = 0; r < m.rowCount(m.groupIndex(g)); ++r) {
+            const QModelIndex row = m.index(r, 0, m.groupIndex(g));
+            if (m.value(row, "Name").toString() != name)
+                continue;
+            grid->scrollTo(row);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
+            return;
+        }
+    QFAIL(qPrintable("no row " + name));
 }
 
 } // namespace
@@ -385,6 +412,47 @@ private Q_SLOTS:
         QCOMPARE(count("Name = 'Anton' AND Mobil = '0171 5' AND MobilK IS NOT NULL"), 1);
     }
 
+    // "+" with a contact selected starts an empty contact of its own, again and again; the
+    // selected contact keeps its values.
+    void insertWithASelectedContactMakesANewOne() {
+        addContact(data->dm, {{"Name", "Müller"}, {"Vorname", "Ute"}, {"Arbeit", "0221 1"}});
+        TDFKontakte& d = open();
+        for (const QString name : {"Schmidt", "Klein"}) {
+            clickContact(d, "Müller");
+            QCOMPARE(d.DBEdiName->text(), QString("Müller"));
+            clickNavigator(d, "NavInsert");
+            for (QLineEdit* field : {d.DBEdiName, d.DBEdiVorname, d.DBEdiArbeit})
+                QCOMPARE(field->text(), QString());
+            QTest::keyClicks(d.DBEdiName, name);
+            QTest::keyClicks(d.DBEdiArbeit, "030 2");
+            clickNavigator(d, "NavPost");
+        }
+        QCOMPARE(count("Name = 'Müller' AND Vorname = 'Ute' AND Arbeit = '0221 1'"), 1);
+        QCOMPARE(count("Name IN ('Schmidt', 'Klein') AND Arbeit = '030 2'"), 2);
+        QCOMPARE(count("1"), 3);
+    }
+
+    // A search that leaves the shown contact out of the list leaves the editor empty; a change
+    // being typed is saved first, as moving to another contact saves it.
+    void searchHidingTheShownContactEmptiesTheEditor() {
+        addContact(data->dm, {{"Name", "Müller"}, {"Arbeit", "0221 1"}});
+        addContact(data->dm, {{"Name", "Schmidt"}, {"Arbeit", "030 2"}});
+        TDFKontakte& d = open();
+        clickContact(d, "Müller");
+        QTest::keyClicks(d.DBEdiMobil, "0171");
+        typeText(d.EdiSuchen, "030");
+        QCOMPARE(listedNames(*d.listModel()), QStringList{"Schmidt"});
+        QTRY_COMPARE(d.DBEdiName->text(), QString());
+        QCOMPARE(d.DBEdiArbeit->text(), QString());
+        QVERIFY(!d.isEditing());
+        QCOMPARE(count("Name = 'Müller' AND Mobil = '0171'"), 1);
+        // the listed contact stays when the search still holds it
+        clickContact(d, "Schmidt");
+        typeText(d.EdiSuchen, " 2");
+        QCOMPARE(listedNames(*d.listModel()), QStringList{"Schmidt"});
+        QCOMPARE(d.DBEdiName->text(), QString("Schmidt"));
+    }
+
     void outlookCommands() {
         FakeConnectors outside(data->dm.Database());
         InstalledConnectors installed(&outside);
@@ -439,6 +507,33 @@ private Q_SLOTS:
         QVERIFY(d.postFromNavigator());
         QCOMPARE(count("Foto IS NOT NULL"), 0);
         prompter.clear(); // the file pickers
+    }
+
+    // The pickers start in the folder of the file chosen last, never in the journal's folder
+    // (listing it would read the journal's files), else in the home folder; the import's
+    // "Durchsuchen ..." follows the same folder.
+    void pickersStartInTheLastChosenFolderNeverTheJournals() {
+        const int id = addContact(data->dm, {{"Name", "Foto"}, {"Arbeit", "1"}});
+        TDFKontakte& d = open();
+        QVERIFY(d.openForJournalRow({}, id));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(files.filePath("bild.png")));
+        const QString inJournalFolder = data->dataDir() + "/bild.png";
+        QVERIFY(picture.save(inJournalFolder));
+        const auto startOfNextPicker = [&](const QVariant& answer) {
+            prompter.answerNext(answer);
+            d.LoadImage->trigger();
+            return prompter.shown.last().text;
+        };
+        startOfNextPicker(files.filePath("bild.png"));
+        QCOMPARE(startOfNextPicker(inJournalFolder), files.path());
+        QCOMPARE(startOfNextPicker(QVariant()), QDir::homePath());
+        ContactImportWizard wizard(data->dm.Database());
+        wizard.findChild<QPushButton*>("ButDatei")->click();
+        QCOMPARE(prompter.shown.last().text, QDir::homePath());
+        d.cancelEdit();
+        prompter.clear();
     }
 
     void translateButtonFillsKeys() {

@@ -125,17 +125,20 @@ private Q_SLOTS:
             gone.findChild<QPlainTextEdit*>("DBMemoNotiz")->setPlainText("verloren");
             gone.accept();
         }
-        {
-            TDFNotizen closed(&data->dm, today);
-            closed.findChild<QPlainTextEdit*>("DBMemoNotiz")->setPlainText("verloren");
-            data->dm.shutdown();
-            closed.accept();
-        }
         QCOMPARE(prompter->texts(),
                  (QStringList{"Die Gesprächsnotiz konnte nicht gespeichert werden: Die "
-                              "Verbindung ist nicht mehr in der Anrufliste.",
-                              "Die Gesprächsnotiz konnte nicht gespeichert werden: Die "
-                              "Datenbank ist nicht verbunden."}));
+                              "Verbindung ist nicht mehr in der Anrufliste."}));
+    }
+
+    // A note written while the journal is closed is kept and stored when it opens again.
+    void noteWhileTheJournalIsClosedIsStoredLater() {
+        TDFNotizen closed(&data->dm, today);
+        closed.findChild<QPlainTextEdit*>("DBMemoNotiz")->setPlainText("aufbewahrt");
+        data->dm.shutdown();
+        closed.accept();
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(data->open());
+        QCOMPARE(notizOf(Today).toString(), QString("aufbewahrt"));
     }
 };
 

@@ -276,6 +276,25 @@ private Q_SLOTS:
                  QStringList{QString::fromUtf8("Krüger|Jörg|Zeile 1\nZeile 2")});
     }
 
+    // A contact already stored, or twice in the file, is counted and not stored again; one that
+    // differs in a single number or the first name is a contact of its own.
+    void csvImportSkipsStoredContacts() {
+        const QString text = "Name;Vorname;Arbeit;Mobil\n"
+                             "Krüger;Jörg;0221 5;\n"
+                             "Krüger;Jörg;0221 5;\n"
+                             "Krüger;Jörg;0221 5;0171 1\n"
+                             "Krüger;;0221 5;\n";
+        const contactimport::CsvTable table = contactimport::parse(text);
+        const QStringList mapping = contactimport::defaultMapping(table.header);
+        const contactimport::Result first = contactimport::importRows(db(), table, mapping);
+        QCOMPARE(first.imported, 3);
+        QCOMPARE(first.duplicates, 1);
+        const contactimport::Result again = contactimport::importRows(db(), table, mapping);
+        QCOMPARE(again.imported, 0);
+        QCOMPARE(again.duplicates, 4);
+        QCOMPARE(db().scalar("SELECT count(*) FROM Kontakte WHERE Name = 'Krüger'").toInt(), 3);
+    }
+
     // A bad line stops the import with its line number; nothing of the file is stored.
     void csvImportErrorNamesLineAndKeepsNothing_data() {
         QTest::addColumn<QString>("text");

@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "ForeignLock.h"
 #include "QueryRows.h"
 #include "ScriptedPrompter.h"
 #include "SearchIndexSegments.h"
@@ -62,16 +63,32 @@ private Q_SLOTS:
         prompter.reset();
     }
 
-    void everyOperationReturnsMinus2WhenNotConnected() {
+    // A call while the journal is closed is kept, with its own times, and stored once the
+    // journal is open again; an update of it counts as changing its row, so the links make no
+    // second row for it.
+    void callsWhileClosedAreStoredAtTheNextOpening() {
         dm().shutdown();
-        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "123", "", "109"), -2);
-        QCOMPARE(dm().UpdRecordLog(1, 1, false, true, "123", "109", T10), -2);
-        QCOMPARE(dm().UpdRecordLogCalledID(1, 1, false, true, "", "123"), -2);
-        QCOMPARE(dm().UpdRecordLogCallerID(1, 1, true, false, "", "123"), -2);
-        QCOMPARE(dm().UpdRecordLogConnectedID(1, 1, true, false, "", "55", "123", "109", T10), -2);
-        QCOMPARE(dm().UpdRecordLogCallEnd(1, 1, false, true, "123", "109", T11), -2);
-        QCOMPARE(dm().UpdCallLogName(true, 0), -2);
+        QVERIFY(!dm().isJournalWorking());
+        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "123", "", "109"), 0);
+        const QString begun = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        QCOMPARE(dm().UpdRecordLogCalledID(1, 1, false, true, "Praxis", "124"), 1);
+        QCOMPARE(dm().UpdRecordLog(1, 1, false, true, "124", "109", T10), 1);
+        QCOMPARE(dm().UpdRecordLogCallEnd(1, 1, false, true, "124", "109", T11), 1);
+        QCOMPARE(dm().UpdRecordLogCallerID(2, 2, true, false, "", "555"), 0);
+        QCOMPARE(dm().UpdCallLogName(false, 1), 0);
         QVERIFY(!dm().SearchKontakteByNumber("123").next());
+        QVERIFY(prompter->shown.isEmpty());
+        QTest::qWait(100);
+        QVERIFY(!dm().isConnected());
+
+        QVERIFY(dm().isJournalOff());
+        QSignalSpy told(&dm(), &TDMDbIsam::journalStateChanged);
+        QVERIFY(f->open());
+        QVERIFY(!told.isEmpty());
+        QVERIFY(dm().isJournalWorking() && !dm().isJournalOff());
+        QCOMPARE(rows("SELECT CalledID || ' ' || Name || ' ' || DauerSek || ' ' || "
+                      "substr(Zeitpunkt, 1, 19) FROM CallLog"),
+                 QStringList{"124 Praxis 3723 " + begun});
         QVERIFY(prompter->shown.isEmpty());
     }
 
@@ -345,19 +362,30 @@ private Q_SLOTS:
         QVERIFY(prompter->exceptions().isEmpty());
     }
 
-    // A journal another program holds locked: the user learns that and that the journal goes
-    // on; it does once the lock is gone.
-    void lockedJournalIsSaidAndWrittenAfterTheLock() {
-        DbConnection other("DbQVN");
-        other.openFile(Database().filePath(), false);
-        other.exec("BEGIN EXCLUSIVE");
-        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), -1);
+    // A journal another program (the stock sqlite3) holds locked: the user learns that, the
+    // calls made meanwhile are kept, and they are in the journal, in order, once the lock is
+    // gone, without another call to push them.
+    void lockedJournalKeepsTheCallsUntilTheLockIsGone() {
+        ForeignLock other;
+        QVERIFY(other.take(Database().filePath(),
+                           "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CalledID) VALUES "
+                           "('2026-12-13 09:00:00.000', 99, 99, '999');"));
+        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), 0);
+        QCOMPARE(dm().UpdRecordLog(1, 1, false, true, "100", "109", T10), 1);
+        QCOMPARE(dm().UpdRecordLogCallEnd(1, 1, false, true, "100", "109", T11), 1);
+        QCOMPARE(dm().CreateRecordLog(2, 2, true, false, "", "109", "", "200"), 0);
         QCOMPARE(prompter->shown.size(), 1);
         QVERIFY2(prompter->shown[0].text.contains("von einem anderen Programm gesperrt"),
                  qPrintable(prompter->shown[0].text));
-        other.exec("COMMIT");
-        QCOMPARE(dm().CreateRecordLog(1, 1, false, true, "", "100", "", "109"), 0);
-        QCOMPARE(rows("SELECT CalledID FROM CallLog"), QStringList{"100"});
+        QVERIFY(!dm().isJournalWorking());
+        QTest::qWait(100);
+        QCOMPARE(rows("SELECT count(*) FROM CallLog"), QStringList{"0"});
+
+        QVERIFY(other.release());
+        QTRY_VERIFY(dm().isJournalWorking());
+        QCOMPARE(rows("SELECT CallID || ':' || ifnull(DauerSek, '-') FROM CallLog ORDER BY rowid"),
+                 (QStringList{"99:-", "1:3723", "2:-"}));
+        QCOMPARE(prompter->shown.size(), 1);
     }
 
     void causesOfEngineCodes_data() {

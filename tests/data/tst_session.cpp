@@ -1,5 +1,8 @@
 #include "DataModuleFixture.h"
+#include "FileLocks.h"
 #include "ScriptedPrompter.h"
+#include "data/DamagedFileCopy.h"
+#include "data/DbConnection.h"
 #include "data/RetentionSetting.h"
 #include "data/TableStructure.h"
 
@@ -13,6 +16,12 @@
 
 using namespace qvn;
 using namespace qvn::test;
+
+namespace {
+int writeCall(TDMDbIsam& dm, int id) {
+    return dm.CreateRecordLog(id, id, false, true, "", "0221" + QString::number(id), "", "109");
+}
+} // namespace
 
 class TstSession : public QObject {
     Q_OBJECT
@@ -110,7 +119,10 @@ private Q_SLOTS:
         QCOMPARE(prepared.count(), 0);
         QVERIFY(!f.dm.isConnected());
         QVERIFY(!f.dm.QueSelCallLog());
-        QCOMPARE(f.dm.CreateRecordLog(1, 1, false, true, "", "1", "", "2"), -2);
+        // the call is kept for the journal; no copy or message follows the retries
+        QCOMPARE(f.dm.CreateRecordLog(1, 1, false, true, "", "1", "", "2"), 0);
+        QTest::qWait(100);
+        QCOMPARE(prompter->exceptions().size(), 1);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), junk);
         file.close();
@@ -138,6 +150,45 @@ private Q_SLOTS:
         QVERIFY(prompter->exceptions().last().contains(f.dataDir() + "/" + names.first()));
     }
 
+    // A damaged journal replaced while the program runs (here: moved away) is opened by
+    // itself, with the calls made meanwhile, and no further message or copy.
+    void damagedJournalReplacedIsOpenedWithTheKeptCalls() {
+        DataModuleFixture f;
+        const QString path = f.dataDir() + "/DbQVN.sqlite";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+        file.close();
+        f.dm.startLogIn();
+        QTRY_COMPARE(prompter->exceptions().size(), 1);
+        QCOMPARE(writeCall(f.dm, 1), 0);
+        QTest::qWait(100);
+        QVERIFY(f.dm.isJournalOff());
+        QVERIFY(QFile::rename(path, path + ".alt"));
+        QTRY_VERIFY(f.dm.isJournalWorking());
+        QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
+                 QString("1"));
+        QCOMPARE(prompter->exceptions().size(), 1);
+        QCOMPARE(QDir(f.dataDir()).entryList({"DbQVN-beschaedigt-*"}, QDir::Files).size(), 1);
+    }
+
+    // The copy of a damaged journal is made while its connections are open: it keeps their
+    // locks (closing a descriptor of the file would drop them all) and holds what was stored.
+    void copyOfAnOpenJournalKeepsItsLocks() {
+        DataModuleFixture f;
+        QVERIFY(f.open());
+        QCOMPARE(writeCall(f.dm, 1), 0);
+        const QString journal = f.dm.Database().filePath();
+        const QStringList locks = heldLocks(journal);
+        QVERIFY(!locks.isEmpty());
+        const QString copy = keepDamagedCopy(journal);
+        QVERIFY(!copy.isEmpty());
+        QCOMPARE(heldLocks(journal), locks);
+        DbConnection copied("Kopie");
+        copied.openFile(copy, false);
+        QCOMPARE(copied.scalar("SELECT count(*) FROM CallLog").toInt(), 1);
+    }
+
     // No data folder stored: the journal opens in the default data folder, not in whatever
     // folder the program was started from, and the user learns where it is.
     void emptyDataFolderTakesTheDefaultFolderAndSaysSo() {
@@ -158,6 +209,60 @@ private Q_SLOTS:
         QCOMPARE(prompter->shown.size(), 1);
         QCOMPARE(prompter->shown[0].caption, QString("Hinweis"));
         QVERIFY(prompter->shown[0].text.contains(f.dir.filePath("xdg/Holmbrek")));
+    }
+
+    // The journal opens while the hint on the default folder is still open: the calls made
+    // meanwhile are in it.
+    void hintOnTheDefaultFolderDoesNotHoldUpTheJournal() {
+        DataModuleFixture f;
+        qputenv("XDG_DATA_HOME", f.dir.filePath("xdg").toLocal8Bit());
+        f.dm.DataDir = "";
+        bool workedWhileOpen = false;
+        prompter->whileNextOpen(caption::Hint, [&] {
+            writeCall(f.dm, 1);
+            workedWhileOpen = QTest::qWaitFor([&] { return f.dm.isJournalWorking(); }, 5000);
+            writeCall(f.dm, 2);
+        });
+        QVERIFY(f.open());
+        QVERIFY(workedWhileOpen);
+        QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
+                 QString("1,2"));
+        QCOMPARE(prompter->shown.size(), 1);
+    }
+
+    // A stored data folder that does not exist yet is made, as the program-data folder is.
+    void missingDataFolderIsMade() {
+        DataModuleFixture f;
+        f.dm.DataDir = f.dir.filePath("neu/tiefer");
+        QVERIFY(f.open());
+        QVERIFY(QFile::exists(f.dm.DataDir + "/DbQVN.sqlite"));
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    // A data folder that cannot be made is told once; the journal stays off, keeps the calls,
+    // and opens by itself once the folder can be made.
+    void dataFolderThatCannotBeMadeIsRetried() {
+        DataModuleFixture f;
+        const QString blocker = f.dir.filePath("blockiert");
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        f.dm.DataDir = blocker + "/daten";
+        f.dm.startLogIn();
+        QTRY_COMPARE(prompter->exceptions().size(), 1);
+        QVERIFY2(prompter->exceptions().first().contains(f.dm.DataDir),
+                 qPrintable(prompter->exceptions().first()));
+        QCOMPARE(writeCall(f.dm, 1), 0);
+        QTest::qWait(100);
+        QVERIFY(!f.dm.isJournalWorking() && f.dm.isJournalOff());
+        QCOMPARE(prompter->exceptions().size(), 1);
+
+        QVERIFY(QFile::remove(blocker));
+        QTRY_VERIFY(f.dm.isJournalWorking());
+        QVERIFY(!f.dm.isJournalOff());
+        QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
+                 QString("1"));
+        QCOMPARE(prompter->exceptions().size(), 1);
     }
 
     void missingProgramDataFolderIsMadeAgain() {

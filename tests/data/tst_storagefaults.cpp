@@ -75,8 +75,9 @@ private Q_SLOTS:
         QVERIFY(f.open());
         QCOMPARE(writeCall(f.dm, 1), 0);
         QVERIFY(fill(f.dataDir()));
-        QCOMPARE(writeCall(f.dm, 2), -1);
-        QCOMPARE(writeCall(f.dm, 3), -1);
+        // kept until there is room again
+        QCOMPARE(writeCall(f.dm, 2), 0);
+        QCOMPARE(writeCall(f.dm, 3), 0);
         QCOMPARE(prompter.shown.size(), 1);
         const QString told = prompter.shown.first().text;
         QVERIFY2(told.contains("kein Platz mehr frei") && told.contains(f.dataDir()),
@@ -84,15 +85,17 @@ private Q_SLOTS:
 
         QVERIFY(QFile::remove(f.dataDir() + "/filler"));
         QCOMPARE(writeCall(f.dm, 4), 0);
-        QCOMPARE(f.dm.Database().scalar("SELECT count(*) FROM CallLog").toInt(), 2);
+        QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
+                 QString("1,2,3,4"));
         QVERIFY(fill(f.dataDir()));
-        QCOMPARE(writeCall(f.dm, 5), -1);
+        QCOMPARE(writeCall(f.dm, 5), 0);
         QCOMPARE(prompter.shown.size(), 2);
         QCOMPARE(f.dm.Database().scalar("PRAGMA integrity_check").toString(), QString("ok"));
     }
 
-    // A journal folder that cannot be written stops the opening with the cause; opened again
-    // once it can be written, the journal goes on with its rows.
+    // A journal folder that cannot be written stops the opening with the cause; the calls made
+    // meanwhile are kept, and once the folder can be written the journal opens again by itself
+    // and stores them.
     void readOnlyFolderIsNamedAndTheJournalGoesOnWhenWritable() {
         ScriptedPrompter prompter;
         DataModuleFixture f;
@@ -105,12 +108,15 @@ private Q_SLOTS:
         QTRY_COMPARE(prompter.exceptions().size(), 1);
         const QString told = prompter.exceptions().first();
         QVERIFY2(told.contains("schreibgeschützt") && told.contains(f.dataDir()), qPrintable(told));
-        QCOMPARE(writeCall(f.dm, 2), -2);
+        QCOMPARE(writeCall(f.dm, 2), 0);
+        QTest::qWait(100);
+        QVERIFY(!f.dm.isJournalWorking());
 
         QVERIFY(bindReadOnly(f.dataDir(), false));
-        QVERIFY(f.open());
+        QTRY_VERIFY(f.dm.isJournalWorking());
         QCOMPARE(writeCall(f.dm, 3), 0);
-        QCOMPARE(f.dm.Database().scalar("SELECT count(*) FROM CallLog").toInt(), 2);
+        QCOMPARE(f.dm.Database().scalar("SELECT group_concat(CallID) FROM CallLog").toString(),
+                 QString("1,2,3"));
         QCOMPARE(prompter.exceptions().size(), 1);
     }
 };

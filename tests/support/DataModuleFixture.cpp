@@ -14,6 +14,7 @@ DataModuleFixture::DataModuleFixture() {
     dm.setSettings(&settings);
     dm.TimAutoLogIn->setInterval(0);
     dm.TimReadAfterDatabaseOpen->setInterval(0);
+    dm.TimJournalRetry->setInterval(20);
 }
 
 bool DataModuleFixture::open() {

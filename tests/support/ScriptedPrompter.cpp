@@ -1,5 +1,7 @@
 #include "ScriptedPrompter.h"
 
+#include <utility>
+
 namespace qvn::test {
 
 ScriptedPrompter::ScriptedPrompter() {
@@ -40,6 +42,8 @@ std::optional<QString> ScriptedPrompter::takeText() {
 
 Answer ScriptedPrompter::message(const QString& caption, const QString& text, Buttons buttons) {
     shown.append({QStringLiteral("message"), caption, text});
+    if (m_whileOpen && caption == m_openCaption)
+        std::exchange(m_whileOpen, {})();
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     const auto answer = takeAnswer();

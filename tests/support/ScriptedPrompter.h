@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QVariant>
+#include <functional>
 
 namespace qvn::test {
 
@@ -28,6 +29,12 @@ public:
 
     QList<Shown> shown;
     Answer defaultAnswer = Answer::No;
+    // Runs once, while the next message box with this caption is "open": the user leaves it
+    // open and the program goes on meanwhile, as a modal box's own event loop lets it.
+    void whileNextOpen(const QString& caption, std::function<void()> step) {
+        m_openCaption = caption;
+        m_whileOpen = std::move(step);
+    }
 
     // Texts of everything shown, in order, for compact assertions.
     QStringList texts() const;
@@ -47,6 +54,8 @@ public:
     void showException(const QString& text) override;
 
 private:
+    QString m_openCaption;
+    std::function<void()> m_whileOpen;
     std::optional<QVariant> takeAnswer();
     std::optional<QString> takeText();
 

@@ -54,13 +54,16 @@ void TMainForm::fillVersionTexts() {
     tray->setCaption(caption);
 }
 
-// The first start chooses the per-user data folder and makes the shared program-data folder.
+// The first start chooses and makes the per-user data folder and makes the shared program-data
+// folder. A data folder that cannot be made is told by the data store, which tries it again
+// as it opens the journal.
 void TMainForm::prepareFirstStart() {
-    const QString dataFolder = paths::defaultUserDataDir();
-    if (!QDir().mkpath(dataFolder))
-        throw Error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(dataFolder));
-    QDir::setCurrent(dataFolder);
-    pages.database->EdiDirectoryDB->setText(QDir::currentPath());
+    const QString dataFolder = QDir(paths::defaultUserDataDir()).absolutePath();
+    QDir().mkpath(dataFolder);
+    // the process's current folder stays: a file dialog opened without a start folder would
+    // list the journal's files, and a file the process opens and closes there drops SQLite's
+    // locks on it
+    pages.database->EdiDirectoryDB->setText(dataFolder);
     if (!QDir().mkpath(paths::programDataDir()))
         throw Error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.")
                         .arg(paths::programDataDir()));

@@ -1,5 +1,6 @@
 #include "callwindow/contacts/ContactImportWizard.h"
 
+#include "base/FileDialogFolder.h"
 #include "base/Prompter.h"
 #include "base/WaitCursor.h"
 #include "widgets/Controls.h"
@@ -56,10 +57,12 @@ QWizardPage* ContactImportWizard::buildFilePage() {
     row->addWidget(EdiDatei, 1);
     row->addWidget(browse);
     connect(browse, &QPushButton::clicked, this, [this] {
-        if (const auto file =
-                prompter().pickOpenFile(QStringLiteral("Datei für den Import"), QString(),
-                                        QStringLiteral("CSV-Dateien (*.csv *.txt)")))
+        if (const auto file = prompter().pickOpenFile(
+                QStringLiteral("Datei für den Import"), filedialogfolder::start(),
+                QStringLiteral("CSV-Dateien (*.csv *.txt)"))) {
+            filedialogfolder::chosen(*file);
             EdiDatei->setText(*file);
+        }
     });
     page->ready = [this] {
         return readFile();
@@ -143,6 +146,10 @@ int ContactImportWizard::importNow() {
             text += QStringLiteral("\n%1 Zeile(n) ohne Name oder ohne Rufnummer wurden "
                                    "übergangen.")
                         .arg(result.skipped);
+        if (result.duplicates > 0)
+            text += QStringLiteral("\n%1 Kontakt(e) waren schon vorhanden und wurden "
+                                   "übergangen.")
+                        .arg(result.duplicates);
         prompter().message(QStringLiteral("Information"), text);
     });
     m_imported = imported;

@@ -3,6 +3,7 @@
 #include "callwindow/contacts/TDFKontakte.h"
 
 #include "base/Error.h"
+#include "base/FileDialogFolder.h"
 #include "base/Prompter.h"
 #include "base/WaitCursor.h"
 #include "callwindow/contacts/ContactImportWizard.h"
@@ -36,10 +37,11 @@ PhonebookConnectors& connectors() {
 
 void TDFKontakte::loadImage() {
     const std::optional<QString> file =
-        prompter().pickOpenFile(QStringLiteral("Bild hinzufügen"), QString(),
+        prompter().pickOpenFile(QStringLiteral("Bild hinzufügen"), filedialogfolder::start(),
                                 QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
     if (!file)
         return;
+    filedialogfolder::chosen(*file);
     QFile picture(*file);
     // a file that is no picture would be stored and never shown
     if (!picture.open(QIODevice::ReadOnly))

@@ -122,10 +122,12 @@ void TDFKontakte::insertContact(const QVariantMap& values) {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (contact.contains(it.key()))
             contact.setValue(it.key(), it.value());
+    // without a current row: the list's selection handler would load the row it still names
+    // into the new contact
+    cxGridKontakteDBTableView1->selectionModel()->clear();
     // the values given are the new contact's changes, to be saved or discarded
     m_loaded = m_store->blank();
     fillEditor(contact);
-    cxGridKontakteDBTableView1->clearSelection();
     DBEdiName->setFocus();
 }
 
@@ -142,6 +144,17 @@ void TDFKontakte::selectionChanged() {
         post(id);
     else
         showContact(m_store->load(id));
+}
+
+// A list read anew that no longer holds the contact shown (a search left it out) empties the
+// editor; a new contact not yet saved stays.
+void TDFKontakte::dropContactNotListed() {
+    const int id = m_current.value(QStringLiteral("ID")).toInt();
+    if (id <= 0 || isEditing())
+        return;
+    if (!m_list->findRow(QStringLiteral("ID = :Gezeigt"), {{QStringLiteral("Gezeigt"), id}})
+             .isValid())
+        showContact(m_store->blank());
 }
 
 // Selects the contact in the list, reading the window of its group that holds it.

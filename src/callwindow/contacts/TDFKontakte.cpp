@@ -318,6 +318,10 @@ void TDFKontakte::incrementalSearch(const QString& typed) {
 }
 
 void TDFKontakte::applySearch(bool whileTyping) {
+    // the list may leave the stored contact being edited out: its change is saved as moving
+    // to another contact saves it (a new one stays in the editor)
+    if (m_current.value(QStringLiteral("ID")).toInt() > 0)
+        post();
     const QString text = EdiSuchen->text();
     GroupedQuery q;
     q.table = QStringLiteral("Kontakte");
@@ -349,6 +353,7 @@ void TDFKontakte::applySearch(bool whileTyping) {
 void TDFKontakte::listShown() {
     cxGridKontakteDBTableView1->setColumnHidden(2, true);
     expandGroups(*cxGridKontakteDBTableView1);
+    dropContactNotListed();
     updateOutlookEntries();
 }
 

@@ -105,6 +105,7 @@ private:
     // name begins with what was typed in a row (in any letter case).
     void incrementalSearch(const QString& typed);
     void selectionChanged();
+    void dropContactNotListed();
     QList<std::pair<QLineEdit*, QString>> fieldEdits() const;
     void showContact(const QSqlRecord& contact);
     void fillEditor(const QSqlRecord& contact);
