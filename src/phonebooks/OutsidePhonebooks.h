@@ -4,8 +4,11 @@
 #include "phonebooks/addressbook/OutlookProfile.h"
 #include "phonebooks/extdb/DbsPhonebook.h"
 
+#include <QPointer>
+
 namespace qvn {
 
+class AddressBookRun;
 class ConnectionSecrets;
 class DbConnection;
 
@@ -19,13 +22,15 @@ public:
     // connection to the shared in-memory database. `secrets` may be nullptr (no passwords).
     OutsidePhonebooks(DbConnection& programData, DbConnection& journal, DbConnection& memory,
                       ConnectionSecrets* secrets);
+    // Stops an import still waiting for a server; its callers are not called.
+    ~OutsidePhonebooks() override;
 
     // Asked when a database server wants a log-in (the GUI shows the remote log-in dialog).
     void setLogInAsker(DbsLogInAsker asker) { m_askLogIn = std::move(asker); }
 
     PhonebookSourceFailures SearchLdapPhonebooks(const QString& text) override;
     PhonebookSourceFailures SearchDbsPhonebooks(const QString& text) override;
-    int ImportOutlookProfiles() override;
+    void ImportOutlookProfiles(ImportDone done) override;
     void OpenContactInOutlook(const QString& entryId) override;
 
 private:
@@ -41,6 +46,7 @@ private:
     DbConnection& m_memory;
     ConnectionSecrets* m_secrets;
     DbsLogInAsker m_askLogIn;
+    QPointer<AddressBookRun> m_addressBookRun;
 };
 
 } // namespace qvn

@@ -191,6 +191,9 @@ private Q_SLOTS:
         // the password comes from the credential store through the form
         form->EdiPasswort->setText(servers.cardDavPassword);
         check->ButConnect->click();
+        // the server answers while the window goes on
+        QTRY_VERIFY_WITH_TIMEOUT(check->OutlookMemoResult->toPlainText().contains(" OnDataEnd"),
+                                 20000);
         const QString log = check->OutlookMemoResult->toPlainText();
         QVERIFY2(log.contains(" SearchResult: 1") && log.contains("Value: Dav"), qPrintable(log));
         QVERIFY(!log.contains(servers.cardDavPassword));

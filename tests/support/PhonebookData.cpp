@@ -56,9 +56,9 @@ PhonebookSourceFailures FakeConnectors::SearchDbsPhonebooks(const QString& text)
     return searchSources(dbs, text);
 }
 
-int FakeConnectors::ImportOutlookProfiles() {
+void FakeConnectors::ImportOutlookProfiles(ImportDone done) {
     ++imports;
-    return importResult;
+    done(importFailures);
 }
 
 void FakeConnectors::OpenContactInOutlook(const QString& entryId) {

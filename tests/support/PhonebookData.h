@@ -28,12 +28,12 @@ public:
     QStringList dbs;
     QStringList failing;
     QStringList opened; // entry ids asked to be opened
-    int importResult = 0;
+    PhonebookSourceFailures importFailures;
     int imports = 0;
 
     PhonebookSourceFailures SearchLdapPhonebooks(const QString& text) override;
     PhonebookSourceFailures SearchDbsPhonebooks(const QString& text) override;
-    int ImportOutlookProfiles() override;
+    void ImportOutlookProfiles(ImportDone done) override;
     void OpenContactInOutlook(const QString& entryId) override;
 
 private:
