@@ -119,6 +119,17 @@ void prepareLdap(DbConnection& db) {
             QLatin1String(f), [](int size) { return size == 64; }, 96, QString());
 }
 
+void prepareOutlook(DbConnection& db) {
+    const TableDef def = qvnOutlook();
+    if (!existsOrCreate(db, def))
+        return;
+    // 128 characters cut deeper folders and longer address-book URLs off
+    const int size = def.field(QStringLiteral("FolderID"))->size;
+    TableUpgrade(db, def).resizeIf(
+        QStringLiteral("FolderID"), [size](int current) { return current < size; }, size,
+        QString());
+}
+
 void prepareCallLog(DbConnection& db) {
     const TableDef def = callLog();
     if (existsOrCreate(db, def)) {
@@ -191,7 +202,8 @@ void prepareTether(DbConnection& db) {
 PreparationResult prepareTables(DbConnection& data, DbConnection& programData) {
     PreparationResult result;
     prepareLdap(programData);
-    for (const TableDef& def : {qvnOutlook(), qvnDbs(), lumisig(), qvnZieltasten()})
+    prepareOutlook(programData);
+    for (const TableDef& def : {qvnDbs(), lumisig(), qvnZieltasten()})
         existsOrCreate(programData, def);
     prepareCallLog(data);
     result.contactKeysAdded = prepareKontakte(data);
