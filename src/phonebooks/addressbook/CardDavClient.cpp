@@ -1,16 +1,15 @@
 #include "phonebooks/addressbook/CardDavClient.h"
 
+#include "phonebooks/addressbook/CardDavAnswer.h"
+
 #include "base/Error.h"
 
 #include <QAuthenticator>
-#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QThreadPool>
-#include <QTimeZone>
-#include <QXmlStreamReader>
 #include <memory>
 
 namespace qvn::carddav {
@@ -23,52 +22,11 @@ const char* const Query =
     R"(<D:prop><D:getetag/><D:getlastmodified/><C:address-data/></D:prop>)"
     R"(</C:addressbook-query>)";
 
-const QString CardDavNs = QStringLiteral("urn:ietf:params:xml:ns:carddav");
-const QString DavNs = QStringLiteral("DAV:");
-
-// An HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT"), or RFC 2822 with a numeric zone.
-QDateTime httpDate(const QString& text) {
-    QDateTime t = QLocale::c().toDateTime(text, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
-    if (!t.isValid())
-        return QDateTime::fromString(text, Qt::RFC2822Date);
-    t.setTimeZone(QTimeZone::utc());
-    return t;
-}
-
 QString megabytes(qint64 bytes) {
     return QString::number(bytes / (1024 * 1024));
 }
 
 } // namespace
-
-QList<ServerCard> cardsOfMultistatus(const QByteArray& multistatus) {
-    QList<ServerCard> cards;
-    QList<QByteArray> data;
-    QDateTime modified;
-    QXmlStreamReader xml(multistatus);
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"response" && xml.namespaceUri() == DavNs) {
-                data.clear();
-                modified = QDateTime();
-            } else if (xml.name() == u"address-data" && xml.namespaceUri() == CardDavNs) {
-                data << xml.readElementText().toUtf8();
-            } else if (xml.name() == u"getlastmodified" && xml.namespaceUri() == DavNs) {
-                modified = httpDate(xml.readElementText().trimmed());
-            }
-        } else if (token == QXmlStreamReader::EndElement && xml.name() == u"response" &&
-                   xml.namespaceUri() == DavNs) {
-            for (const QByteArray& d : data)
-                for (const VCard& card : readVCards(d))
-                    cards.append({card, modified});
-        }
-    }
-    if (xml.hasError())
-        throw Error(QStringLiteral("Antwort des CardDAV-Servers ist unlesbar: ") +
-                    xml.errorString());
-    return cards;
-}
 
 AddressBookFetch::AddressBookFetch(QObject* parent)
     : QObject(parent)

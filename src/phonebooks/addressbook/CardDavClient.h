@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phonebooks/addressbook/VCardReader.h"
+#include "phonebooks/addressbook/CardDavAnswer.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,13 +15,6 @@
 class QNetworkAccessManager;
 
 namespace qvn::carddav {
-
-// One card of a CardDAV address book and the time the server last changed it (invalid when
-// the server does not say).
-struct ServerCard {
-    VCard card;
-    QDateTime lastModified;
-};
 
 // Bytes an address book's answer may take. Ten thousand contacts of 2 KB each, or a thousand
 // with a 40 KB photo, stay far below; a body beyond it is no address book but a fault or an
@@ -73,9 +66,5 @@ private:
     bool m_loginSent = false;
     bool m_parseWanted = false;
 };
-
-// The cards of a multistatus answer with their last-modified times; throws qvn::Error with the
-// German reason when the answer is no readable XML.
-QList<ServerCard> cardsOfMultistatus(const QByteArray& multistatus);
 
 } // namespace qvn::carddav
