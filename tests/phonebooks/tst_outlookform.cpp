@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace qvn;
@@ -160,6 +161,20 @@ private Q_SLOTS:
                      .scalar("SELECT count(*) FROM sqlite_master WHERE name = 'KontakteM'")
                      .toInt(),
                  0);
+    }
+
+    // "Connect" pressed again while the cards are being taken starts the reading afresh: the
+    // first one ends there instead of going on into the second one's table.
+    void connectAgainWhileReadingStartsAfresh() {
+        TDFOutlookChk* check = checkWindowOn({});
+        QVERIFY(check);
+        // runs while the first card is taken: each card lets the window's events run
+        QTimer::singleShot(0, check->ButConnect, &QPushButton::click);
+        check->ButConnect->click();
+        const QString log = check->OutlookMemoResult->toPlainText();
+        QCOMPARE(log.count(" OnDataEnd"), 1);
+        QVERIFY2(!log.contains("Doppelte"), qPrintable(log));
+        QCOMPARE(fixture->dm.Memory().scalar("SELECT count(*) FROM KontakteM").toInt(), 2);
     }
 
     void readingErrorsStopOnlyWhenAsked_data() {

@@ -118,6 +118,7 @@ bool THkOutlookAdapter::readSource(QList<VCard>& cards, QList<SourceCard>& origi
 }
 
 void THkOutlookAdapter::Update() {
+    ++m_reading;
     if (DefaultFolder == 0 && isCardDavUrl(FolderID)) {
         if (!m_fetch) {
             m_fetch = new carddav::AddressBookFetch(this);
@@ -139,6 +140,7 @@ void THkOutlookAdapter::Update() {
 }
 
 void THkOutlookAdapter::deliver(const QList<VCard>& cards, const QList<SourceCard>& origins) {
+    const int reading = m_reading;
     Q_EMIT OnDataBegin();
     for (qsizetype r = 0; r < cards.size(); ++r) {
         ContactPairs pairs =
@@ -150,7 +152,9 @@ void THkOutlookAdapter::deliver(const QList<VCard>& cards, const QList<SourceCar
                         QString::number(origins.at(r).index);
         Q_EMIT OnProgress(qRound(double(r + 1) / double(cards.size()) * 100.0));
         Q_EMIT OnData(pairs);
-        // a handler may have stopped the reading
+        // a handler may have stopped the reading, or begun another one that now owns the events
+        if (reading != m_reading)
+            return;
         if (!m_active)
             break;
     }

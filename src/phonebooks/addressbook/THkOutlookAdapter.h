@@ -77,6 +77,8 @@ private:
     void endReading(bool complete);
 
     bool m_active = false;
+    // Counts the readings begun: a delivery ends where a newer reading took over.
+    int m_reading = 0;
     carddav::AddressBookFetch* m_fetch = nullptr;
 };
 
