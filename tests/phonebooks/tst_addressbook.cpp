@@ -5,6 +5,7 @@
 #include "data/DbConnection.h"
 #include "phonebooks/OutsidePhonebooks.h"
 #include "phonebooks/addressbook/AddressBookImport.h"
+#include "phonebooks/addressbook/CardDavClient.h"
 #include "phonebooks/addressbook/OutlookProfile.h"
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
 #include "phonebooks/addressbook/VCardContact.h"
@@ -43,13 +44,13 @@ void writeFile(const QString& path, const QByteArray& data) {
     f.write(data);
 }
 
-// An HTTP server on loopback that gives every request the same answer: nothing at all (the
-// connection stays open), or the bytes of `answer`, written at once.
+// An HTTP server on loopback that answers each REPORT with `answer` and each PROPFIND with
+// `timesAnswer`, written at once; or, while `silent`, nothing at all (the connection stays open).
 class LocalHttpServer : public QObject {
 public:
     QByteArray answer;
+    QByteArray timesAnswer;
     bool silent = false;
-    int requests = 0;
 
     LocalHttpServer() {
         QVERIFY(server.listen(QHostAddress::LocalHost));
@@ -57,10 +58,15 @@ public:
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     // the request's body is small: its head and body come in the first reads
-                    if (!socket->readAll().contains("REPORT") || silent)
+                    const QByteArray request = socket->readAll();
+                    if (silent)
                         return;
-                    ++requests;
-                    socket->write(answer);
+                    if (request.startsWith("REPORT"))
+                        socket->write(answer);
+                    else if (request.startsWith("PROPFIND"))
+                        socket->write(timesAnswer);
+                    else
+                        return;
                     socket->disconnectFromHost();
                 });
             }
@@ -74,15 +80,24 @@ private:
     QTcpServer server;
 };
 
-// A CardDAV answer with one response per card, each with the server's last-change time.
+// A CardDAV answer with one response per card (address data left out when empty), each with
+// the server's last-change time unless that is empty.
 QByteArray multistatus(const QList<QPair<QByteArray, QByteArray>>& cardsAndTimes) {
     QByteArray body = R"(<?xml version="1.0" encoding="utf-8"?>)"
                       R"(<multistatus xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">)";
-    for (const auto& [vcard, modified] : cardsAndTimes)
-        body += "<response><href>/kontakte/x.vcf</href><propstat><prop><getlastmodified>" +
-                modified + "</getlastmodified><C:address-data>" + vcard +
-                "</C:address-data></prop><status>HTTP/1.1 200 OK</status></propstat></response>";
+    for (const auto& [vcard, modified] : cardsAndTimes) {
+        body += "<response><href>/kontakte/anna.vcf</href><propstat><prop>";
+        if (!modified.isEmpty())
+            body += "<getlastmodified>" + modified + "</getlastmodified>";
+        if (!vcard.isEmpty())
+            body += "<C:address-data>" + vcard + "</C:address-data>";
+        body += "</prop><status>HTTP/1.1 200 OK</status></propstat></response>";
+    }
     return body + "</multistatus>";
+}
+
+QByteArray httpDate(const QDateTime& time) {
+    return QLocale::c().toString(time.toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toLatin1();
 }
 
 QByteArray httpAnswer(const QByteArray& body, const QByteArray& extraHeaders = {}) {
@@ -419,37 +434,52 @@ private Q_SLOTS:
     }
 
     // A card without REV counts as changed when its file or its server says so: update mode
-    // takes the change.
+    // takes the change. A server may give the time with the cards or only when asked for it.
     void changedCardWithoutRevisionIsUpdated_data() {
-        QTest::addColumn<bool>("fromServer");
-        QTest::newRow("file") << false;
-        QTest::newRow("CardDAV") << true;
+        QTest::addColumn<QString>("source");
+        QTest::newRow("file") << "file";
+        QTest::newRow("CardDAV") << "query";
+        QTest::newRow("CardDAV, times asked apart") << "propfind";
     }
     void changedCardWithoutRevisionIsUpdated() {
-        QFETCH(bool, fromServer);
+        QFETCH(QString, source);
         LocalHttpServer server;
         const QString path = folder + "/anna.vcf";
         const auto publish = [&](const QByteArray& number, const QDateTime& changed) {
             const QByteArray vcard = card("u-anna", "Berg;Anna", number, QByteArray());
-            if (fromServer) {
-                server.answer = httpAnswer(multistatus(
-                    {{vcard, QLocale::c()
-                                 .toString(changed.toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'")
-                                 .toLatin1()}}));
-                return;
+            if (source == "query") {
+                server.answer = httpAnswer(multistatus({{vcard, httpDate(changed)}}));
+            } else if (source == "propfind") {
+                server.answer = httpAnswer(multistatus({{vcard, {}}}));
+                server.timesAnswer = httpAnswer(multistatus({{{}, httpDate(changed)}}));
+            } else {
+                writeFile(path, vcard);
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(changed, QFileDevice::FileModificationTime));
             }
-            writeFile(path, vcard);
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(changed, QFileDevice::FileModificationTime));
         };
         const QDateTime first = QDateTime::currentDateTime().addDays(-2);
         publish("0221 4711", first);
-        addProfile({{"ModusImport", 1}, {"FolderID", fromServer ? server.url() : folder}});
+        addProfile({{"ModusImport", 1}, {"FolderID", source == "file" ? folder : server.url()}});
         QCOMPARE(importAll(), QStringList());
         publish("0221 9999", first.addSecs(3600));
         QCOMPARE(importAll(), QStringList());
         QCOMPARE(contacts(), QStringList{"Adressbuch|Berg|Anna|0221 9999|02219999"});
+    }
+
+    // Radicale leaves the times of change out of the query's answer and gives them when asked.
+    void cardDavTimesOfChangeFromRadicale() {
+        if (!servers.hasCardDav())
+            QSKIP("no Radicale service (QVN_CARDDAV_URL)");
+        carddav::AddressBookFetch fetch;
+        QSignalSpy fetched(&fetch, &carddav::AddressBookFetch::fetched);
+        fetch.start(servers.cardDavUrl, servers.cardDavUser, servers.cardDavPassword, 20000);
+        QVERIFY(fetched.wait(20000));
+        const auto cards = fetched.first().first().value<QList<carddav::ServerCard>>();
+        QCOMPARE(cards.size(), 2);
+        for (const carddav::ServerCard& c : cards)
+            QVERIFY2(c.lastModified.isValid(), qPrintable(c.href));
     }
 };
 

@@ -26,6 +26,7 @@ QDateTime httpDate(const QString& text) {
 
 QList<ServerCard> cardsOfMultistatus(const QByteArray& multistatus) {
     QList<ServerCard> cards;
+    QString href;
     QList<QByteArray> data;
     QDateTime modified;
     QXmlStreamReader xml(multistatus);
@@ -33,8 +34,11 @@ QList<ServerCard> cardsOfMultistatus(const QByteArray& multistatus) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == u"response" && xml.namespaceUri() == DavNs) {
+                href.clear();
                 data.clear();
                 modified = QDateTime();
+            } else if (xml.name() == u"href" && xml.namespaceUri() == DavNs) {
+                href = xml.readElementText().trimmed();
             } else if (xml.name() == u"address-data" && xml.namespaceUri() == CardDavNs) {
                 data << xml.readElementText().toUtf8();
             } else if (xml.name() == u"getlastmodified" && xml.namespaceUri() == DavNs) {
@@ -42,9 +46,11 @@ QList<ServerCard> cardsOfMultistatus(const QByteArray& multistatus) {
             }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == u"response" &&
                    xml.namespaceUri() == DavNs) {
+            if (data.isEmpty())
+                cards.append({VCard(), modified, href, false});
             for (const QByteArray& d : data)
                 for (const VCard& card : readVCards(d))
-                    cards.append({card, modified});
+                    cards.append({card, modified, href, true});
         }
     }
     if (xml.hasError())

@@ -5,11 +5,13 @@
 #include "base/Error.h"
 
 #include <QAuthenticator>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QThreadPool>
+#include <algorithm>
 #include <memory>
 
 namespace qvn::carddav {
@@ -21,6 +23,11 @@ const char* const Query =
     R"(<C:addressbook-query xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">)"
     R"(<D:prop><D:getetag/><D:getlastmodified/><C:address-data/></D:prop>)"
     R"(</C:addressbook-query>)";
+
+// Servers that leave getlastmodified out of the query's answer (Radicale) give it here.
+const char* const TimesQuery = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                               R"(<D:propfind xmlns:D="DAV:"><D:prop><D:getlastmodified/>)"
+                               R"(</D:prop></D:propfind>)";
 
 QString megabytes(qint64 bytes) {
     return QString::number(bytes / (1024 * 1024));
@@ -56,20 +63,27 @@ void AddressBookFetch::start(const QString& url, const QString& user, const QStr
     m_url = url;
     m_user = user;
     m_password = password;
+    m_cards.clear();
+    m_askingTimes = false;
+    send("REPORT", Query);
+    m_deadline.start(timeoutMs);
+}
+
+void AddressBookFetch::send(const QByteArray& verb, const char* body) {
     m_loginSent = false;
     m_body.clear();
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request{QUrl(m_url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/xml; charset=utf-8"));
     request.setRawHeader("Depth", "1");
-    m_reply = m_network->sendCustomRequest(request, "REPORT", Query);
+    m_reply = m_network->sendCustomRequest(request, verb, body);
     connect(m_reply, &QNetworkReply::readyRead, this, &AddressBookFetch::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &AddressBookFetch::onFinished);
-    m_deadline.start(timeoutMs);
 }
 
 void AddressBookFetch::abort() {
     m_deadline.stop();
+    m_cards.clear();
     dropReply();
     m_parseWanted = false;
     m_parsing.cancel();
@@ -82,7 +96,8 @@ void AddressBookFetch::dropReply() {
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->disconnect(this);
-    reply->abort();
+    if (!reply->isFinished())
+        reply->abort();
     reply->deleteLater();
 }
 
@@ -90,6 +105,7 @@ void AddressBookFetch::fail(const QString& reason) {
     m_deadline.stop();
     dropReply();
     m_body.clear();
+    m_cards.clear();
     Q_EMIT failed(reason);
 }
 
@@ -141,12 +157,33 @@ void AddressBookFetch::onParsed() {
     if (!m_parseWanted || m_parsing.future().resultCount() == 0)
         return;
     m_parseWanted = false;
-    m_deadline.stop();
     const Parsed parsed = m_parsing.result();
-    if (!parsed.error.isEmpty())
-        Q_EMIT failed(parsed.error);
-    else
-        Q_EMIT fetched(parsed.cards);
+    if (!parsed.error.isEmpty()) {
+        fail(parsed.error);
+        return;
+    }
+    if (m_askingTimes) {
+        QHash<QString, QDateTime> times;
+        for (const ServerCard& entry : parsed.cards)
+            times.insert(entry.href, entry.lastModified);
+        for (ServerCard& card : m_cards)
+            if (!card.lastModified.isValid())
+                card.lastModified = times.value(card.href);
+    } else {
+        for (const ServerCard& entry : parsed.cards)
+            if (entry.hasCard)
+                m_cards << entry;
+        const bool untimed = std::any_of(m_cards.cbegin(), m_cards.cend(),
+                                         [](const auto& c) { return !c.lastModified.isValid(); });
+        if (untimed) {
+            // within the same deadline
+            m_askingTimes = true;
+            send("PROPFIND", TimesQuery);
+            return;
+        }
+    }
+    m_deadline.stop();
+    Q_EMIT fetched(std::exchange(m_cards, {}));
 }
 
 AddressBookFetch::Parsed AddressBookFetch::parse(const QByteArray& multistatus) {

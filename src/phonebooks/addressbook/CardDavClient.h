@@ -23,7 +23,8 @@ constexpr qint64 MaxAnswerBytes = 64 * 1024 * 1024;
 
 // Reads every card of a CardDAV address book (RFC 6352 addressbook-query) without waiting:
 // the answer arrives through `fetched` or `failed`, one of them once per start. The log-in is
-// sent only when the server asks for it. The whole exchange has `timeoutMs`; an answer larger
+// sent only when the server asks for it; where the query's answer leaves the cards' times of
+// change out, a PROPFIND asks for them. The whole exchange has `timeoutMs`; an answer larger
 // than MaxAnswerBytes is cut off and nothing of it is delivered. The answer is taken apart on
 // a worker thread.
 class AddressBookFetch : public QObject {
@@ -47,6 +48,7 @@ private:
         QList<ServerCard> cards;
         QString error;
     };
+    void send(const QByteArray& verb, const char* body);
     void onReadyRead();
     void onFinished();
     void onTimeout();
@@ -65,6 +67,9 @@ private:
     QString m_password;
     bool m_loginSent = false;
     bool m_parseWanted = false;
+    // the cards of the query, while their times are asked for
+    QList<ServerCard> m_cards;
+    bool m_askingTimes = false;
 };
 
 } // namespace qvn::carddav
