@@ -1,6 +1,5 @@
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
 
-#include "base/Error.h"
 #include "base/Prompter.h"
 #include "phonebooks/addressbook/CardDavClient.h"
 #include "phonebooks/addressbook/VCardReader.h"
