@@ -243,7 +243,7 @@ public:
             f.notes << QStringLiteral("Replay: %1 Beacons").arg(askPeers("replay off"));
         if (load.phonebooks.contains(QStringLiteral("carddav"))) {
             const auto imported = program.find(QStringLiteral("imported"), mark);
-            f.notes << (imported ? QStringLiteral("Import Code %1").arg(imported->second.mid(9))
+            f.notes << (imported ? QStringLiteral("Import: %1 Profil(e) gescheitert").arg(imported->second.mid(9))
                                  : QStringLiteral("Import nicht beendet"));
             f.notes << QStringLiteral("CardDAV: %1 MB gesendet")
                            .arg(askPeers("sent").toLongLong() / (1024 * 1024));

@@ -9,7 +9,7 @@
 //   listening <port>      the colleague channel server listens
 //   paired <n>            colleagues paired
 //   contact               the call window shows the incoming caller's contact
-//   searched / imported <code> / alarmed   the phonebook search, the address-book import or
+//   searched / imported <failures> / alarmed   the phonebook search, the address-book import or
 //                         the help alarm has returned
 //   message <text>        a box the program would have shown
 // Commands on its input: "search <text>", "import", "alarm", "stall-reset" and "stall"
@@ -146,8 +146,9 @@ public:
             m_window.findChild<QToolButton*>(QStringLiteral("ButSuchen"))->click();
             stamp("searched");
         } else if (command == u"import") {
-            const int failed = phonebookConnectors()->ImportOutlookProfiles();
-            stamp("imported " + QByteArray::number(failed));
+            phonebookConnectors()->ImportOutlookProfiles([this](const PhonebookSourceFailures& f) {
+                stamp("imported " + QByteArray::number(f.size()));
+            });
         } else if (command == u"alarm") {
             m_window.findChild<QAction*>(QStringLiteral("ActionAlarmHilfe"))->trigger();
             stamp("alarmed");

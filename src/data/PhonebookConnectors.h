@@ -51,9 +51,12 @@ public:
     // search, or stopOutsideSearch, drops the one still running: it reports nothing more.
     virtual void SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) = 0;
     virtual void stopOutsideSearch() = 0;
-    // Imports every active address-book profile into Kontakte; 0 when every profile succeeded,
-    // else the failure code of the last one that failed.
-    virtual int ImportOutlookProfiles() = 0;
+    // Imports every active address-book profile into Kontakte without holding up the program
+    // while an address book's server answers; `done` gets the profiles that failed, with their
+    // reasons (none: every profile succeeded). It may be called before this returns. A request
+    // while an import runs waits for that import's end.
+    using ImportDone = std::function<void(const PhonebookSourceFailures&)>;
+    virtual void ImportOutlookProfiles(ImportDone done) = 0;
     // Shows the address-book contact with this entry id (Kontakte.UID) in the desktop's handler.
     virtual void OpenContactInOutlook(const QString& entryId) = 0;
 };

@@ -127,15 +127,16 @@ TableDef qvnLdap() {
 }
 
 TableDef qvnOutlook() {
-    return {QStringLiteral("QVNOutlook"),
-            {autoInc("ID"), str("Aktiv", 1, QStringLiteral("F")), str("ConnectionName", 32),
-             str("Username", 32), str("Passwort", 32), integer("Timeout", QStringLiteral("30000")),
-             str("DefaultFolder", 1, Flag), str("FolderID", 128, QStringLiteral("1")),
-             integer("Aktivierung", QStringLiteral("1")),
-             integer("ModusImport", QStringLiteral("1")), memo("Attributes"),
-             memo("AssignedFields")},
-            {primary({asc("ID"), asc("ConnectionName")})},
-            {}};
+    return {
+        QStringLiteral("QVNOutlook"),
+        {autoInc("ID"), str("Aktiv", 1, QStringLiteral("F")), str("ConnectionName", 32),
+         str("Username", 32), str("Passwort", 32), integer("Timeout", QStringLiteral("30000")),
+         str("DefaultFolder", 1, Flag),
+         // a path (PATH_MAX) or an address book's URL, kept whole
+         str("FolderID", 4096, QStringLiteral("1")), integer("Aktivierung", QStringLiteral("1")),
+         integer("ModusImport", QStringLiteral("1")), memo("Attributes"), memo("AssignedFields")},
+        {primary({asc("ID"), asc("ConnectionName")})},
+        {}};
 }
 
 TableDef qvnDbs() {

@@ -129,6 +129,17 @@ void prepareDbs(DbConnection& db) {
             QLatin1String(f), [](int size) { return size < 255; }, 255, QString());
 }
 
+void prepareOutlook(DbConnection& db) {
+    const TableDef def = qvnOutlook();
+    if (!existsOrCreate(db, def))
+        return;
+    // 128 characters cut deeper folders and longer address-book URLs off
+    const int size = def.field(QStringLiteral("FolderID"))->size;
+    TableUpgrade(db, def).resizeIf(
+        QStringLiteral("FolderID"), [size](int current) { return current < size; }, size,
+        QString());
+}
+
 void prepareCallLog(DbConnection& db) {
     const TableDef def = callLog();
     if (existsOrCreate(db, def)) {
@@ -202,7 +213,8 @@ PreparationResult prepareTables(DbConnection& data, DbConnection& programData) {
     PreparationResult result;
     prepareLdap(programData);
     prepareDbs(programData);
-    for (const TableDef& def : {qvnOutlook(), lumisig(), qvnZieltasten()})
+    prepareOutlook(programData);
+    for (const TableDef& def : {lumisig(), qvnZieltasten()})
         existsOrCreate(programData, def);
     prepareCallLog(data);
     result.contactKeysAdded = prepareKontakte(data);

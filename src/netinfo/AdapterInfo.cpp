@@ -8,6 +8,13 @@ QString flag(bool on) {
 }
 } // namespace
 
+void AdapterInfo::setLease(const DhcpLease& lease) {
+    dhcpEnabled = true;
+    dhcpServer = lease.server;
+    leaseObtained = leaseTimeText(lease.obtained);
+    leaseExpires = leaseTimeText(lease.expires);
+}
+
 // WINS does not exist on this platform: it is never used and names no server.
 QList<QPair<QString, QString>> AdapterInfo::rows() const {
     return {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "netinfo/DhcpLease.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -24,6 +26,8 @@ struct AdapterInfo {
     QString leaseObtained;
     bool arpProxy = false;
 
+    // DHCP on, with the lease's server and times.
+    void setLease(const DhcpLease& lease);
     // The property rows in the window's order: caption and value.
     QList<QPair<QString, QString>> rows() const;
 };

@@ -1,7 +1,5 @@
 #include "netinfo/SystemAdapterSource.h"
 
-#include "base/Error.h"
-
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -80,15 +78,15 @@ QStringList nameServers(const QString& resolvConf) {
     return servers;
 }
 
-SystemAdapterSource::SystemAdapterSource(SystemFiles files)
-    : m_files(std::move(files)) {}
+SystemAdapterSource::SystemAdapterSource(SystemFiles files, int networkManagerTimeoutMs)
+    : m_files(std::move(files))
+    , m_networkManager(networkManagerTimeoutMs) {}
 
 QList<AdapterInfo> SystemAdapterSource::adapters() {
     const QHash<QString, QString> gateways = defaultGateways(readText(m_files.routes));
     const QString dns = nameServers(readText(m_files.resolver)).join(QLatin1Char(' '));
     const bool arpProxy = readText(m_files.ipv4Conf + QStringLiteral("/all/proxy_arp")).trimmed() ==
                           QLatin1String("1");
-    const bool networkManager = m_networkManager.isRunning();
     QList<AdapterInfo> list;
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
         if (nic.type() == QNetworkInterface::Loopback)
@@ -103,34 +101,23 @@ QList<AdapterInfo> SystemAdapterSource::adapters() {
         info.gateway = gateways.value(nic.name());
         fillAddresses(nic, info);
         info.arpProxy = arpProxy;
-        const auto lease = networkManager ? m_networkManager.lease(nic.name())
-                                          : findDhclientLease(m_files.leaseFolders, nic.name());
-        if (lease) {
-            info.dhcpEnabled = true;
-            info.dhcpServer = lease->server;
-            info.leaseObtained = leaseTimeText(lease->obtained);
-            info.leaseExpires = leaseTimeText(lease->expires);
-        }
+        if (const auto lease = findDhclientLease(m_files.leaseFolders, nic.name()))
+            info.setLease(*lease);
         list << info;
     }
     return list;
 }
 
-void SystemAdapterSource::requireNetworkManager(const QString& what) const {
-    if (!m_networkManager.isRunning())
-        throw Error(QStringLiteral("%1 ist hier nicht möglich: Auf diesem Rechner läuft kein "
-                                   "NetworkManager, über den Quorvin die DHCP-Leases verwaltet.")
-                        .arg(what));
+void SystemAdapterSource::askLease(const QString& adapterId, QObject* context, LeaseAnswer answer) {
+    m_networkManager.lease(adapterId, context, std::move(answer));
 }
 
-void SystemAdapterSource::releaseLease(const QString& adapterId) {
-    requireNetworkManager(QStringLiteral("Das Freigeben der IP-Adresse"));
-    m_networkManager.release(adapterId);
+void SystemAdapterSource::releaseLease(const QString& adapterId, QObject* context, Done done) {
+    m_networkManager.release(adapterId, context, std::move(done));
 }
 
-void SystemAdapterSource::renewLease(const QString& adapterId) {
-    requireNetworkManager(QStringLiteral("Das Erneuern der IP-Adresse"));
-    m_networkManager.renew(adapterId);
+void SystemAdapterSource::renewLease(const QString& adapterId, QObject* context, Done done) {
+    m_networkManager.renew(adapterId, context, std::move(done));
 }
 
 } // namespace qvn

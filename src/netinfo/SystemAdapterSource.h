@@ -20,19 +20,20 @@ struct SystemFiles {
 
 // The adapters of this machine: the kernel's interfaces and addresses (QNetworkInterface), the
 // default gateway from the kernel's IPv4 route table, the resolver's name servers, and DHCP
-// state, server and lease times from NetworkManager where it runs, else from dhclient's lease
-// files where readable, else empty. Release and renew go through NetworkManager.
+// state, server and lease times from dhclient's lease files where readable; NetworkManager,
+// where it runs, is asked for its lease on request. Release and renew go through
+// NetworkManager.
 class SystemAdapterSource : public AdapterSource {
 public:
-    explicit SystemAdapterSource(SystemFiles files = {});
+    // `networkManagerTimeoutMs` bounds each call to NetworkManager.
+    explicit SystemAdapterSource(SystemFiles files = {}, int networkManagerTimeoutMs = 10000);
 
     QList<AdapterInfo> adapters() override;
-    void releaseLease(const QString& adapterId) override;
-    void renewLease(const QString& adapterId) override;
+    void askLease(const QString& adapterId, QObject* context, LeaseAnswer answer) override;
+    void releaseLease(const QString& adapterId, QObject* context, Done done) override;
+    void renewLease(const QString& adapterId, QObject* context, Done done) override;
 
 private:
-    void requireNetworkManager(const QString& what) const;
-
     SystemFiles m_files;
     NetworkManagerDhcp m_networkManager;
 };

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace qvn {
 
@@ -105,12 +106,30 @@ void TDFIpInfo::lbNICClick() {
     const QList<AdapterInfo> adapters = m_source->adapters();
     if (index < 0 || index >= adapters.size())
         return;
-    for (const auto& [caption, value] : adapters.at(index).rows()) {
+    const AdapterInfo adapter = adapters.at(index);
+    showRows(adapter);
+    const int reading = ++m_reading;
+    m_source->askLease(adapter.adapterId, this,
+                       [this, reading, adapter](const std::optional<DhcpLease>& lease) {
+                           if (!lease || reading != m_reading)
+                               return;
+                           AdapterInfo leased = adapter;
+                           leased.setLease(*lease);
+                           showRows(leased);
+                       });
+}
+
+void TDFIpInfo::showRows(const AdapterInfo& adapter) {
+    const int selected = lvwInfo->currentRow();
+    lvwInfo->setRowCount(0);
+    for (const auto& [caption, value] : adapter.rows()) {
         const int row = lvwInfo->rowCount();
         lvwInfo->insertRow(row);
         lvwInfo->setItem(row, 0, new QTableWidgetItem(caption));
         lvwInfo->setItem(row, 1, new QTableWidgetItem(value));
     }
+    if (selected >= 0)
+        lvwInfo->selectRow(selected);
 }
 
 void TDFIpInfo::changeLease(bool renew) {
@@ -118,16 +137,29 @@ void TDFIpInfo::changeLease(bool renew) {
     if (index < 0)
         return;
     const QString adapterId = m_source->adapters().value(index).adapterId;
-    try {
-        const WaitCursor busy;
-        if (renew)
-            m_source->renewLease(adapterId);
-        else
-            m_source->releaseLease(adapterId);
-    } catch (const std::exception& e) {
-        prompter().message(caption::Error, QString::fromStdString(e.what()));
-    }
-    guarded([this] { lbNICClick(); });
+    setLeaseActionsWaiting(true);
+    auto busy = std::make_shared<WaitCursor>();
+    auto done = [this, busy](const QString& error) mutable {
+        busy.reset();
+        setLeaseActionsWaiting(false);
+        if (!error.isEmpty())
+            prompter().message(caption::Error, error);
+        guarded([this] { lbNICClick(); });
+    };
+    if (renew)
+        m_source->renewLease(adapterId, this, std::move(done));
+    else
+        m_source->releaseLease(adapterId, this, std::move(done));
+}
+
+void TDFIpInfo::setLeaseActionsWaiting(bool waiting) {
+    const QString wait = QStringLiteral(" (wartet noch auf die Antwort des NetworkManagers)");
+    TBDHCPRelease->setEnabled(!waiting);
+    TBDHCPRenew->setEnabled(!waiting);
+    TBDHCPRelease->setToolTip(QStringLiteral("IP-Adresse des aktuellen Adapters freigeben") +
+                              (waiting ? wait : QString()));
+    TBDHCPRenew->setToolTip(QStringLiteral("IP-Adresse des aktuellen Adapters erneuern") +
+                            (waiting ? wait : QString()));
 }
 
 void TDFIpInfo::copyValue() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "netinfo/AdapterInfo.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -13,7 +15,9 @@ namespace qvn {
 class AdapterSource;
 
 // "Netzwerkadapter / - einstellungen": the adapters of this machine with their IP settings, and
-// release and renewal of the selected adapter's DHCP lease. Closing frees the window.
+// release and renewal of the selected adapter's DHCP lease. What the machine knows is shown at
+// once; NetworkManager's lease and its release and renewal arrive later, the window answering
+// meanwhile. Closing frees the window.
 class TDFIpInfo : public QWidget {
     Q_OBJECT
 public:
@@ -29,14 +33,18 @@ public:
 
     // Fills the adapter list and shows the first adapter's properties.
     void FormCreate();
-    // Shows the properties of the selected adapter, as read now.
+    // Shows the properties of the selected adapter, as read now, and asks for its lease.
     void lbNICClick();
 
 private:
+    void showRows(const AdapterInfo& adapter);
     void changeLease(bool renew);
+    void setLeaseActionsWaiting(bool waiting);
     void copyValue();
 
     std::unique_ptr<AdapterSource> m_source;
+    // Counts the readings: the lease of an adapter no longer shown is dropped.
+    int m_reading = 0;
 };
 
 } // namespace qvn

@@ -2,10 +2,9 @@
 
 #include "base/Error.h"
 #include "base/Prompter.h"
-#include "data/ContactSearchIndex.h"
 #include "data/DbConnection.h"
 #include "phonebooks/PhonebookHits.h"
-#include "phonebooks/addressbook/AddressBookImport.h"
+#include "phonebooks/addressbook/AddressBookRun.h"
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
 #include "phonebooks/ldap/LdapPhonebook.h"
 
@@ -22,6 +21,7 @@ OutsidePhonebooks::OutsidePhonebooks(DbConnection& programData, DbConnection& jo
 
 OutsidePhonebooks::~OutsidePhonebooks() {
     delete m_search;
+    delete m_addressBookRun.data();
 }
 
 template <class Settings, class MakeSource>
@@ -120,20 +120,14 @@ QList<OutlookProfile> OutsidePhonebooks::outlookProfiles(const QString& name) {
     return profiles;
 }
 
-int OutsidePhonebooks::ImportOutlookProfiles() {
-    THkOutlookAdapter adapter;
-    AddressBookImport import(m_journal, adapter);
-    int result = 0;
-    for (const OutlookProfile& profile : outlookProfiles()) {
-        if (!profile.active)
-            continue;
-        const int rc = import.ConnectOutlookProfile(profile);
-        if (rc != 0 || !guarded([&] { import.UpdateTabKontakte(profile, profile.modusImport); }))
-            result = rc != 0 ? rc : -1;
+void OutsidePhonebooks::ImportOutlookProfiles(ImportDone done) {
+    if (m_addressBookRun && !m_addressBookRun->isOver()) {
+        m_addressBookRun->whenDone(std::move(done));
+        return;
     }
-    // the imports replaced or removed contacts: merged once for all profiles
-    guarded([&] { contactsearch::compact(m_journal); });
-    return result;
+    m_addressBookRun = new AddressBookRun(m_journal, outlookProfiles());
+    m_addressBookRun->whenDone(std::move(done));
+    m_addressBookRun->start();
 }
 
 void OutsidePhonebooks::OpenContactInOutlook(const QString& entryId) {

@@ -9,6 +9,7 @@
 
 namespace qvn {
 
+class AddressBookRun;
 class ConnectionSecrets;
 class DbConnection;
 
@@ -22,6 +23,7 @@ public:
     // connection to the shared in-memory database. `secrets` may be nullptr (no passwords).
     OutsidePhonebooks(DbConnection& programData, DbConnection& journal, DbConnection& memory,
                       ConnectionSecrets* secrets);
+    // Stops a search and an import still waiting for a server; their callers are not called.
     ~OutsidePhonebooks() override;
 
     // Asked on the GUI thread when a database server wants a log-in (the GUI shows the remote
@@ -34,7 +36,7 @@ public:
     // order of their IDs.
     QList<OutsideSource> SearchLdapPhonebooks(const QString& text);
     QList<OutsideSource> SearchDbsPhonebooks(const QString& text);
-    int ImportOutlookProfiles() override;
+    void ImportOutlookProfiles(ImportDone done) override;
     void OpenContactInOutlook(const QString& entryId) override;
 
 private:
@@ -52,6 +54,7 @@ private:
     ConnectionSecrets* m_secrets;
     DbsLogInAsker m_askLogIn;
     QPointer<OutsideSearch> m_search;
+    QPointer<AddressBookRun> m_addressBookRun;
 };
 
 } // namespace qvn

@@ -64,8 +64,9 @@ public:
         b.adapterId = b.description = QStringLiteral("wlan0");
         return {a, b};
     }
-    void releaseLease(const QString&) override {}
-    void renewLease(const QString&) override {}
+    void askLease(const QString&, QObject*, LeaseAnswer answer) override { answer(std::nullopt); }
+    void releaseLease(const QString&, QObject*, Done done) override { done({}); }
+    void renewLease(const QString&, QObject*, Done done) override { done({}); }
 };
 } // namespace
 

@@ -472,13 +472,15 @@ private Q_SLOTS:
         QCOMPARE(outside.opened, QStringList{"00AB"});
 
         d.TBKontakteRefresh->click();
-        outside.importResult = 1;
+        outside.importFailures = {{"Wolke", "Zeitüberschreitung"}};
         d.TBKontakteRefresh->click();
         QCOMPARE(outside.imports, 2);
+        // the failed profile is named with its reason
         QCOMPARE(prompter.texts(),
                  (QStringList{"Import aus Outlook abgeschlossen.",
                               "Mindestens ein Import-Profil aus Outlook\r\nkonnte nicht "
-                              "erfolgreich ausgeführt werden."}));
+                              "erfolgreich ausgeführt werden.\r\n\r\nWolke: "
+                              "Zeitüberschreitung"}));
         prompter.clear();
     }
 

@@ -353,6 +353,26 @@ private Q_SLOTS:
                  QStringList{"Lager " + path});
     }
 
+    // A folder or address-book URL longer than the old field is kept whole after the upgrade.
+    void oldOutlookTableKeepsLongFolders() {
+        TableDef old = schema::qvnOutlook();
+        for (FieldDef& f : old.fields)
+            if (f.name == "FolderID")
+                f.size = 128;
+        structure::createTable(*programData, old);
+        const QString kept = "/home/anna/" + QString(117, u'k');
+        const QString deep = "/home/anna/" + QString(600, u'd');
+        programData->exec("INSERT INTO QVNOutlook (ConnectionName, FolderID) VALUES ('Alt', :F)",
+                          {{"F", kept}});
+        prepare();
+        QCOMPARE(*structure::findField(*programData, "QVNOutlook", "FolderID"),
+                 *schema::qvnOutlook().field("FolderID"));
+        programData->exec("INSERT INTO QVNOutlook (ConnectionName, FolderID) VALUES ('Neu', :F)",
+                          {{"F", deep}});
+        QCOMPARE(firstColumn(*programData, "SELECT FolderID FROM QVNOutlook ORDER BY ID"),
+                 (QStringList{kept, deep}));
+    }
+
     void engineErrorEndsPreparation() {
         data->exec("CREATE VIEW CallLog AS SELECT 1 AS x");
         QVERIFY_THROWS_EXCEPTION(Error, prepare());

@@ -119,9 +119,9 @@ private Q_SLOTS:
 
         // without NetworkManager the lease cannot be released here, and the window says why
         window->TBDHCPRelease->trigger();
-        QCOMPARE(prompter.shown.size(), 1);
+        QTRY_COMPARE(prompter.shown.size(), 1);
         QCOMPARE(prompter.shown.first().caption, QStringLiteral("Fehler"));
-        QVERIFY2(prompter.shown.first().text.contains(QStringLiteral("NetworkManager")),
+        QVERIFY2(prompter.shown.first().text.contains(QStringLiteral("kein NetworkManager")),
                  qPrintable(prompter.shown.first().text));
         QCOMPARE(window->lvwInfo->rowCount(), captions.size());
 

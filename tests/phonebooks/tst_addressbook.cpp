@@ -5,6 +5,7 @@
 #include "data/DbConnection.h"
 #include "phonebooks/OutsidePhonebooks.h"
 #include "phonebooks/addressbook/AddressBookImport.h"
+#include "phonebooks/addressbook/CardDavClient.h"
 #include "phonebooks/addressbook/OutlookProfile.h"
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
 #include "phonebooks/addressbook/VCardContact.h"
@@ -12,10 +13,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QSignalSpy>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimeZone>
+#include <optional>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -27,13 +33,77 @@ QByteArray card(const QByteArray& uid, const QByteArray& n, const QByteArray& te
     QByteArray c = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nN:" + n + "\r\n";
     if (!tel.isEmpty())
         c += "TEL;TYPE=WORK,VOICE:" + tel + "\r\n";
-    return c + "REV:" + rev + "\r\nEND:VCARD\r\n";
+    if (!rev.isEmpty())
+        c += "REV:" + rev + "\r\n";
+    return c + "END:VCARD\r\n";
 }
 
 void writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(data);
+}
+
+// An HTTP server on loopback that answers each REPORT with `answer` and each PROPFIND with
+// `timesAnswer`, written at once; or, while `silent`, nothing at all (the connection stays open).
+class LocalHttpServer : public QObject {
+public:
+    QByteArray answer;
+    QByteArray timesAnswer;
+    bool silent = false;
+
+    LocalHttpServer() {
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    // the request's body is small: its head and body come in the first reads
+                    const QByteArray request = socket->readAll();
+                    if (silent)
+                        return;
+                    if (request.startsWith("REPORT"))
+                        socket->write(answer);
+                    else if (request.startsWith("PROPFIND"))
+                        socket->write(timesAnswer);
+                    else
+                        return;
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url() const {
+        return QStringLiteral("http://127.0.0.1:%1/kontakte/").arg(server.serverPort());
+    }
+
+private:
+    QTcpServer server;
+};
+
+// A CardDAV answer with one response per card (address data left out when empty), each with
+// the server's last-change time unless that is empty.
+QByteArray multistatus(const QList<QPair<QByteArray, QByteArray>>& cardsAndTimes) {
+    QByteArray body = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                      R"(<multistatus xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">)";
+    for (const auto& [vcard, modified] : cardsAndTimes) {
+        body += "<response><href>/kontakte/anna.vcf</href><propstat><prop>";
+        if (!modified.isEmpty())
+            body += "<getlastmodified>" + modified + "</getlastmodified>";
+        if (!vcard.isEmpty())
+            body += "<C:address-data>" + vcard + "</C:address-data>";
+        body += "</prop><status>HTTP/1.1 200 OK</status></propstat></response>";
+    }
+    return body + "</multistatus>";
+}
+
+QByteArray httpDate(const QDateTime& time) {
+    return QLocale::c().toString(time.toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toLatin1();
+}
+
+QByteArray httpAnswer(const QByteArray& body, const QByteArray& extraHeaders = {}) {
+    return "HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml; charset=utf-8\r\n"
+           "Connection: close\r\n" +
+           extraHeaders + "\r\n" + body;
 }
 
 const char* const Attributes = "EntryID\nLastName\nFirstName\nBusinessTelephoneNumber\n"
@@ -67,10 +137,28 @@ class TstAddressBook : public QObject {
         return insertConnection(fixture->dm.DatabasePD(), "QVNOutlook", values);
     }
 
-    int importAll() {
-        OutsidePhonebooks connectors(fixture->dm.DatabasePD(), journal(), fixture->dm.Memory(),
-                                     nullptr);
-        return connectors.ImportOutlookProfiles();
+    std::unique_ptr<OutsidePhonebooks> connectors;
+    std::optional<QStringList> failures;
+
+    // Starts importing every profile; `failures` gets "profile: reason" of each failed one.
+    void startImport() {
+        failures.reset();
+        connectors = std::make_unique<OutsidePhonebooks>(fixture->dm.DatabasePD(), journal(),
+                                                         fixture->dm.Memory(), nullptr);
+        connectors->ImportOutlookProfiles([this](const PhonebookSourceFailures& failed) {
+            QStringList texts;
+            for (const PhonebookSourceFailure& f : failed)
+                texts << f.source + ": " + f.reason;
+            failures = texts;
+        });
+    }
+
+    // Imports every profile and returns the failures.
+    QStringList importAll() {
+        startImport();
+        if (!QTest::qWaitFor([this] { return failures.has_value(); }, 60000))
+            return {"no end of the import"};
+        return *failures;
     }
 
     QStringList contacts() {
@@ -159,7 +247,7 @@ private Q_SLOTS:
         writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
         writeFile(folder + "/leer.vcf", card("u-leer", "Leer;Lars", ""));
         addProfile({});
-        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), QStringList());
         QCOMPARE(contacts(), QStringList{"Adressbuch|Berg|Anna|0221 4711|02214711"});
         // the incoming-call lookup finds the copied contact at once
         QSqlQuery found = fixture->dm.SearchKontakteByNumber("02214711");
@@ -171,7 +259,7 @@ private Q_SLOTS:
     void importedNamesShowNoFormatCharacters() {
         writeFile(folder + "/anna.vcf", card("u-anna", "\u202egreB;An\u200bna\u2069", "0221 4711"));
         addProfile({});
-        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), QStringList());
         QCOMPARE(contacts(), QStringList{"Adressbuch|greB|Anna|0221 4711|02214711"});
     }
 
@@ -180,8 +268,8 @@ private Q_SLOTS:
     void importMergesTheContactIndexes() {
         writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
         addProfile({});
-        QCOMPARE(importAll(), 0);
-        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), QStringList());
+        QCOMPARE(importAll(), QStringList());
         for (const QString index : {"KontakteSuche", "KontakteSucheKurz"}) {
             QCOMPARE(searchIndexSegments(journal(), index), 1);
             journal().exec(QString("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(index));
@@ -200,13 +288,13 @@ private Q_SLOTS:
         addProfile({{"ModusImport", 1}});
         journal().exec("INSERT INTO Kontakte (Name, Vorname, Arbeit, Datenursprung) VALUES "
                        "('Berg', 'Anna', '0999', 'Manuell')");
-        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), QStringList());
         journal().exec("UPDATE Kontakte SET Vorname = 'hier geändert' WHERE UID = 'u-carla'");
 
         writeFile(folder + "/anna.vcf",
                   card("u-anna", "Berg;Anna", "0221 9999", "20260201T080000Z"));
         QFile::remove(folder + "/bernd.vcf");
-        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), QStringList());
         QCOMPARE(contacts(), (QStringList{"Adressbuch|Berg|Anna|0221 9999|02219999",
                                           "Adressbuch|Dorn|hier geändert|089 5550|0895550",
                                           "Manuell|Berg|Anna|0999|"}));
@@ -216,7 +304,7 @@ private Q_SLOTS:
         writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
         addProfile({{"ConnectionName", "Erstes"}, {"ModusImport", 1}});
         addProfile({{"ConnectionName", "Zweites"}, {"ModusImport", 1}});
-        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), QStringList());
         QCOMPARE(contacts(), QStringList{"Erstes|Berg|Anna|0221 4711|02214711"});
     }
 
@@ -226,17 +314,18 @@ private Q_SLOTS:
         addProfile({{"ConnectionName", "Zweites"}});
         // a contact is one row of Kontakte by name and UID: the second copy is left out, and
         // neither import fails on it
-        QCOMPARE(importAll(), 0);
-        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), QStringList());
+        QCOMPARE(importAll(), QStringList());
         QCOMPARE(contacts(), QStringList{"Erstes|Berg|Anna|0221 4711|02214711"});
     }
 
     void unreadableBookKeepsTheContacts() {
         writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
         addProfile({});
-        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), QStringList());
         QDir(folder).removeRecursively();
-        QCOMPARE(importAll(), -1);
+        QCOMPARE(importAll(),
+                 QStringList{"Adressbuch: Adressbuch \"" + folder + "\" nicht gefunden"});
         QCOMPARE(contacts(), QStringList{"Adressbuch|Berg|Anna|0221 4711|02214711"});
     }
 
@@ -260,8 +349,8 @@ private Q_SLOTS:
                     {"Username", servers.cardDavUser},
                     {"Passwort", servers.cardDavPassword},
                     {"ModusImport", mode}});
-        QCOMPARE(importAll(), 0);
-        QCOMPARE(importAll(), 0);
+        QCOMPARE(importAll(), QStringList());
+        QCOMPARE(importAll(), QStringList());
         QCOMPARE(contacts(), QStringList{"Wolke|Dav|Anna|0221 3030|02213030"});
         QSqlQuery found = fixture->dm.SearchKontakteByNumber("0221 3030");
         QVERIFY(found.next());
@@ -278,8 +367,127 @@ private Q_SLOTS:
         profile.password = "falsch";
         THkOutlookAdapter adapter;
         AddressBookImport import(journal(), adapter);
-        QCOMPARE(import.ConnectOutlookProfile(profile), -1);
+        QSignalSpy ended(&import, &AddressBookImport::readingEnded);
+        QCOMPARE(import.ConnectOutlookProfile(profile), 0);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.first().first().toInt(), -1);
         QVERIFY2(import.lastError().contains("abgelehnt"), qPrintable(import.lastError()));
+    }
+
+    // A server that stays silent, or sends more than an address book can hold, is given up in
+    // time: the import returns at once, names the reason, and keeps the profile's contacts.
+    void cardDavServerThatHoldsUpOrFloods_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("silent") << true << QByteArray() << "Zeitüberschreitung: der CardDAV-Server";
+        QTest::newRow("70 MB streamed")
+            << false
+            << httpAnswer("<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\">" +
+                          QByteArray(70 * 1024 * 1024, 'x'))
+            << "ist größer als 64 MB und wurde abgebrochen";
+        QTest::newRow("100 MB announced")
+            << false << httpAnswer("<?xml", "Content-Length: 100000000\r\n")
+            << "ist größer als 64 MB und wurde abgebrochen";
+    }
+    void cardDavServerThatHoldsUpOrFloods() {
+        QFETCH(bool, silent);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, reason);
+        LocalHttpServer server;
+        server.silent = silent;
+        server.answer = answer;
+        addProfile({{"ConnectionName", "Wolke"}, {"FolderID", server.url()}, {"Timeout", 500}});
+        journal().exec("INSERT INTO Kontakte (UID, Name, Vorname, Arbeit, Datenursprung) VALUES "
+                       "('u-alt', 'Alt', 'Anna', '0221 1', 'Wolke')");
+        startImport();
+        QVERIFY2(!failures, "the import waited for the server");
+        QVERIFY(QTest::qWaitFor([this] { return failures.has_value(); }, 20000));
+        QCOMPARE(failures->size(), 1);
+        QVERIFY2(failures->first().startsWith("Wolke: ") && failures->first().contains(reason),
+                 qPrintable(failures->first()));
+        QVERIFY(failures->first().contains("nichts importiert"));
+        QCOMPARE(contacts(), QStringList{"Wolke|Alt|Anna|0221 1|"});
+    }
+
+    // The same card twice in a folder is one contact: the copy is left out and counted, the
+    // other cards are imported.
+    void duplicateCardIsLeftOut_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("rebuild") << 0;
+        QTest::newRow("update") << 1;
+    }
+    void duplicateCardIsLeftOut() {
+        QFETCH(int, mode);
+        writeFile(folder + "/anna.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
+        writeFile(folder + "/anna-kopie.vcf", card("u-anna", "Berg;Anna", "0221 4711"));
+        writeFile(folder + "/bernd.vcf", card("u-bernd", "Kolb;Bernd", "0221 123"));
+        addProfile({{"ModusImport", mode}});
+        QCOMPARE(importAll(), QStringList());
+        QCOMPARE(importAll(), QStringList());
+        QCOMPARE(contacts(), (QStringList{"Adressbuch|Berg|Anna|0221 4711|02214711",
+                                          "Adressbuch|Kolb|Bernd|0221 123|0221123"}));
+
+        QStringList log;
+        THkOutlookAdapter adapter;
+        AddressBookImport import(journal(), adapter, CheckLog([&](const QString& l) { log << l; }));
+        QSqlQuery row = fixture->dm.DatabasePD().select("SELECT * FROM QVNOutlook");
+        QVERIFY(row.next());
+        QSignalSpy ended(&import, &AddressBookImport::readingEnded);
+        QCOMPARE(import.ConnectOutlookProfile(OutlookProfile::fromRecord(row.record(), nullptr)),
+                 0);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(import.duplicates(), 1);
+        QVERIFY(log.filter(" Doppelte Kontakte ausgelassen: 1").size() == 1);
+    }
+
+    // A card without REV counts as changed when its file or its server says so: update mode
+    // takes the change. A server may give the time with the cards or only when asked for it.
+    void changedCardWithoutRevisionIsUpdated_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("file") << "file";
+        QTest::newRow("CardDAV") << "query";
+        QTest::newRow("CardDAV, times asked apart") << "propfind";
+    }
+    void changedCardWithoutRevisionIsUpdated() {
+        QFETCH(QString, source);
+        LocalHttpServer server;
+        const QString path = folder + "/anna.vcf";
+        const auto publish = [&](const QByteArray& number, const QDateTime& changed) {
+            const QByteArray vcard = card("u-anna", "Berg;Anna", number, QByteArray());
+            if (source == "query") {
+                server.answer = httpAnswer(multistatus({{vcard, httpDate(changed)}}));
+            } else if (source == "propfind") {
+                server.answer = httpAnswer(multistatus({{vcard, {}}}));
+                server.timesAnswer = httpAnswer(multistatus({{{}, httpDate(changed)}}));
+            } else {
+                writeFile(path, vcard);
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(changed, QFileDevice::FileModificationTime));
+            }
+        };
+        const QDateTime first = QDateTime::currentDateTime().addDays(-2);
+        publish("0221 4711", first);
+        addProfile({{"ModusImport", 1}, {"FolderID", source == "file" ? folder : server.url()}});
+        QCOMPARE(importAll(), QStringList());
+        publish("0221 9999", first.addSecs(3600));
+        QCOMPARE(importAll(), QStringList());
+        QCOMPARE(contacts(), QStringList{"Adressbuch|Berg|Anna|0221 9999|02219999"});
+    }
+
+    // Radicale leaves the times of change out of the query's answer and gives them when asked.
+    void cardDavTimesOfChangeFromRadicale() {
+        if (!servers.hasCardDav())
+            QSKIP("no Radicale service (QVN_CARDDAV_URL)");
+        carddav::AddressBookFetch fetch;
+        QSignalSpy fetched(&fetch, &carddav::AddressBookFetch::fetched);
+        fetch.start(servers.cardDavUrl, servers.cardDavUser, servers.cardDavPassword, 20000);
+        QVERIFY(fetched.wait(20000));
+        const auto cards = fetched.first().first().value<QList<carddav::ServerCard>>();
+        QCOMPARE(cards.size(), 2);
+        for (const carddav::ServerCard& c : cards)
+            QVERIFY2(c.lastModified.isValid(), qPrintable(c.href));
     }
 };
 

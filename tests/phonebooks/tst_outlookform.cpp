@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace qvn;
@@ -162,6 +163,20 @@ private Q_SLOTS:
                  0);
     }
 
+    // "Connect" pressed again while the cards are being taken starts the reading afresh: the
+    // first one ends there instead of going on into the second one's table.
+    void connectAgainWhileReadingStartsAfresh() {
+        TDFOutlookChk* check = checkWindowOn({});
+        QVERIFY(check);
+        // runs while the first card is taken: each card lets the window's events run
+        QTimer::singleShot(0, check->ButConnect, &QPushButton::click);
+        check->ButConnect->click();
+        const QString log = check->OutlookMemoResult->toPlainText();
+        QCOMPARE(log.count(" OnDataEnd"), 1);
+        QVERIFY2(!log.contains("Doppelte"), qPrintable(log));
+        QCOMPARE(fixture->dm.Memory().scalar("SELECT count(*) FROM KontakteM").toInt(), 2);
+    }
+
     void readingErrorsStopOnlyWhenAsked_data() {
         QTest::addColumn<bool>("stop");
         QTest::newRow("Im Fehlerfall anhalten") << true;
@@ -191,6 +206,9 @@ private Q_SLOTS:
         // the password comes from the credential store through the form
         form->EdiPasswort->setText(servers.cardDavPassword);
         check->ButConnect->click();
+        // the server answers while the window goes on
+        QTRY_VERIFY_WITH_TIMEOUT(check->OutlookMemoResult->toPlainText().contains(" OnDataEnd"),
+                                 20000);
         const QString log = check->OutlookMemoResult->toPlainText();
         QVERIFY2(log.contains(" SearchResult: 1") && log.contains("Value: Dav"), qPrintable(log));
         QVERIFY(!log.contains(servers.cardDavPassword));

@@ -63,9 +63,9 @@ void FakeConnectors::SearchOutsidePhonebooks(const QString& text, PhonebookSearc
     });
 }
 
-int FakeConnectors::ImportOutlookProfiles() {
+void FakeConnectors::ImportOutlookProfiles(ImportDone done) {
     ++imports;
-    return importResult;
+    done(importFailures);
 }
 
 void FakeConnectors::OpenContactInOutlook(const QString& entryId) {

@@ -29,12 +29,12 @@ public:
     QStringList dbs;
     QStringList failing;
     QStringList opened; // entry ids asked to be opened
-    int importResult = 0;
+    PhonebookSourceFailures importFailures;
     int imports = 0;
 
     void SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) override;
     void stopOutsideSearch() override { ++generation; }
-    int ImportOutlookProfiles() override;
+    void ImportOutlookProfiles(ImportDone done) override;
     void OpenContactInOutlook(const QString& entryId) override;
 
 private:

@@ -18,9 +18,11 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <memory>
 
 namespace qvn {
 
@@ -66,18 +68,23 @@ void TDFKontakte::toggleStretch(bool on) {
 }
 
 void TDFKontakte::refreshFromOutlook() {
-    PhonebookConnectors& outlook = connectors();
-    int failed = 0;
-    {
-        WaitCursor wait;
-        failed = outlook.ImportOutlookProfiles();
-        m_list->reload();
-    }
-    prompter().message(Information,
-                       failed == 0 ? QStringLiteral("Import aus Outlook abgeschlossen.")
-                                   : QStringLiteral("Mindestens ein Import-Profil aus Outlook\r\n"
-                                                    "konnte nicht erfolgreich ausgeführt werden."));
-    translateNumbers();
+    // the cursor stays busy until the import's end; the window answers meanwhile
+    auto busy = std::make_shared<WaitCursor>();
+    connectors().ImportOutlookProfiles(
+        [window = QPointer<TDFKontakte>(this), busy](const PhonebookSourceFailures& failures) {
+            if (!window)
+                return;
+            window->m_list->reload();
+            QString text = QStringLiteral("Import aus Outlook abgeschlossen.");
+            if (!failures.isEmpty()) {
+                text = QStringLiteral("Mindestens ein Import-Profil aus Outlook\r\n"
+                                      "konnte nicht erfolgreich ausgeführt werden.");
+                for (const PhonebookSourceFailure& f : failures)
+                    text += QStringLiteral("\r\n\r\n") + f.source + QStringLiteral(": ") + f.reason;
+            }
+            prompter().message(Information, text);
+            window->translateNumbers();
+        });
 }
 
 void TDFKontakte::updateOutlookEntries() {

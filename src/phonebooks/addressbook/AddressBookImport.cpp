@@ -46,6 +46,7 @@ AddressBookImport::AddressBookImport(DbConnection& journal, THkOutlookAdapter& a
     connect(&adapter, &THkOutlookAdapter::OnProgress, this, &AddressBookImport::progress);
     connect(&adapter, &THkOutlookAdapter::OnError, this, &AddressBookImport::onError);
     connect(&adapter, &THkOutlookAdapter::OnDataEnd, this, &AddressBookImport::onDataEnd);
+    connect(&adapter, &THkOutlookAdapter::OnReadingEnded, this, &AddressBookImport::onReadingEnded);
 }
 
 bool AddressBookImport::kontakteMExists() const {
@@ -76,6 +77,7 @@ int AddressBookImport::ConnectOutlookProfile(const OutlookProfile& profile) {
         m_adapter.FolderID = profile.folderId;
     m_adapter.Username = profile.username;
     m_adapter.Password = profile.password;
+    m_adapter.TimeoutMs = profile.timeout > 0 ? profile.timeout : OutlookProfile().timeout;
     m_log.line(QStringLiteral(" Connection: ") + profile.connectionName);
     m_log.line(QStringLiteral(" Login-Infos:"));
     m_log.line(QStringLiteral(" DefaultFolder: ") +
@@ -92,19 +94,44 @@ int AddressBookImport::ConnectOutlookProfile(const OutlookProfile& profile) {
         if (created != 0)
             return created;
     }
-    m_profile = &profile;
+    m_profile = profile;
     m_failed = false;
     m_begun = false;
     m_lastError.clear();
     m_adapter.setActive(true);
-    m_adapter.setActive(false);
-    m_profile = nullptr;
-    // Without a reading the merge would take the profile's contacts for deleted.
-    return m_begun ? 0 : -1;
+    return 0;
+}
+
+void AddressBookImport::onReadingEnded(bool complete) {
+    if (!m_profile)
+        return;
+    m_profile.reset();
+    if (!complete && m_lastError.isEmpty())
+        m_lastError = QStringLiteral("Das Lesen des Adressbuchs wurde abgebrochen");
+    // without a whole reading the merge would take the profile's missing contacts for deleted
+    Q_EMIT readingEnded(complete && m_begun ? 0 : -1);
+}
+
+bool AddressBookImport::isDuplicate(const QVariantMap& values) {
+    QStringList key;
+    for (const char* field : {"Name", "Vorname", "UID"}) {
+        const QVariant v = values.value(QLatin1String(field));
+        // NULL counts as different from every other value in a unique index
+        if (v.isNull())
+            return false;
+        key << v.toString();
+    }
+    const QString joined = key.join(QChar(0x1f));
+    if (m_keys.contains(joined))
+        return true;
+    m_keys.insert(joined);
+    return false;
 }
 
 void AddressBookImport::onDataBegin() {
     m_count = 0;
+    m_duplicates = 0;
+    m_keys.clear();
     m_begun = true;
     m_started = QDateTime::currentDateTime();
     m_log.line(QStringLiteral(" OnDataBegin"));
@@ -126,6 +153,12 @@ void AddressBookImport::onData(const ContactPairs& pairs) {
             continue;
         columns << contactFields().at(known);
         values.insert(contactFields().at(known), cleanName(value));
+    }
+    if (isDuplicate(values)) {
+        ++m_duplicates;
+        m_log.line(QStringLiteral(" Doppelter Kontakt ausgelassen: ") +
+                   values.value(QStringLiteral("UID")).toString());
+        return;
     }
     QStringList placeholders;
     for (const QString& c : columns)
@@ -149,6 +182,8 @@ void AddressBookImport::onError(const QString& text) {
 
 void AddressBookImport::onDataEnd() {
     m_log.line(QStringLiteral(" OnDataEnd"));
+    if (m_duplicates > 0)
+        m_log.line(QStringLiteral(" Doppelte Kontakte ausgelassen: %1").arg(m_duplicates));
     m_log.line(
         QStringLiteral(" Dauer: %1 ms").arg(m_started.msecsTo(QDateTime::currentDateTime())));
     Q_EMIT progress(0);

@@ -1,14 +1,75 @@
 #pragma once
 
+#include "phonebooks/addressbook/CardDavAnswer.h"
+
 #include <QByteArray>
+#include <QDateTime>
+#include <QFutureWatcher>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+
+class QNetworkAccessManager;
 
 namespace qvn::carddav {
 
-// Every card of a CardDAV address book (RFC 6352 addressbook-query), the cards' data one after
-// the other. The log-in is sent only when the server asks for it. The program keeps handling
-// its events while it waits, at most `timeoutMs`. Throws qvn::Error with the German reason.
-QByteArray fetchAddressBook(const QString& url, const QString& user, const QString& password,
-                            int timeoutMs);
+// Bytes an address book's answer may take. Ten thousand contacts of 2 KB each, or a thousand
+// with a 40 KB photo, stay far below; a body beyond it is no address book but a fault or an
+// attack, and reading it would take a multiple of it in memory.
+constexpr qint64 MaxAnswerBytes = 64 * 1024 * 1024;
+
+// Reads every card of a CardDAV address book (RFC 6352 addressbook-query) without waiting:
+// the answer arrives through `fetched` or `failed`, one of them once per start. The log-in is
+// sent only when the server asks for it; where the query's answer leaves the cards' times of
+// change out, a PROPFIND asks for them. The whole exchange has `timeoutMs`; an answer larger
+// than MaxAnswerBytes is cut off and nothing of it is delivered. The answer is taken apart on
+// a worker thread.
+class AddressBookFetch : public QObject {
+    Q_OBJECT
+public:
+    explicit AddressBookFetch(QObject* parent = nullptr);
+    ~AddressBookFetch() override;
+
+    void start(const QString& url, const QString& user, const QString& password, int timeoutMs);
+    // Stops a running fetch; neither signal follows.
+    void abort();
+    bool isRunning() const { return m_reply || m_parseWanted; }
+
+Q_SIGNALS:
+    void fetched(const QList<qvn::carddav::ServerCard>& cards);
+    // The German reason.
+    void failed(const QString& reason);
+
+private:
+    struct Parsed {
+        QList<ServerCard> cards;
+        QString error;
+    };
+    void send(const QByteArray& verb, const char* body);
+    void onReadyRead();
+    void onFinished();
+    void onTimeout();
+    void onParsed();
+    void fail(const QString& reason);
+    void dropReply();
+    static Parsed parse(const QByteArray& multistatus);
+
+    QNetworkAccessManager* m_network;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_deadline;
+    QFutureWatcher<Parsed> m_parsing;
+    QByteArray m_body;
+    QString m_url;
+    QString m_user;
+    QString m_password;
+    bool m_loginSent = false;
+    bool m_parseWanted = false;
+    // the cards of the query, while their times are asked for
+    QList<ServerCard> m_cards;
+    bool m_askingTimes = false;
+};
 
 } // namespace qvn::carddav

@@ -74,6 +74,7 @@ TDFOutlookChk::TDFOutlookChk(DbConnection& journal, std::function<OutlookProfile
         });
     });
     connect(&m_import, &AddressBookImport::progress, this, &TDFOutlookChk::showProgress);
+    connect(&m_import, &AddressBookImport::readingEnded, this, &TDFOutlookChk::onConnected);
     connect(&m_adapter, &THkOutlookAdapter::OnDataBegin, this, [this] {
         m_started.start();
         m_highest = 0;
@@ -103,8 +104,14 @@ TDFOutlookChk::TDFOutlookChk(DbConnection& journal, std::function<OutlookProfile
 
 void TDFOutlookChk::connectProfile() {
     const OutlookProfile profile = m_current();
+    m_connecting = profile.connectionName;
     if (m_import.ConnectOutlookProfile(profile) != 0)
-        error(QStringLiteral("Verbindungsaufbau %1 gescheitert!").arg(profile.connectionName));
+        onConnected(-1);
+}
+
+void TDFOutlookChk::onConnected(int result) {
+    if (result != 0)
+        error(QStringLiteral("Verbindungsaufbau %1 gescheitert!").arg(m_connecting));
 }
 
 void TDFOutlookChk::update(int mode) {

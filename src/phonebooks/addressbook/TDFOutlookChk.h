@@ -54,6 +54,7 @@ protected:
 
 private:
     void connectProfile();
+    void onConnected(int result);
     void update(int mode);
     void openTable();
     void closeTable();
@@ -68,6 +69,7 @@ private:
     QSqlQueryModel* m_view;
     QElapsedTimer m_started;
     int m_highest = 0;
+    QString m_connecting;
 };
 
 } // namespace qvn

@@ -1,6 +1,5 @@
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
 
-#include "base/Error.h"
 #include "base/Prompter.h"
 #include "phonebooks/addressbook/CardDavClient.h"
 #include "phonebooks/addressbook/VCardReader.h"
@@ -50,6 +49,8 @@ THkOutlookAdapter::THkOutlookAdapter(QObject* parent)
                  QStringLiteral("LastModificationTime"),
                  QStringLiteral("CreationTime")} {}
 
+THkOutlookAdapter::~THkOutlookAdapter() = default;
+
 QString THkOutlookAdapter::defaultFolderPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/contacts");
@@ -64,26 +65,35 @@ void THkOutlookAdapter::setActive(bool active) {
     if (active == m_active)
         return;
     m_active = active;
-    if (active)
+    if (active) {
         Update();
+    } else if (m_fetch && m_fetch->isRunning()) {
+        m_fetch->abort();
+        Q_EMIT OnReadingEnded(false);
+    }
 }
 
-bool THkOutlookAdapter::readCardDav(QList<VCard>& cards, QList<SourceCard>& origins) {
-    try {
-        cards = readVCards(
-            carddav::fetchAddressBook(FolderID, Username, Password, TimeoutSeconds * 1000));
-    } catch (const Error& e) {
-        Q_EMIT OnError(e.message());
-        return false;
+void THkOutlookAdapter::endReading(bool complete) {
+    m_active = false;
+    Q_EMIT OnReadingEnded(complete);
+}
+
+void THkOutlookAdapter::onCardDavFetched(const QList<carddav::ServerCard>& fetched) {
+    QList<VCard> cards;
+    QList<SourceCard> origins;
+    for (const carddav::ServerCard& c : fetched) {
+        origins.append({QString(), QDateTime(), c.lastModified, int(cards.size())});
+        cards << c.card;
     }
-    for (int i = 0; i < cards.size(); ++i)
-        origins.append({QString(), QDateTime(), i});
-    return true;
+    deliver(cards, origins);
+}
+
+void THkOutlookAdapter::onCardDavFailed(const QString& reason) {
+    Q_EMIT OnError(reason);
+    endReading(false);
 }
 
 bool THkOutlookAdapter::readSource(QList<VCard>& cards, QList<SourceCard>& origins) {
-    if (DefaultFolder == 0 && isCardDavUrl(FolderID))
-        return readCardDav(cards, origins);
     const QString path = DefaultFolder != 0 ? defaultFolderPath() : FolderID;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         Q_EMIT OnError(QStringLiteral("Adressbuch \"%1\" nicht gefunden").arg(path));
@@ -99,22 +109,41 @@ bool THkOutlookAdapter::readSource(QList<VCard>& cards, QList<SourceCard>& origi
         const QList<VCard> inFile = readVCards(f.readAll());
         for (int i = 0; i < inFile.size(); ++i) {
             cards << inFile.at(i);
-            origins.append({file, fileTime(QFileInfo(file)), i});
+            const QFileInfo info(file);
+            origins.append({file, fileTime(info), info.lastModified(), i});
         }
     }
     return true;
 }
 
 void THkOutlookAdapter::Update() {
+    ++m_reading;
+    if (DefaultFolder == 0 && isCardDavUrl(FolderID)) {
+        if (!m_fetch) {
+            m_fetch = new carddav::AddressBookFetch(this);
+            connect(m_fetch, &carddav::AddressBookFetch::fetched, this,
+                    &THkOutlookAdapter::onCardDavFetched);
+            connect(m_fetch, &carddav::AddressBookFetch::failed, this,
+                    &THkOutlookAdapter::onCardDavFailed);
+        }
+        m_fetch->start(FolderID, Username, Password, TimeoutMs);
+        return;
+    }
     QList<VCard> cards;
     QList<SourceCard> origins;
     if (!readSource(cards, origins)) {
-        m_active = false;
+        endReading(false);
         return;
     }
+    deliver(cards, origins);
+}
+
+void THkOutlookAdapter::deliver(const QList<VCard>& cards, const QList<SourceCard>& origins) {
+    const int reading = m_reading;
     Q_EMIT OnDataBegin();
     for (qsizetype r = 0; r < cards.size(); ++r) {
-        ContactPairs pairs = contactPairsOf(cards.at(r), origins.at(r).fileTime);
+        ContactPairs pairs =
+            contactPairsOf(cards.at(r), origins.at(r).fileTime, origins.at(r).modified);
         // a card without UID is known by its place in its file
         for (auto& [name, value] : pairs)
             if (name == u"EntryID" && value.isEmpty() && !origins.at(r).file.isEmpty())
@@ -122,8 +151,14 @@ void THkOutlookAdapter::Update() {
                         QString::number(origins.at(r).index);
         Q_EMIT OnProgress(qRound(double(r + 1) / double(cards.size()) * 100.0));
         Q_EMIT OnData(pairs);
+        // a handler may have stopped the reading, or begun another one that now owns the events
+        if (reading != m_reading)
+            return;
+        if (!m_active)
+            break;
     }
     Q_EMIT OnDataEnd();
+    endReading(m_active);
 }
 
 bool THkOutlookAdapter::GetFolderID() {

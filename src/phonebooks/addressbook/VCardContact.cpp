@@ -52,7 +52,8 @@ QString textOf(const VCard& card, const char* name) {
 
 } // namespace
 
-ContactPairs contactPairsOf(const VCard& card, const QDateTime& created) {
+ContactPairs contactPairsOf(const VCard& card, const QDateTime& created,
+                            const QDateTime& modified) {
     const VCardProperty* n = card.first(QStringLiteral("N"));
     const QStringList name = n ? n->components() : QStringList();
     const VCardProperty* org = card.first(QStringLiteral("ORG"));
@@ -61,7 +62,10 @@ ContactPairs contactPairsOf(const VCard& card, const QDateTime& created) {
     QString title = name.value(3).trimmed();
     if (title.isEmpty())
         title = textOf(card, "TITLE");
-    const QDateTime revised = revisionTime(textOf(card, "REV"));
+    QDateTime revised = revisionTime(textOf(card, "REV"));
+    // without it a changed card would never count as newer than its copy
+    if (!revised.isValid())
+        revised = modified;
     return {
         {QStringLiteral("FirstName"), name.value(1).trimmed()},
         {QStringLiteral("LastName"), name.value(0).trimmed()},

@@ -16,9 +16,11 @@ using ContactPairs = QList<QPair<QString, QString>>;
 // "MobileTelephoneNumber", "HomeTelephoneNumber", "EntryID", "Suffix", "Title",
 // "LastModificationTime", "CreationTime", in this order. UID gives the entry id, N the names,
 // title (honorific prefix, else TITLE) and suffix, ORG the company, TEL the three numbers by
-// their types (an untyped voice number counts as business), REV the modification time; times
-// are local-time texts "yyyy-MM-dd HH:mm:ss.zzz". `created` is the file's time (invalid: REV).
-ContactPairs contactPairsOf(const VCard& card, const QDateTime& created);
+// their types (an untyped voice number counts as business), REV the modification time (without
+// REV: `modified`, the time its file or server last changed it); times are local-time texts
+// "yyyy-MM-dd HH:mm:ss.zzz". `created` is the file's time (invalid: the modification time).
+ContactPairs contactPairsOf(const VCard& card, const QDateTime& created,
+                            const QDateTime& modified = QDateTime());
 
 // The value of `name` in the pairs, or an empty text.
 QString pairValue(const ContactPairs& pairs, const QString& name);

@@ -61,24 +61,37 @@ QString decodeCharset(const QByteArray& bytes, const QByteArray& charset, bool v
     return text;
 }
 
+constexpr qsizetype HeadLength = 4096;
+
+// Whether the property's parameters (the part before the first ":") ask for quoted-printable.
+bool isQuotedPrintable(const QByteArray& line) {
+    const qsizetype colon = unquotedIndexOf(line, ':');
+    return line.left(colon < 0 ? line.size() : colon).toUpper().contains("QUOTED-PRINTABLE");
+}
+
 // The lines of the data with folding undone; a quoted-printable value that ends in "=" goes on
-// in the next line.
+// in the next line. Each line's parameters are looked at once, so a long value of many soft
+// breaks costs no more than its length.
 QList<QByteArray> logicalLines(const QByteArray& data) {
     QList<QByteArray> lines;
+    bool quotedPrintable = false;
     for (QByteArray raw : data.split('\n')) {
         if (raw.endsWith('\r'))
             raw.chop(1);
         if ((raw.startsWith(' ') || raw.startsWith('\t')) && !lines.isEmpty()) {
             lines.last().append(raw.mid(1));
+            // the parameters may go on in a folded line; a head is never this long
+            if (lines.last().size() < HeadLength)
+                quotedPrintable = isQuotedPrintable(lines.last());
             continue;
         }
-        if (!lines.isEmpty() && lines.last().endsWith('=') &&
-            lines.last().toUpper().contains("QUOTED-PRINTABLE")) {
+        if (quotedPrintable && lines.last().endsWith('=')) {
             lines.last().chop(1);
             lines.last().append(raw);
             continue;
         }
         lines << raw;
+        quotedPrintable = isQuotedPrintable(raw);
     }
     return lines;
 }
