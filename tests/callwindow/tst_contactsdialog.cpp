@@ -148,6 +148,7 @@ private Q_SLOTS:
         QVERIFY(d.openForJournalRow("0221 1", id + 100));
         QCOMPARE(prompter.texts(), QStringList{"Eintrag ist nicht mehr vorhanden!"});
         QCOMPARE(prompter.shown.first().caption, QString("Information"));
+        QCOMPARE(prompter.shown.first().icon, Icon::Warning);
         prompter.clear();
     }
 
@@ -351,6 +352,7 @@ private Q_SLOTS:
                                                 "Möchten Sie die Änderung(en) speichern?",
                                                 "Bitte noch Eintrag <Name> oder <Vorname> "
                                                 "definieren."}));
+        QCOMPARE(prompter.shown.last().icon, Icon::Warning);
         prompter.clear();
         QTest::keyClicks(d.DBEdiVorname, "Ina");
         prompter.answerNext(QVariant::fromValue(Answer::Yes));

@@ -38,8 +38,9 @@ std::optional<QString> ScriptedPrompter::takeText() {
     return answer->toString();
 }
 
-Answer ScriptedPrompter::message(const QString& caption, const QString& text, Buttons buttons) {
-    shown.append({QStringLiteral("message"), caption, text});
+Answer ScriptedPrompter::message(const QString& caption, const QString& text, Buttons buttons,
+                                 Icon icon) {
+    shown.append({QStringLiteral("message"), caption, text, icon});
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     const auto answer = takeAnswer();

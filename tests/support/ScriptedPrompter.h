@@ -16,6 +16,7 @@ public:
         QString kind; // "message", "input", "pick", "folder", "open", "save", "exception"
         QString caption;
         QString text;
+        Icon icon = Icon::ByCaption; // as the box named it
     };
 
     ScriptedPrompter();
@@ -34,7 +35,8 @@ public:
     QStringList exceptions() const;
     void clear() { shown.clear(); }
 
-    Answer message(const QString& caption, const QString& text, Buttons buttons) override;
+    Answer message(const QString& caption, const QString& text, Buttons buttons,
+                   Icon icon) override;
     std::optional<QString> inputText(const QString& caption, const QString& label,
                                      const QString& initial, bool password) override;
     std::optional<int> pickItem(const QString& caption, const QString& label,

@@ -356,7 +356,8 @@ bool TDFKontakte::openForJournalRow(const QString& number, int kid) {
     if (kid != 0) {
         if (!locate(kid))
             prompter().message(QStringLiteral("Information"),
-                               QStringLiteral("Eintrag ist nicht mehr vorhanden!"));
+                               QStringLiteral("Eintrag ist nicht mehr vorhanden!"), Buttons::Ok,
+                               Icon::Warning);
         return true;
     }
     if (number.isEmpty())
