@@ -4,6 +4,7 @@
 // rights grid edits the colleague table.
 #include "DataModuleFixture.h"
 #include "FakeTethering.h"
+#include "KeepPicture.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -147,6 +148,8 @@ private Q_SLOTS:
         }
         QCOMPARE(titles, (QStringList{"Name, Vorname", "Status Nst.", "Popup bei Anruf", "Hilferuf",
                                       "Feuer", "Polizei", "Amok"}));
+        page->PCTethering->setCurrentWidget(page->TSTethBerechtigungen);
+        keepPicture(form.get(), "berechtigungen");
     }
 
     void rightsGridEditsAndDeletesColleagues() {

@@ -1,6 +1,7 @@
 // The profile editor on a real program-data database and a simulated light: rows, hex labels,
 // colours, posting, the preview, the device page and the log window.
 #include "DataModuleFixture.h"
+#include "KeepPicture.h"
 #include "SimulatedLights.h"
 
 #include "lumisig/HidBus.h"
@@ -218,6 +219,8 @@ void TstBusyLightEditor::typedNumbersBeyondTheLightsDigitsAreKept() {
     type(dialog->JvSpinEdiRington[0], "16");
     type(dialog->JvSpinEdiVol[0], "9");
     QCOMPARE(hex(0), QStringLiteral("17 2C 64 64 00 0A 00 C4"));
+    dialog->show();
+    keepPicture(dialog.get(), "busylight-editor");
     press("NavPost");
     const QString profile = QStringLiteral("BL_Leuchten_Gelb");
     QCOMPARE(stored(profile, "S0_Repeats").toString(), QStringLiteral("300"));
