@@ -323,6 +323,7 @@ void TDFKontakte::applySearch(bool whileTyping) {
     q.table = QStringLiteral("Kontakte");
     q.groupField = QStringLiteral("Datenursprung");
     q.groupCaption = QStringLiteral("Quelle");
+    q.emptyTextIsNull = true; // an origin left empty, however stored
     q.fields = {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("ID")};
     q.order = QStringLiteral("Name, Vorname, ID");
     if (!text.isEmpty()) {

@@ -12,14 +12,32 @@ namespace {
 
 constexpr quintptr GroupLevel = 0;
 
-// The query's condition; with `group`, for the rows of that group alone (bound as :Gruppe).
-// Parameters bind an empty text as NULL, so the group of the empty text is named in the SQL.
+// Whether `group` is the one group of a field without value and of the empty text.
+bool isJoinedEmptyGroup(const GroupedQuery& query, const QVariant& group) {
+    return query.emptyTextIsNull && group.isNull();
+}
+
+// The group a field's value belongs to.
+QVariant groupOf(const GroupedQuery& query, const QVariant& value) {
+    return query.emptyTextIsNull && !value.isNull() && value.toString().isEmpty() ? QVariant()
+                                                                                  : value;
+}
+
+// The rows of `group` alone (bound as :Gruppe). Parameters bind an empty text as NULL, so the
+// group of the empty text is named in the SQL.
+QString groupCondition(const GroupedQuery& query, const QVariant& group) {
+    if (isJoinedEmptyGroup(query, group))
+        return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(query.groupField);
+    if (!group.isNull() && group.toString().isEmpty())
+        return query.groupField + QStringLiteral(" = ''");
+    return query.groupField + QStringLiteral(" IS :Gruppe");
+}
+
+// The query's condition; with `group`, for the rows of that group alone.
 QString conditionOf(const GroupedQuery& query, const QVariant* group = nullptr) {
     QStringList parts;
     if (group)
-        parts << query.groupField + (!group->isNull() && group->toString().isEmpty()
-                                         ? QStringLiteral(" = ''")
-                                         : QStringLiteral(" IS :Gruppe"));
+        parts << groupCondition(query, *group);
     if (!query.condition.isEmpty())
         parts << u'(' + query.condition + u')';
     return parts.isEmpty() ? QString()
@@ -74,8 +92,16 @@ Counts readCounts(DbConnection& db, const GroupedQuery& query) {
                            query.groupOrder.isEmpty() ? query.groupField : query.groupOrder),
                   query.params);
     Counts counts;
-    while (q.next())
-        counts.append({q.value(0), q.value(1).toInt()});
+    while (q.next()) {
+        const QVariant group = groupOf(query, q.value(0));
+        const auto joined = std::find_if(counts.begin(), counts.end(), [&group](const auto& c) {
+            return group.isNull() && c.first.isNull();
+        });
+        if (joined != counts.end())
+            joined->second += q.value(1).toInt();
+        else
+            counts.append({group, q.value(1).toInt()});
+    }
     return counts;
 }
 
@@ -85,10 +111,19 @@ QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const 
     params.insert(QStringLiteral("Gruppe"), group);
     params.insert(QStringLiteral("Ab"), from);
     params.insert(QStringLiteral("Anzahl"), GroupedRowsModel::WindowRows);
+    const QString columns = QStringLiteral("rowid AS Zeile, ") + query.fields.join(u", ");
+    // The joined empty group: each half is read along the index the field leads and the two
+    // are merged in order, where one condition over both would sort the whole group.
+    const QString rows =
+        isJoinedEmptyGroup(query, group)
+            ? QStringLiteral("%1 FROM %2 WHERE %3 IS NULL%4 UNION ALL SELECT %1 FROM %2 WHERE %3 "
+                             "= ''%4")
+                  .arg(columns, rowsFrom(query), query.groupField,
+                       query.condition.isEmpty() ? QString()
+                                                 : QStringLiteral(" AND (%1)").arg(query.condition))
+            : columns + QStringLiteral(" FROM ") + rowsFrom(query) + conditionOf(query, &group);
     QSqlQuery q = db.select(
-        QStringLiteral("SELECT rowid AS Zeile, %1 FROM %2%3 ORDER BY %4 LIMIT :Anzahl OFFSET :Ab")
-            .arg(query.fields.join(QStringLiteral(", ")), rowsFrom(query),
-                 conditionOf(query, &group), query.order),
+        QStringLiteral("SELECT %1 ORDER BY %2 LIMIT :Anzahl OFFSET :Ab").arg(rows, query.order),
         params);
     QList<QSqlRecord> window;
     while (q.next())
@@ -120,8 +155,12 @@ QVariantList readGroupValues(DbConnection& db, const GroupedQuery& query) {
                   .arg(query.groupField, query.table, query.groupOrder);
     QSqlQuery q = db.select(sql);
     QVariantList values;
-    while (q.next())
-        values << q.value(0);
+    while (q.next()) {
+        const QVariant group = groupOf(query, q.value(0));
+        if (!(group.isNull() && std::any_of(values.cbegin(), values.cend(),
+                                            [](const QVariant& v) { return v.isNull(); })))
+            values << group;
+    }
     return values;
 }
 
