@@ -105,26 +105,34 @@ Counts readCounts(DbConnection& db, const GroupedQuery& query) {
     return counts;
 }
 
+// The rows of `group` that meet the query's condition and `extra` (if any), as "Zeile" (the
+// rowid) and the fields, in the list's order. The joined empty group: each half is read along
+// the index the field leads and the two are merged in order, where one condition over both
+// would sort the whole group.
+QString groupRowsSql(const GroupedQuery& query, const QVariant& group, const QString& extra = {}) {
+    const QString columns = QStringLiteral("rowid AS Zeile, ") + query.fields.join(u", ");
+    QString also;
+    for (const QString& condition : {query.condition, extra})
+        if (!condition.isEmpty())
+            also += QStringLiteral(" AND (%1)").arg(condition);
+    const QString rows =
+        isJoinedEmptyGroup(query, group)
+            ? QStringLiteral("%1 FROM %2 WHERE %3 IS NULL%4 UNION ALL SELECT %1 FROM %2 WHERE %3 "
+                             "= ''%4")
+                  .arg(columns, rowsFrom(query), query.groupField, also)
+            : QStringLiteral("%1 FROM %2 WHERE %3%4")
+                  .arg(columns, rowsFrom(query), groupCondition(query, group), also);
+    return QStringLiteral("SELECT %1 ORDER BY %2").arg(rows, query.order);
+}
+
 QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const QVariant& group,
                              qsizetype from) {
     QVariantMap params = query.params;
     params.insert(QStringLiteral("Gruppe"), group);
     params.insert(QStringLiteral("Ab"), from);
     params.insert(QStringLiteral("Anzahl"), GroupedRowsModel::WindowRows);
-    const QString columns = QStringLiteral("rowid AS Zeile, ") + query.fields.join(u", ");
-    // The joined empty group: each half is read along the index the field leads and the two
-    // are merged in order, where one condition over both would sort the whole group.
-    const QString rows =
-        isJoinedEmptyGroup(query, group)
-            ? QStringLiteral("%1 FROM %2 WHERE %3 IS NULL%4 UNION ALL SELECT %1 FROM %2 WHERE %3 "
-                             "= ''%4")
-                  .arg(columns, rowsFrom(query), query.groupField,
-                       query.condition.isEmpty() ? QString()
-                                                 : QStringLiteral(" AND (%1)").arg(query.condition))
-            : columns + QStringLiteral(" FROM ") + rowsFrom(query) + conditionOf(query, &group);
-    QSqlQuery q = db.select(
-        QStringLiteral("SELECT %1 ORDER BY %2 LIMIT :Anzahl OFFSET :Ab").arg(rows, query.order),
-        params);
+    QSqlQuery q =
+        db.select(groupRowsSql(query, group) + QStringLiteral(" LIMIT :Anzahl OFFSET :Ab"), params);
     QList<QSqlRecord> window;
     while (q.next())
         window << q.record();
@@ -388,16 +396,14 @@ QModelIndex GroupedRowsModel::findRow(const QString& condition, const QVariantMa
         QVariantMap p = m_shown.params;
         p.insert(params);
         p.insert(QStringLiteral("Gruppe"), value);
-        const QString rows = rowsFrom(m_shown) + conditionOf(m_shown, &value);
         // the group's first row in the list's order that meets the condition...
         const QVariant target =
-            m_db->scalar(QStringLiteral("SELECT rowid FROM %1 AND (%2) ORDER BY %3 LIMIT 1")
-                             .arg(rows, condition, m_shown.order),
-                         p);
+            m_db->scalar(groupRowsSql(m_shown, value, condition) + QStringLiteral(" LIMIT 1"), p);
         if (target.isNull())
             continue;
         // ...is preceded by the rows that come before it in that order
         p.insert(QStringLiteral("Ziel"), target);
+        const QString rows = rowsFrom(m_shown) + conditionOf(m_shown, &value);
         const QStringList fields = orderFields(m_shown);
         const int row =
             m_db->scalar(QStringLiteral("WITH Ziel(%1) AS (SELECT %2 FROM %3 WHERE rowid = :Ziel) "
