@@ -23,25 +23,32 @@ QVariant groupOf(const GroupedQuery& query, const QVariant& value) {
                                                                                   : value;
 }
 
-// The rows of `group` alone (bound as :Gruppe). Parameters bind an empty text as NULL, so the
-// group of the empty text is named in the SQL.
-QString groupCondition(const GroupedQuery& query, const QVariant& group) {
+// The conditions that pick the rows of `group` (bound as :Gruppe), one for each part read on
+// its own. Parameters bind an empty text as NULL, so the group of the empty text is named in
+// the SQL. The joined empty group is read in its two halves, each along the index the field
+// leads, where one condition over both would sort the whole group.
+QStringList groupParts(const GroupedQuery& query, const QVariant& group) {
     if (isJoinedEmptyGroup(query, group))
-        return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(query.groupField);
+        return {query.groupField + QStringLiteral(" IS NULL"),
+                query.groupField + QStringLiteral(" = ''")};
     if (!group.isNull() && group.toString().isEmpty())
-        return query.groupField + QStringLiteral(" = ''");
-    return query.groupField + QStringLiteral(" IS :Gruppe");
+        return {query.groupField + QStringLiteral(" = ''")};
+    return {query.groupField + QStringLiteral(" IS :Gruppe")};
 }
 
-// The query's condition; with `group`, for the rows of that group alone.
-QString conditionOf(const GroupedQuery& query, const QVariant* group = nullptr) {
-    QStringList parts;
-    if (group)
-        parts << groupCondition(query, *group);
-    if (!query.condition.isEmpty())
-        parts << u'(' + query.condition + u')';
-    return parts.isEmpty() ? QString()
-                           : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+// The rows of one group part that meet the query's condition and `extra` (if any).
+QString whereOf(const GroupedQuery& query, const QString& part, const QString& extra = {}) {
+    QString where = QStringLiteral(" WHERE ") + part;
+    for (const QString& condition : {query.condition, extra})
+        if (!condition.isEmpty())
+            where += QStringLiteral(" AND (%1)").arg(condition);
+    return where;
+}
+
+// The query's condition over every group.
+QString conditionOf(const GroupedQuery& query) {
+    return query.condition.isEmpty() ? QString()
+                                     : QStringLiteral(" WHERE (%1)").arg(query.condition);
 }
 
 // Where the rows are read from: the table, with the query's index clause.
@@ -106,23 +113,14 @@ Counts readCounts(DbConnection& db, const GroupedQuery& query) {
 }
 
 // The rows of `group` that meet the query's condition and `extra` (if any), as "Zeile" (the
-// rowid) and the fields, in the list's order. The joined empty group: each half is read along
-// the index the field leads and the two are merged in order, where one condition over both
-// would sort the whole group.
+// rowid) and the fields, in the list's order: the group's parts merged in that order.
 QString groupRowsSql(const GroupedQuery& query, const QVariant& group, const QString& extra = {}) {
     const QString columns = QStringLiteral("rowid AS Zeile, ") + query.fields.join(u", ");
-    QString also;
-    for (const QString& condition : {query.condition, extra})
-        if (!condition.isEmpty())
-            also += QStringLiteral(" AND (%1)").arg(condition);
-    const QString rows =
-        isJoinedEmptyGroup(query, group)
-            ? QStringLiteral("%1 FROM %2 WHERE %3 IS NULL%4 UNION ALL SELECT %1 FROM %2 WHERE %3 "
-                             "= ''%4")
-                  .arg(columns, rowsFrom(query), query.groupField, also)
-            : QStringLiteral("%1 FROM %2 WHERE %3%4")
-                  .arg(columns, rowsFrom(query), groupCondition(query, group), also);
-    return QStringLiteral("SELECT %1 ORDER BY %2").arg(rows, query.order);
+    QStringList parts;
+    for (const QString& part : groupParts(query, group))
+        parts << QStringLiteral("SELECT %1 FROM %2%3")
+                     .arg(columns, rowsFrom(query), whereOf(query, part, extra));
+    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + query.order;
 }
 
 QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const QVariant& group,
@@ -403,16 +401,18 @@ QModelIndex GroupedRowsModel::findRow(const QString& condition, const QVariantMa
             continue;
         // ...is preceded by the rows that come before it in that order
         p.insert(QStringLiteral("Ziel"), target);
-        const QString rows = rowsFrom(m_shown) + conditionOf(m_shown, &value);
         const QStringList fields = orderFields(m_shown);
-        const int row =
-            m_db->scalar(QStringLiteral("WITH Ziel(%1) AS (SELECT %2 FROM %3 WHERE rowid = :Ziel) "
-                                        "SELECT count(*) FROM Ziel, %4 AND (%5)")
-                             .arg(targetColumns(fields.size()).join(QStringLiteral(", ")),
-                                  fields.join(QStringLiteral(", ")), m_shown.table, rows,
-                                  comesBefore(fields)),
-                         p)
-                .toInt();
+        int row = 0;
+        for (const QString& part : groupParts(m_shown, value))
+            row +=
+                m_db->scalar(
+                        QStringLiteral("WITH Ziel(%1) AS (SELECT %2 FROM %3 WHERE rowid = :Ziel) "
+                                       "SELECT count(*) FROM Ziel, %4%5")
+                            .arg(targetColumns(fields.size()).join(QStringLiteral(", ")),
+                                 fields.join(QStringLiteral(", ")), m_shown.table,
+                                 rowsFrom(m_shown), whereOf(m_shown, part, comesBefore(fields))),
+                        p)
+                    .toInt();
         // a row counted meanwhile beyond the first window is found once the group is counted
         if (row >= m_groups.at(group).count)
             continue;
