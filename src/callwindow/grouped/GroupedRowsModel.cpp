@@ -100,6 +100,7 @@ Counts readCounts(DbConnection& db, const GroupedQuery& query) {
                   query.params);
     Counts counts;
     while (q.next()) {
+        // the NULL and the empty text of a joined empty group add up
         const QVariant group = groupOf(query, q.value(0));
         const auto joined = std::find_if(counts.begin(), counts.end(), [&group](const auto& c) {
             return group.isNull() && c.first.isNull();
