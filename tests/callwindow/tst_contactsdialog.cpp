@@ -306,10 +306,9 @@ private Q_SLOTS:
                              (grid->isExpanded(m.groupIndex(g)) ? " offen" : " zu");
             return shown;
         };
-        const QStringList expected{"Quelle :  / Anzahl: 3 offen",
-                                   "Quelle : Outlook A / Anzahl: 1 offen",
-                                   "Quelle : Outlook B / Anzahl: 1 offen",
-                                   "Quelle : outlook a / Anzahl: 1 offen"};
+        const QStringList expected{
+            "Quelle :  / Anzahl: 3 offen", "Quelle : Outlook A / Anzahl: 1 offen",
+            "Quelle : Outlook B / Anzahl: 1 offen", "Quelle : outlook a / Anzahl: 1 offen"};
         const QStringList names{"Name0", "Name1", "Name2", "Name3", "Name4", "Ohne"};
         QCOMPARE(groups(), expected);
         QCOMPARE(listedNames(m), names);
