@@ -11,7 +11,7 @@ Prompter* installed = nullptr;
 // standard error output and every question is answered with its refusal.
 class ConsolePrompter : public Prompter {
 public:
-    Answer message(const QString& caption, const QString& text, Buttons buttons) override {
+    Answer message(const QString& caption, const QString& text, Buttons buttons, Icon) override {
         print(caption, text);
         switch (buttons) {
         case Buttons::Ok:

@@ -13,6 +13,9 @@ namespace qvn {
 
 enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
 enum class Answer { Ok, Yes, No, Cancel };
+// A box's icon: the caption picks it ("Fehler" the error icon, "Warnung" the warning icon,
+// "Frage" the question icon, any other the information icon) unless the box names its own.
+enum class Icon { ByCaption, Information, Warning, Error, Question };
 
 // The captions of the program's message boxes.
 namespace caption {
@@ -29,7 +32,7 @@ public:
 
     // A message box with an OK button (or the given buttons); returns the button pressed.
     virtual Answer message(const QString& caption, const QString& text,
-                           Buttons buttons = Buttons::Ok) = 0;
+                           Buttons buttons = Buttons::Ok, Icon icon = Icon::ByCaption) = 0;
     virtual std::optional<QString> inputText(const QString& caption, const QString& label,
                                              const QString& initial, bool password = false) = 0;
     virtual std::optional<int> pickItem(const QString& caption, const QString& label,

@@ -120,7 +120,8 @@ void TCallWindowForm::dockSpeedDial() {
         SpeedDial->activateWindow();
         return;
     }
-    if (!SpeedDial && m_dataModule && m_dataModule->DatabasePD().isOpen()) {
+    // Without the program-data database the keys come up empty and say why.
+    if (!SpeedDial && m_dataModule) {
         const int shown = PCClient->currentIndex();
         auto* keys = new TDFZielUse(m_dataModule->DatabasePD(), MenuDirektwahl, PCClient);
         keys->setWindowFlag(Qt::Tool, false);

@@ -98,6 +98,8 @@ private:
     QWidget* buildDevicePage();
     // Profile editing (TDFBusyLightProfile.cpp).
     void showCurrentRow();
+    // What row n's controls hold; a new row rebuilds the step only where it differs.
+    QVariantList rowValues(int n) const;
     void rebuildStep(int n);
     StepSettings stepSettings(int n) const;
     void paintPanels();

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace lumisig {
 
@@ -29,9 +30,11 @@ QString rowName(const char* base, int n) {
     return QLatin1String(base) + QString::number(n + 1);
 }
 
-QSpinBox* numberEdit(QWidget* parent, const char* base, int n, int maximum) {
+// Every number a stored field (ten characters) can hold: the step keeps what the light reads
+// of it (the low 8 bits of a count, the leading binary digits of a step, tone or volume).
+QSpinBox* numberEdit(QWidget* parent, const char* base, int n) {
     auto* spin = named(new QSpinBox(parent), rowName(base, n));
-    spin->setRange(0, maximum);
+    spin->setRange(0, std::numeric_limits<int>::max());
     spin->setProperty("Tag", n + 1);
     return spin;
 }
@@ -42,7 +45,7 @@ QDoubleSpinBox* timeEdit(QWidget* parent, const char* base, int n) {
     spin->setLocale(QLocale(QLocale::German, QLocale::Germany));
     spin->setDecimals(1);
     spin->setSingleStep(0.1);
-    spin->setRange(0.0, 999.9);
+    spin->setRange(0.0, 99999999.9); // "99999999,9": the ten characters of the field
     spin->setProperty("Tag", n + 1);
     return spin;
 }
@@ -109,10 +112,10 @@ QWidget* TDFBusyLight::buildStepGrid() {
         DBEdiColor[n]->hide();
         JvSpinEdiAn[n] = timeEdit(box, "JvSpinEdiAn", n);
         JvSpinEdiAus[n] = timeEdit(box, "JvSpinEdiAus", n);
-        JvSpinEdiRepeat[n] = numberEdit(box, "JvSpinEdiRepeat", n, 255);
-        JvSpinEdiRington[n] = numberEdit(box, "JvSpinEdiRington", n, 15);
-        JvSpinEdiVol[n] = numberEdit(box, "JvSpinEdiVol", n, 7);
-        JvSpinEdiJump[n] = numberEdit(box, "JvSpinEdiJump", n, 6);
+        JvSpinEdiRepeat[n] = numberEdit(box, "JvSpinEdiRepeat", n);
+        JvSpinEdiRington[n] = numberEdit(box, "JvSpinEdiRington", n);
+        JvSpinEdiVol[n] = numberEdit(box, "JvSpinEdiVol", n);
+        JvSpinEdiJump[n] = numberEdit(box, "JvSpinEdiJump", n);
         LabelHex[n] = named(new QLabel(QStringLiteral("00 00 00 00 00 00 00 00"), box),
                             rowName("LabelHex", n));
         LabelHex[n]->setFont(mono);

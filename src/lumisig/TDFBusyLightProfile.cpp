@@ -28,8 +28,12 @@ std::uint32_t colourValue(const QString& text) {
 }
 } // namespace
 
-// The controls take the current row's values, then every step is built from them.
+// The controls take the current row's values; as data-bound controls do, only a row whose
+// values changed rebuilds its step, so the trailer stays unbuilt while nothing changes.
 void TDFBusyLight::showCurrentRow() {
+    std::array<QVariantList, Rows> before;
+    for (int n = 0; n < Rows; ++n)
+        before[n] = rowValues(n);
     m_loading = true;
     const auto field = [this](int n, int i) {
         return TabLumisig.value(ProfileTable::stepFields(n)[i]).toString();
@@ -47,7 +51,14 @@ void TDFBusyLight::showCurrentRow() {
     m_loading = false;
     paintPanels();
     for (int n = 0; n < Rows; ++n)
-        rebuildStep(n);
+        if (rowValues(n) != before[n])
+            rebuildStep(n);
+}
+
+QVariantList TDFBusyLight::rowValues(int n) const {
+    return {DBEdiColor[n]->text(),       JvSpinEdiAn[n]->value(),      JvSpinEdiAus[n]->value(),
+            JvSpinEdiRepeat[n]->value(), JvSpinEdiRington[n]->value(), JvSpinEdiVol[n]->value(),
+            JvSpinEdiJump[n]->value()};
 }
 
 StepSettings TDFBusyLight::stepSettings(int n) const {

@@ -31,7 +31,19 @@ std::optional<QString> chosenFile(QFileDialog& dialog) {
     return dialog.selectedFiles().constFirst();
 }
 
-QMessageBox::Icon iconFor(const QString& caption) {
+QMessageBox::Icon iconFor(const QString& caption, Icon icon) {
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::ByCaption:
+        break;
+    }
     if (caption == caption::Error)
         return QMessageBox::Critical;
     if (caption == caption::Warning)
@@ -66,17 +78,19 @@ void QtPrompter::showOnce(const QString& caption, const QString& text, Show&& sh
     show();
 }
 
-Answer QtPrompter::message(const QString& caption, const QString& text, Buttons buttons) {
+Answer QtPrompter::message(const QString& caption, const QString& text, Buttons buttons,
+                           Icon icon) {
     if (buttons == Buttons::Ok) {
         // A repeat of an open box is answered as that one will be.
-        showOnce(caption, text, [&] { ask(caption, text, buttons); });
+        showOnce(caption, text, [&] { ask(caption, text, buttons, icon); });
         return Answer::Ok;
     }
-    return ask(caption, text, buttons);
+    return ask(caption, text, buttons, icon);
 }
 
-Answer QtPrompter::ask(const QString& caption, const QString& text, Buttons buttons) {
-    QMessageBox box(iconFor(caption), caption, text, standardButtons(buttons), dialogOwnerWindow());
+Answer QtPrompter::ask(const QString& caption, const QString& text, Buttons buttons, Icon icon) {
+    QMessageBox box(iconFor(caption, icon), caption, text, standardButtons(buttons),
+                    dialogOwnerWindow());
     const auto relabel = [&box](QMessageBox::StandardButton which, const QString& text) {
         if (QAbstractButton* button = box.button(which))
             button->setText(text);

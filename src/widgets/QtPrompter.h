@@ -12,7 +12,8 @@ namespace qvn {
 // starts, key presses) would otherwise stack boxes without end.
 class QtPrompter : public Prompter {
 public:
-    Answer message(const QString& caption, const QString& text, Buttons buttons) override;
+    Answer message(const QString& caption, const QString& text, Buttons buttons,
+                   Icon icon) override;
     std::optional<QString> inputText(const QString& caption, const QString& label,
                                      const QString& initial, bool password) override;
     std::optional<int> pickItem(const QString& caption, const QString& label,
@@ -25,7 +26,7 @@ public:
     void showException(const QString& text) override;
 
 private:
-    Answer ask(const QString& caption, const QString& text, Buttons buttons);
+    Answer ask(const QString& caption, const QString& text, Buttons buttons, Icon icon);
     // Runs `show` unless a box with this caption and text is open.
     template <class Show> void showOnce(const QString& caption, const QString& text, Show&& show);
 

@@ -4,6 +4,7 @@
 // rights grid edits the colleague table.
 #include "DataModuleFixture.h"
 #include "FakeTethering.h"
+#include "KeepPicture.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +133,23 @@ private Q_SLOTS:
         QVERIFY(!page->PCTethering->isTabVisible(page->PCTethering->indexOf(page->TSTethAlarme)));
         Q_EMIT form->helpAlarmRequested();
         QCOMPARE(net->sentTo(bert).size(), 3);
+    }
+
+    void rightsGridShowsItsColumnsInOrder() {
+        form->show();
+        form->PCSettings->setCurrentWidget(page);
+        QTableView* grid = page->GridTethBerechtigungen;
+        QVERIFY(grid->model());
+        QStringList titles;
+        for (int v = 0; v < grid->horizontalHeader()->count(); ++v) {
+            const int c = grid->horizontalHeader()->logicalIndex(v);
+            if (!grid->isColumnHidden(c))
+                titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        QCOMPARE(titles, (QStringList{"Name, Vorname", "Status Nst.", "Popup bei Anruf", "Hilferuf",
+                                      "Feuer", "Polizei", "Amok"}));
+        page->PCTethering->setCurrentWidget(page->TSTethBerechtigungen);
+        keepPicture(form.get(), "berechtigungen");
     }
 
     void rightsGridEditsAndDeletesColleagues() {

@@ -17,7 +17,9 @@
 #include "links/stap/TFLinkStap.h"
 #include "widgets/RadioGroup.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,11 +28,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <QUrl>
 
 using namespace qvn;
 using namespace qvn::test;
 
 namespace {
+// Takes the URLs the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
 class RecordingDataStore : public DataStoreControl {
 public:
     QStringList dataDirs;
@@ -119,6 +131,25 @@ private Q_SLOTS:
         QCOMPARE(database->RGDirectoryDB->itemIndex(), 1);
         QCOMPARE(database->EdiDirectoryDB->text(), outside.path());
         QCOMPARE(data.dataDirs.last(), outside.path());
+    }
+
+    // "Ordner im Explorer öffnen" opens the folder the field shows, also when "Relativ" reads
+    // the text below the home path as another folder.
+    void openFolderOpensTheFolderTheTextNames_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Relativ") << 0;
+        QTest::newRow("Absolut") << 1;
+    }
+    void openFolderOpensTheFolderTheTextNames() {
+        QFETCH(int, mode);
+        QTemporaryDir folder(QStringLiteral("/tmp/qvn-ordner-XXXXXX"));
+        database->RGDirectoryDB->setItemIndex(mode);
+        database->EdiDirectoryDB->setText(folder.path());
+        UrlCatcher desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+        database->ActOpenFolder->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
     }
 
     void stapButtons() {

@@ -175,6 +175,7 @@ private Q_SLOTS:
         QVERIFY(d.openForJournalRow("0221 1", id + 100));
         QCOMPARE(prompter.texts(), QStringList{"Eintrag ist nicht mehr vorhanden!"});
         QCOMPARE(prompter.shown.first().caption, QString("Information"));
+        QCOMPARE(prompter.shown.first().icon, Icon::Warning);
         prompter.clear();
     }
 
@@ -310,7 +311,8 @@ private Q_SLOTS:
     }
 
     // Typed text reads the groups another way than the list read at once: both give the same
-    // groups in the same order (no origin, an empty one, upper before lower case), each open.
+    // groups in the same order (no origin and an empty one together, upper before lower case),
+    // each open.
     void groupsAlikeWhileTyping() {
         const QStringList origins{"Outlook B", "outlook a", "", "Outlook A", ""};
         addContact(data->dm, {{"Name", "Ohne"}, {"Arbeit", "0221 0"}});
@@ -331,10 +333,9 @@ private Q_SLOTS:
                              (grid->isExpanded(m.groupIndex(g)) ? " offen" : " zu");
             return shown;
         };
-        const QStringList expected{"Quelle :  / Anzahl: 2 offen", "Quelle :  / Anzahl: 1 offen",
-                                   "Quelle : Outlook A / Anzahl: 1 offen",
-                                   "Quelle : Outlook B / Anzahl: 1 offen",
-                                   "Quelle : outlook a / Anzahl: 1 offen"};
+        const QStringList expected{
+            "Quelle :  / Anzahl: 3 offen", "Quelle : Outlook A / Anzahl: 1 offen",
+            "Quelle : Outlook B / Anzahl: 1 offen", "Quelle : outlook a / Anzahl: 1 offen"};
         const QStringList names{"Name0", "Name1", "Name2", "Name3", "Name4", "Ohne"};
         QCOMPARE(groups(), expected);
         QCOMPARE(listedNames(m), names);
@@ -342,12 +343,19 @@ private Q_SLOTS:
         QTRY_VERIFY(m.showsNewestQuery() && !m.isReading());
         QCOMPARE(groups(), expected);
         QCOMPARE(listedNames(m), names);
+        // the joined group in the order of the names, whichever way each origin is stored
+        const auto firstGroup = [&m] {
+            QStringList shown;
+            for (int r = 0; r < m.rowCount(m.groupIndex(0)); ++r)
+                shown << m.value(m.index(r, 0, m.groupIndex(0)), "Name").toString();
+            return shown;
+        };
+        QCOMPARE(firstGroup(), (QStringList{"Name2", "Name4", "Ohne"}));
         d.findChild<QAction*>("ActGruppenSchliessen")->trigger();
-        QVERIFY(!grid->isExpanded(m.groupIndex(4)));
+        QVERIFY(!grid->isExpanded(m.groupIndex(3)));
         d.findChild<QAction*>("ActGruppenOeffnen")->trigger();
         QCOMPARE(groups(), expected);
-        // a group counted after its first rows takes its own count, not that of the group
-        // without origin
+        // the joined group counted after its first rows takes the count of both halves
         {
             DbTransaction writing(data->dm.Database());
             for (int i = 0; i < 250; ++i)
@@ -358,8 +366,10 @@ private Q_SLOTS:
         }
         d.EdiSuchen->setText("022");
         QTRY_VERIFY(m.showsNewestQuery() && !m.isReading());
-        QCOMPARE(m.data(m.index(0, 1)).toString(), QString("Anzahl: 2"));
-        QCOMPARE(m.data(m.index(1, 1)).toString(), QString("Anzahl: 251"));
+        QCOMPARE(m.groupCount(), 4);
+        QCOMPARE(m.data(m.index(0, 1)).toString(), QString("Anzahl: 253"));
+        QCOMPARE(m.rowCount(m.groupIndex(0)), 253);
+        QCOMPARE(m.value(m.index(252, 0, m.groupIndex(0)), "Name").toString(), QString("Ohne"));
     }
 
     void closeAsksAboutChanges() {
@@ -378,6 +388,7 @@ private Q_SLOTS:
                                                 "Möchten Sie die Änderung(en) speichern?",
                                                 "Bitte noch Eintrag <Name> oder <Vorname> "
                                                 "definieren."}));
+        QCOMPARE(prompter.shown.last().icon, Icon::Warning);
         prompter.clear();
         QTest::keyClicks(d.DBEdiVorname, "Ina");
         prompter.answerNext(QVariant::fromValue(Answer::Yes));

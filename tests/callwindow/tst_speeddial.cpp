@@ -1,9 +1,12 @@
 // The speed-dial keys on the program-data database of a real data module: captions, dialing,
-// deleting, the editor, arranging and the "Direktwahl" menu.
+// deleting, the editor, arranging and the "Direktwahl" menu; the page without that database.
 #include "DataModuleFixture.h"
 #include "KeepPicture.h"
 #include "ScriptedPrompter.h"
 
+#include "app/CredentialStore.h"
+#include "app/mainform/TMainForm.h"
+#include "callwindow/TCallWindowForm.h"
 #include "callwindow/speeddial/TDFZielKfg.h"
 #include "callwindow/speeddial/TDFZielUse.h"
 #include "data/SpeedDialTable.h"
@@ -160,7 +163,33 @@ private Q_SLOTS:
         QVERIFY(!k.editor());
         QVERIFY(!k.ActZieltastenEditieren->isChecked());
         QCOMPARE(prompter.texts(), QStringList{"Keine freie Taste mehr verfügbar!"});
+        QCOMPARE(prompter.shown.first().caption, QString("Information"));
+        QCOMPARE(prompter.shown.first().icon, Icon::Warning);
         prompter.clear();
+    }
+
+    // The call window as the program builds it, before (or without) its databases: the action
+    // still brings up the page, with empty keys that cannot be edited, and says why.
+    void pageWithoutDatabaseShowsEmptyKeys() {
+        DataModuleFixture closed;
+        MemoryCredentialStore credentials;
+        TMainForm form(credentials, nullptr, nullptr);
+        TCallWindowForm window(form.deviceLinks(), form.settings(), &closed.dm);
+        form.setCallWindow(&window);
+        window.show();
+        window.ActZieltasten->trigger();
+        QVERIFY(window.SpeedDial);
+        QCOMPARE(window.PCClient->currentWidget(), window.SpeedDial.data());
+        QCOMPARE(prompter.texts(), QStringList{"Datei QVNZieltasten.dat nicht vorhanden!"});
+        QCOMPARE(prompter.shown.first().caption, QString("Fehler"));
+        QCOMPARE(window.SpeedDial->key(0)->text(), QString());
+        QVERIFY(!window.SpeedDial->ActZieltastenEditieren->isEnabled());
+        QCOMPARE(window.SpeedDial->ActZieltastenEditieren->toolTip(),
+                 QString("Datei QVNZieltasten.dat nicht vorhanden!"));
+        keepPicture(&window, "zieltasten-ohne-datenbank");
+        prompter.clear();
+        window.ActZieltasten->trigger(); // the page exists: no second message
+        QCOMPARE(prompter.texts(), QStringList());
     }
 
     void missingTableIsSaid() {

@@ -1,6 +1,7 @@
 // The profile editor on a real program-data database and a simulated light: rows, hex labels,
 // colours, posting, the preview, the device page and the log window.
 #include "DataModuleFixture.h"
+#include "KeepPicture.h"
 #include "SimulatedLights.h"
 
 #include "lumisig/HidBus.h"
@@ -53,6 +54,9 @@ private Q_SLOTS:
     void chosenColourIsStoredForAllRowsAndPostedOnClose();
     void blackPanelsShowWhiteDots();
     void changedTimeRebuildsItsStepAndIsStoredWithAComma();
+    void storedNumbersGiveTheLightsBytes_data();
+    void storedNumbersGiveTheLightsBytes();
+    void typedNumbersBeyondTheLightsDigitsAreKept();
     void previewDrawsTheShownProfile();
     void devicePageShowsTheLightsDetails();
     void logWindowOpensBesideAndReceivesTheWrites();
@@ -146,6 +150,85 @@ void TstBusyLightEditor::changedTimeRebuildsItsStepAndIsStoredWithAComma() {
     QCOMPARE(stored(profile, "S0_On").toString(), QStringLiteral("1,0"));
 }
 
+// A stored profile's step 0 (pure red, "0,5" on and off) with numbers beyond what one byte or
+// a few binary digits hold: the box shows the stored text and the step keeps the light's part.
+void TstBusyLightEditor::storedNumbersGiveTheLightsBytes_data() {
+    QTest::addColumn<QString>("repeats");
+    QTest::addColumn<QString>("ringTone");
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<QString>("nextStep");
+    QTest::addColumn<QString>("bytes");
+    QTest::newRow("leading digits and low 8 bits") << "300"
+                                                   << "16"
+                                                   << "9"
+                                                   << "8"
+                                                   << "14 2C 64 00 00 05 05 C4";
+    QTest::newRow("continue with step 7") << "1"
+                                          << "0"
+                                          << "0"
+                                          << "7"
+                                          << "17 01 64 00 00 05 05 00";
+    QTest::newRow("highest tone and volume") << "2"
+                                             << "15"
+                                             << "7"
+                                             << "0"
+                                             << "10 02 64 00 00 05 05 FF";
+    QTest::newRow("256 repeats: bit 4, low byte 0") << "256"
+                                                    << "31"
+                                                    << "8"
+                                                    << "0"
+                                                    << "10 00 64 00 00 05 05 FC";
+}
+
+void TstBusyLightEditor::storedNumbersGiveTheLightsBytes() {
+    QFETCH(QString, repeats);
+    QFETCH(QString, ringTone);
+    QFETCH(QString, volume);
+    QFETCH(QString, nextStep);
+    QFETCH(QString, bytes);
+    QVERIFY(data->dm.DatabasePD().exec(
+                QStringLiteral("INSERT INTO Lumisig (Profile, S0_Color, S0_On, S0_Off, S0_Repeats, "
+                               "S0_Rington, S0_Volumne, S0_NextStep) "
+                               "VALUES ('Gross', 255, '0,5', '0,5', :R, :T, :V, :N)"),
+                {{QStringLiteral("R"), repeats},
+                 {QStringLiteral("T"), ringTone},
+                 {QStringLiteral("V"), volume},
+                 {QStringLiteral("N"), nextStep}}) == 1);
+    QCOMPARE(dialog->writeProfile(QStringLiteral("Gross")), -3);
+    press("NavRefresh");
+    QCOMPARE(dialog->writeProfile(QStringLiteral("Gross")), 0);
+    QCOMPARE(hex(0), bytes);
+    QCOMPARE(dialog->JvSpinEdiRepeat[0]->text(), repeats);
+    QCOMPARE(dialog->JvSpinEdiRington[0]->text(), ringTone);
+    QCOMPARE(dialog->JvSpinEdiVol[0]->text(), volume);
+    QCOMPARE(dialog->JvSpinEdiJump[0]->text(), nextStep);
+    const Block& block = dialog->buffer().block();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(block.data()), 8).toHex(' ').toUpper(),
+             bytes.toLatin1());
+}
+
+// What the user types into the boxes is what is stored, also past the light's digits.
+void TstBusyLightEditor::typedNumbersBeyondTheLightsDigitsAreKept() {
+    press("NavLast");
+    const auto type = [](QSpinBox* box, const char* text) {
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(text));
+    };
+    type(dialog->JvSpinEdiRepeat[0], "300");
+    type(dialog->JvSpinEdiJump[0], "7");
+    type(dialog->JvSpinEdiRington[0], "16");
+    type(dialog->JvSpinEdiVol[0], "9");
+    QCOMPARE(hex(0), QStringLiteral("17 2C 64 64 00 0A 00 C4"));
+    dialog->show();
+    keepPicture(dialog.get(), "busylight-editor");
+    press("NavPost");
+    const QString profile = QStringLiteral("BL_Leuchten_Gelb");
+    QCOMPARE(stored(profile, "S0_Repeats").toString(), QStringLiteral("300"));
+    QCOMPARE(stored(profile, "S0_NextStep").toString(), QStringLiteral("7"));
+    QCOMPARE(stored(profile, "S0_Rington").toString(), QStringLiteral("16"));
+    QCOMPARE(stored(profile, "S0_Volumne").toString(), QStringLiteral("9"));
+}
+
 void TstBusyLightEditor::previewDrawsTheShownProfile() {
     // BL_OFF takes no time: nothing to draw.
     QVERIFY(dialog->Preview->phases().isEmpty());
@@ -217,6 +300,12 @@ void TstBusyLightEditor::missingTableLeavesTheEditorEmpty() {
     empty.start(QStringLiteral("keine Verbindung"));
     QVERIFY(!empty.table().isOpen());
     QCOMPARE(empty.writeProfile(QStringLiteral("BL_OFF")), -2);
+    // No row was shown, so no step was built: the trailer is still the unbuilt one.
+    QVERIFY2(empty.LabelHexAdd->text().startsWith(QStringLiteral("00 00 00 FF FF FF")),
+             qPrintable(empty.LabelHexAdd->text()));
+    const Block& block = empty.buffer().block();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(block.data()) + 56, 6).toHex(' '),
+             QByteArray("00 00 00 ff ff ff"));
     QVERIFY(empty.Panel[0]->styleSheet().contains(QStringLiteral("background-color: #000000")));
     QCOMPARE(empty.status(), 0);
 }

@@ -40,8 +40,9 @@ std::optional<QString> ScriptedPrompter::takeText() {
     return answer->toString();
 }
 
-Answer ScriptedPrompter::message(const QString& caption, const QString& text, Buttons buttons) {
-    shown.append({QStringLiteral("message"), caption, text});
+Answer ScriptedPrompter::message(const QString& caption, const QString& text, Buttons buttons,
+                                 Icon icon) {
+    shown.append({QStringLiteral("message"), caption, text, icon});
     if (m_whileOpen && caption == m_openCaption)
         std::exchange(m_whileOpen, {})();
     if (buttons == Buttons::Ok)

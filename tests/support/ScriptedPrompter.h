@@ -17,6 +17,7 @@ public:
         QString kind; // "message", "input", "pick", "folder", "open", "save", "exception"
         QString caption;
         QString text;
+        Icon icon = Icon::ByCaption; // as the box named it
     };
 
     ScriptedPrompter();
@@ -41,7 +42,8 @@ public:
     QStringList exceptions() const;
     void clear() { shown.clear(); }
 
-    Answer message(const QString& caption, const QString& text, Buttons buttons) override;
+    Answer message(const QString& caption, const QString& text, Buttons buttons,
+                   Icon icon) override;
     std::optional<QString> inputText(const QString& caption, const QString& label,
                                      const QString& initial, bool password) override;
     std::optional<int> pickItem(const QString& caption, const QString& label,

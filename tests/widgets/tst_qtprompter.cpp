@@ -30,6 +30,8 @@ private Q_SLOTS:
     void repeatsOfAnOpenBoxAreNotStacked_data();
     void repeatsOfAnOpenBoxAreNotStacked();
     void closedBoxShowsAgain();
+    void boxShowsTheIconItNamesElseTheCaptions_data();
+    void boxShowsTheIconItNamesElseTheCaptions();
 
 private:
     QtPrompter boxes;
@@ -100,6 +102,35 @@ void TstQtPrompter::closedBoxShowsAgain() {
         prompter().message(caption::Info, NoDigits);
         QCOMPARE(shown, QStringList{NoDigits});
     }
+}
+
+void TstQtPrompter::boxShowsTheIconItNamesElseTheCaptions_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Icon>("named");
+    QTest::addColumn<QMessageBox::Icon>("shown");
+    QTest::newRow("Fehler") << caption::Error << Icon::ByCaption << QMessageBox::Critical;
+    QTest::newRow("Warnung") << caption::Warning << Icon::ByCaption << QMessageBox::Warning;
+    QTest::newRow("Information") << QStringLiteral("Information") << Icon::ByCaption
+                                 << QMessageBox::Information;
+    QTest::newRow("Information that warns")
+        << QStringLiteral("Information") << Icon::Warning << QMessageBox::Warning;
+    QTest::newRow("Fehler named a question")
+        << caption::Error << Icon::Question << QMessageBox::Question;
+}
+
+void TstQtPrompter::boxShowsTheIconItNamesElseTheCaptions() {
+    QFETCH(QString, caption);
+    QFETCH(Icon, named);
+    QFETCH(QMessageBox::Icon, shown);
+    QList<QMessageBox::Icon> icons;
+    QTimer::singleShot(0, this, [&icons] {
+        for (QMessageBox* box : openBoxes()) {
+            icons << box->icon();
+            box->reject();
+        }
+    });
+    prompter().message(caption, NoDigits, Buttons::Ok, named);
+    QCOMPARE(icons, QList<QMessageBox::Icon>{shown});
 }
 
 QTEST_MAIN(TstQtPrompter)

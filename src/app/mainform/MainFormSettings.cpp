@@ -114,8 +114,12 @@ void TMainForm::chooseDatabaseFolder() {
         dataStore->startLogIn();
 }
 
+// The folder the field names, as the user reads it: in "Relativ" mode that is not always the
+// data folder (a text stored below another home path).
 void TMainForm::openDatabaseFolder() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(settings().dataDir()));
+    const QString folder = pages.database->EdiDirectoryDB->text();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        throw Error(QStringLiteral("Der Ordner %1 kann nicht geöffnet werden.").arg(folder));
 }
 
 } // namespace qvn

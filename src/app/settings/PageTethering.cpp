@@ -81,6 +81,10 @@ void PageTethering::showRights(bool on) {
     for (int c = 0; c < m_rights->columnCount(); ++c)
         GridTethBerechtigungen->setColumnHidden(c,
                                                 !shown.contains(m_rights->record().fieldName(c)));
+    // The table keeps its fields in another order than the grid shows them.
+    QHeaderView* header = GridTethBerechtigungen->horizontalHeader();
+    for (int i = 0; i < shown.size(); ++i)
+        header->moveSection(header->visualIndex(m_rights->fieldIndex(shown[i])), i);
     GridTethBerechtigungen->horizontalHeader()->setSectionResizeMode(
         m_rights->fieldIndex(QStringLiteral("ManagerText")), QHeaderView::Stretch);
     connect(GridTethBerechtigungen->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -104,7 +104,8 @@ bool TDFKontakte::postFromNavigator() {
     if (m_current.value(QStringLiteral("Name")).toString().isEmpty() &&
         m_current.value(QStringLiteral("Vorname")).toString().isEmpty()) {
         prompter().message(Information,
-                           QStringLiteral("Bitte noch Eintrag <Name> oder <Vorname> definieren."));
+                           QStringLiteral("Bitte noch Eintrag <Name> oder <Vorname> definieren."),
+                           Buttons::Ok, Icon::Warning);
         DBEdiName->setFocus();
         return false;
     }

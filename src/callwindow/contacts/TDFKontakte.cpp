@@ -327,6 +327,7 @@ void TDFKontakte::applySearch(bool whileTyping) {
     q.table = QStringLiteral("Kontakte");
     q.groupField = QStringLiteral("Datenursprung");
     q.groupCaption = QStringLiteral("Quelle");
+    q.emptyTextIsNull = true; // an origin left empty, however stored
     q.fields = {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("ID")};
     q.order = QStringLiteral("Name, Vorname, ID");
     if (!text.isEmpty()) {
@@ -361,7 +362,8 @@ bool TDFKontakte::openForJournalRow(const QString& number, int kid) {
     if (kid != 0) {
         if (!locate(kid))
             prompter().message(QStringLiteral("Information"),
-                               QStringLiteral("Eintrag ist nicht mehr vorhanden!"));
+                               QStringLiteral("Eintrag ist nicht mehr vorhanden!"), Buttons::Ok,
+                               Icon::Warning);
         return true;
     }
     if (number.isEmpty())

@@ -12,18 +12,43 @@ namespace {
 
 constexpr quintptr GroupLevel = 0;
 
-// The query's condition; with `group`, for the rows of that group alone (bound as :Gruppe).
-// Parameters bind an empty text as NULL, so the group of the empty text is named in the SQL.
-QString conditionOf(const GroupedQuery& query, const QVariant* group = nullptr) {
-    QStringList parts;
-    if (group)
-        parts << query.groupField + (!group->isNull() && group->toString().isEmpty()
-                                         ? QStringLiteral(" = ''")
-                                         : QStringLiteral(" IS :Gruppe"));
-    if (!query.condition.isEmpty())
-        parts << u'(' + query.condition + u')';
-    return parts.isEmpty() ? QString()
-                           : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+// Whether `group` is the one group of a field without value and of the empty text.
+bool isJoinedEmptyGroup(const GroupedQuery& query, const QVariant& group) {
+    return query.emptyTextIsNull && group.isNull();
+}
+
+// The group a field's value belongs to.
+QVariant groupOf(const GroupedQuery& query, const QVariant& value) {
+    return query.emptyTextIsNull && !value.isNull() && value.toString().isEmpty() ? QVariant()
+                                                                                  : value;
+}
+
+// The conditions that pick the rows of `group` (bound as :Gruppe), one for each part read on
+// its own. Parameters bind an empty text as NULL, so the group of the empty text is named in
+// the SQL. The joined empty group is read in its two halves, each along the index the field
+// leads, where one condition over both would sort the whole group.
+QStringList groupParts(const GroupedQuery& query, const QVariant& group) {
+    if (isJoinedEmptyGroup(query, group))
+        return {query.groupField + QStringLiteral(" IS NULL"),
+                query.groupField + QStringLiteral(" = ''")};
+    if (!group.isNull() && group.toString().isEmpty())
+        return {query.groupField + QStringLiteral(" = ''")};
+    return {query.groupField + QStringLiteral(" IS :Gruppe")};
+}
+
+// The rows of one group part that meet the query's condition and `extra` (if any).
+QString whereOf(const GroupedQuery& query, const QString& part, const QString& extra = {}) {
+    QString where = QStringLiteral(" WHERE ") + part;
+    for (const QString& condition : {query.condition, extra})
+        if (!condition.isEmpty())
+            where += QStringLiteral(" AND (%1)").arg(condition);
+    return where;
+}
+
+// The query's condition over every group.
+QString conditionOf(const GroupedQuery& query) {
+    return query.condition.isEmpty() ? QString()
+                                     : QStringLiteral(" WHERE (%1)").arg(query.condition);
 }
 
 // Where the rows are read from: the table, with the query's index clause.
@@ -74,9 +99,29 @@ Counts readCounts(DbConnection& db, const GroupedQuery& query) {
                            query.groupOrder.isEmpty() ? query.groupField : query.groupOrder),
                   query.params);
     Counts counts;
-    while (q.next())
-        counts.append({q.value(0), q.value(1).toInt()});
+    while (q.next()) {
+        // the NULL and the empty text of a joined empty group add up
+        const QVariant group = groupOf(query, q.value(0));
+        const auto joined = std::find_if(counts.begin(), counts.end(), [&group](const auto& c) {
+            return group.isNull() && c.first.isNull();
+        });
+        if (joined != counts.end())
+            joined->second += q.value(1).toInt();
+        else
+            counts.append({group, q.value(1).toInt()});
+    }
     return counts;
+}
+
+// The rows of `group` that meet the query's condition and `extra` (if any), as "Zeile" (the
+// rowid) and the fields, in the list's order: the group's parts merged in that order.
+QString groupRowsSql(const GroupedQuery& query, const QVariant& group, const QString& extra = {}) {
+    const QString columns = QStringLiteral("rowid AS Zeile, ") + query.fields.join(u", ");
+    QStringList parts;
+    for (const QString& part : groupParts(query, group))
+        parts << QStringLiteral("SELECT %1 FROM %2%3")
+                     .arg(columns, rowsFrom(query), whereOf(query, part, extra));
+    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + query.order;
 }
 
 QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const QVariant& group,
@@ -85,11 +130,8 @@ QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const 
     params.insert(QStringLiteral("Gruppe"), group);
     params.insert(QStringLiteral("Ab"), from);
     params.insert(QStringLiteral("Anzahl"), GroupedRowsModel::WindowRows);
-    QSqlQuery q = db.select(
-        QStringLiteral("SELECT rowid AS Zeile, %1 FROM %2%3 ORDER BY %4 LIMIT :Anzahl OFFSET :Ab")
-            .arg(query.fields.join(QStringLiteral(", ")), rowsFrom(query),
-                 conditionOf(query, &group), query.order),
-        params);
+    QSqlQuery q =
+        db.select(groupRowsSql(query, group) + QStringLiteral(" LIMIT :Anzahl OFFSET :Ab"), params);
     QList<QSqlRecord> window;
     while (q.next())
         window << q.record();
@@ -120,8 +162,12 @@ QVariantList readGroupValues(DbConnection& db, const GroupedQuery& query) {
                   .arg(query.groupField, query.table, query.groupOrder);
     QSqlQuery q = db.select(sql);
     QVariantList values;
-    while (q.next())
-        values << q.value(0);
+    while (q.next()) {
+        const QVariant group = groupOf(query, q.value(0));
+        if (!(group.isNull() && std::any_of(values.cbegin(), values.cend(),
+                                            [](const QVariant& v) { return v.isNull(); })))
+            values << group;
+    }
     return values;
 }
 
@@ -349,25 +395,25 @@ QModelIndex GroupedRowsModel::findRow(const QString& condition, const QVariantMa
         QVariantMap p = m_shown.params;
         p.insert(params);
         p.insert(QStringLiteral("Gruppe"), value);
-        const QString rows = rowsFrom(m_shown) + conditionOf(m_shown, &value);
         // the group's first row in the list's order that meets the condition...
         const QVariant target =
-            m_db->scalar(QStringLiteral("SELECT rowid FROM %1 AND (%2) ORDER BY %3 LIMIT 1")
-                             .arg(rows, condition, m_shown.order),
-                         p);
+            m_db->scalar(groupRowsSql(m_shown, value, condition) + QStringLiteral(" LIMIT 1"), p);
         if (target.isNull())
             continue;
         // ...is preceded by the rows that come before it in that order
         p.insert(QStringLiteral("Ziel"), target);
         const QStringList fields = orderFields(m_shown);
-        const int row =
-            m_db->scalar(QStringLiteral("WITH Ziel(%1) AS (SELECT %2 FROM %3 WHERE rowid = :Ziel) "
-                                        "SELECT count(*) FROM Ziel, %4 AND (%5)")
-                             .arg(targetColumns(fields.size()).join(QStringLiteral(", ")),
-                                  fields.join(QStringLiteral(", ")), m_shown.table, rows,
-                                  comesBefore(fields)),
-                         p)
-                .toInt();
+        int row = 0;
+        for (const QString& part : groupParts(m_shown, value))
+            row +=
+                m_db->scalar(
+                        QStringLiteral("WITH Ziel(%1) AS (SELECT %2 FROM %3 WHERE rowid = :Ziel) "
+                                       "SELECT count(*) FROM Ziel, %4%5")
+                            .arg(targetColumns(fields.size()).join(QStringLiteral(", ")),
+                                 fields.join(QStringLiteral(", ")), m_shown.table,
+                                 rowsFrom(m_shown), whereOf(m_shown, part, comesBefore(fields))),
+                        p)
+                    .toInt();
         // a row counted meanwhile beyond the first window is found once the group is counted
         if (row >= m_groups.at(group).count)
             continue;

@@ -26,6 +26,9 @@ struct GroupedQuery {
     QString rowsIndexing;
     // the order of the groups; empty: by the group field, which then should lead an index
     QString groupOrder;
+    // a group field without value and one with the empty text make one group (without value);
+    // the order then names only fields among `fields`
+    bool emptyTextIsNull = false;
     QMap<QString, QString> headerHints; // a column's hint, by field
 };
 

@@ -64,7 +64,8 @@ bool TDFZielKfg::locateKey() {
     const int id = Tag >= 0 ? Tag : speeddial::firstFreeKey(m_db);
     if (id < 0) {
         prompter().message(QStringLiteral("Information"),
-                           QStringLiteral("Keine freie Taste mehr verfügbar!"));
+                           QStringLiteral("Keine freie Taste mehr verfügbar!"), Buttons::Ok,
+                           Icon::Warning);
         return false;
     }
     load(id);

@@ -24,6 +24,7 @@ namespace {
 constexpr int KeyWidth = 106;
 constexpr int KeyColumns = 6;
 const QString KeyMime = QStringLiteral("application/x-quorvin-zieltaste");
+const QString MissingTable = QStringLiteral("Datei QVNZieltasten.dat nicht vorhanden!");
 
 QString captionOf(const SpeedDialKey& key) {
     return key.beschriftung.isEmpty() ? key.ziel : key.beschriftung;
@@ -43,7 +44,8 @@ TDFZielUse::TDFZielUse(DbConnection& db, QMenu* direktwahl, QWidget* parent)
         m_keys << SpeedDialKey{i, {}, {}};
     if (!speeddial::tableExists(m_db)) {
         m_tableMissing = true;
-        error(QStringLiteral("Datei QVNZieltasten.dat nicht vorhanden!"));
+        setArrangementChanged(false);
+        error(MissingTable);
     } else {
         guarded([this] { LoadKeys(); });
         guarded([this] { BuildDirektwahlMenu(); });
@@ -63,7 +65,6 @@ void TDFZielUse::buildToolBar() {
     bar->setObjectName(QStringLiteral("ToolBarZieltasten"));
     ActZieltastenEditieren = new QAction(QStringLiteral("Bearbeiten"), this);
     ActZieltastenEditieren->setObjectName(QStringLiteral("ActZieltastenEditieren"));
-    ActZieltastenEditieren->setToolTip(QStringLiteral("Zieltasten bearbeiten"));
     ActZieltastenEditieren->setCheckable(true);
     ActAnordnungSpeichern = new QAction(QStringLiteral("Anordnung speichern"), this);
     ActAnordnungSpeichern->setObjectName(QStringLiteral("ActAnordnungSpeichern"));
@@ -256,15 +257,18 @@ void TDFZielUse::NewKeyFromNumber(const QString& number, const QString& label) {
         m_editor->prefill(number, label);
 }
 
+// Without the table there is no key to edit.
 void TDFZielUse::setArrangementChanged(bool changed) {
     m_arrangementChanged = changed;
     ActAnordnungSpeichern->setEnabled(changed);
     ActAnordnungVerwerfen->setEnabled(changed);
-    ActZieltastenEditieren->setEnabled(!changed);
+    ActZieltastenEditieren->setEnabled(!changed && !m_tableMissing);
+    ActZieltastenEditieren->setToolTip(m_tableMissing ? MissingTable
+                                                      : QStringLiteral("Zieltasten bearbeiten"));
 }
 
 void TDFZielUse::moveKey(int from, int to) {
-    if (from == to || from < 0 || to < 0 || from >= KeyCount || to >= KeyCount)
+    if (m_tableMissing || from == to || from < 0 || to < 0 || from >= KeyCount || to >= KeyCount)
         return;
     m_keys.move(from, to);
     for (int i = std::min(from, to); i <= std::max(from, to); ++i)
@@ -283,7 +287,7 @@ void TDFZielUse::deleteSelectedKey() {
 }
 
 void TDFZielUse::openKeyMenu(int position, const QPoint& globalPos) {
-    if (m_editor)
+    if (m_editor || m_tableMissing)
         return;
     m_selectedKey = position;
     PopupMenuZielKfg->popup(globalPos);
