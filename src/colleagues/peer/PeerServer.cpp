@@ -7,7 +7,10 @@ namespace qvn {
 
 PeerServer::PeerServer(const QSslConfiguration& config, QObject* parent)
     : QTcpServer(parent)
-    , m_config(config) {}
+    , m_config(config) {
+    // A burst of connections waits in the kernel's queue until the event loop takes it off.
+    setListenBacklogSize(ListenBacklog);
+}
 
 void PeerServer::incomingConnection(qintptr descriptor) {
     auto* socket = new QSslSocket;

@@ -17,6 +17,7 @@ class PeerServer : public QTcpServer {
 public:
     static constexpr int MaxHandshakesPerAddress = 8;
     static constexpr int MaxHandshakes = 64;
+    static constexpr int ListenBacklog = 1024;
 
     PeerServer(const QSslConfiguration& config, QObject* parent);
 
