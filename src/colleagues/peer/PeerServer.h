@@ -15,7 +15,7 @@ namespace qvn {
 class PeerServer : public QTcpServer {
     Q_OBJECT
 public:
-    static constexpr int MaxHandshakesPerAddress = 8;
+    static constexpr int MaxHandshakesPerAddress = 16;
     static constexpr int MaxHandshakes = 64;
     static constexpr int ListenBacklog = 1024;
 
