@@ -137,8 +137,8 @@ bool ColleagueBinding::identityComplete() {
 bool ColleagueBinding::passwordPresent(bool ask) {
     QLineEdit* password = m_page.EdiTethPasswort;
     if (password->text().isEmpty() && ask) {
-        if (const auto entered = prompter().inputText(QStringLiteral("Tethering"),
-                                                      PasswordQuestion, QString(), true))
+        if (const auto entered = prompter().inputText(QStringLiteral("Tethering"), PasswordQuestion,
+                                                      QString(), true))
             password->setText(*entered);
     }
     if (!password->text().isEmpty())

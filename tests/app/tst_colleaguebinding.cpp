@@ -125,8 +125,8 @@ private Q_SLOTS:
 
         // What was stored here would be restored by the next test's window.
         page->CBTethering->click();
-        for (QLineEdit* edit : {page->EdiTethName, page->EdiTethVorname, page->EdiTethNumber,
-                                page->EdiTethPasswort})
+        for (QLineEdit* edit :
+             {page->EdiTethName, page->EdiTethVorname, page->EdiTethNumber, page->EdiTethPasswort})
             edit->clear();
         form->ButApply->click();
     }

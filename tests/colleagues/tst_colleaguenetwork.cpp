@@ -125,11 +125,13 @@ class TstColleagueNetwork : public QObject {
             !(box = windowOf(m.process.processId(), QStringLiteral("^Tethering$"))).isEmpty(),
             20000);
         QVERIFY(QTest::qWaitFor(
-            [&] { return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}); },
+            [&] {
+                return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+            },
             5000));
         QTest::qWait(300);
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                         password}));
+        QVERIFY(xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), password}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QTRY_VERIFY_WITH_TIMEOUT(
             windowOf(m.process.processId(), QStringLiteral("^Tethering$")).isEmpty(), 5000);

@@ -228,9 +228,8 @@ void LanTethering::beaconFrom(const QByteArray& datagram, const QHostAddress& se
     if (beacon.identifier == m_own.identifier ||
         !m_replays.accept(beacon, QDateTime::currentMSecsSinceEpoch()))
         return;
-    const QHostAddress address = beacon.address == QHostAddress(QHostAddress::AnyIPv4)
-                                     ? sender
-                                     : beacon.address;
+    const QHostAddress address =
+        beacon.address == QHostAddress(QHostAddress::AnyIPv4) ? sender : beacon.address;
     if (!m_seen.contains(beacon.identifier)) {
         const ManagerInfo found{beacon.identifier, address.toString(), {}};
         m_seen.insert(beacon.identifier, found);

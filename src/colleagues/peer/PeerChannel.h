@@ -38,9 +38,8 @@ public:
 
     // Takes the socket; it may still be connecting or handshaking. `expected`: the manager the
     // hello must come from (the acceptor learns it during the handshake, see expect()).
-    PeerChannel(QSslSocket* socket, bool connector, const QString& expected,
-                const ManagerInfo& own, const QString& ownProfile, const PeerTiming& timing,
-                QObject* parent);
+    PeerChannel(QSslSocket* socket, bool connector, const QString& expected, const ManagerInfo& own,
+                const QString& ownProfile, const PeerTiming& timing, QObject* parent);
     ~PeerChannel() override;
 
     bool connector() const { return m_connector; }

@@ -51,8 +51,7 @@ quint16 tcpPortOf(qint64 pid) {
     QProcess ss;
     ss.start(QStringLiteral("ss"), {QStringLiteral("-Hltnp")});
     ss.waitForFinished(5000);
-    const QRegularExpression line(
-        QStringLiteral("127\\.0\\.0\\.1:(\\d+) .*pid=%1,").arg(pid));
+    const QRegularExpression line(QStringLiteral("127\\.0\\.0\\.1:(\\d+) .*pid=%1,").arg(pid));
     for (const QString& row : QString::fromLatin1(ss.readAllStandardOutput()).split('\n'))
         if (const auto m = line.match(row); m.hasMatch())
             return quint16(m.captured(1).toUInt());
@@ -146,8 +145,8 @@ private Q_SLOTS:
         broken.connectToHostEncrypted(QStringLiteral("127.0.0.1"), a->channelPort());
         QVERIFY(QTest::qWaitFor([&] { return broken.isEncrypted(); }, 5000));
         broken.write(bytes);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return broken.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return broken.state() == QAbstractSocket::UnconnectedState; },
+                                5000));
         QVERIFY(a->pairedManagers().isEmpty());
         auto b = rig.start(QStringLiteral("Cramer, Bert - 12"));
         QVERIFY(test::waitPaired({a.get(), b.get()}, 1));

@@ -76,9 +76,11 @@ private Q_SLOTS:
         QTest::newRow("nested map") << QByteArray::fromHex("a1616ba1616b616b");
         QTest::newRow("byte-string key") << QByteArray::fromHex("a1416b616b");
         QTest::newRow("duplicate key") << QByteArray::fromHex("a2616b6161616b6162");
-        QTest::newRow("string longer than the body") << QByteArray::fromHex("a1616b7bffffffffffffff00");
+        QTest::newRow("string longer than the body")
+            << QByteArray::fromHex("a1616b7bffffffffffffff00");
         QTest::newRow("map of 2^32 entries") << QByteArray::fromHex("bb0000000100000000616b6161");
-        QTest::newRow("key too long") << QByteArray::fromHex("a1716b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6161");
+        QTest::newRow("key too long")
+            << QByteArray::fromHex("a1716b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6161");
         QTest::newRow("bytes after the map") << helloBody() + char(0x01);
         QTest::newRow("unterminated indefinite map") << QByteArray::fromHex("bf616b6161");
         QByteArray manyFields = QByteArray::fromHex("b1"); // 17 entries
