@@ -28,10 +28,10 @@ const QString IdentityMissing =
 const QString PasswordMissing =
     QStringLiteral("Das Tethering startet nicht: Es ist kein Gruppen-Passwort eingetragen. Tragen "
                    "Sie es ein und drücken Sie OK oder Übernehmen.");
-const QString PasswordQuestion =
-    QStringLiteral("Für das Tethering ist kein Gruppen-Passwort eingetragen. Ohne Passwortspeicher "
-                   "(Schlüsselbund) wird es nicht über das Programmende hinaus behalten.\n\n"
-                   "Gruppen-Passwort:");
+const QString PasswordQuestion = QStringLiteral(
+    "Für das Tethering ist kein Gruppen-Passwort eingetragen.\nOhne Passwortspeicher "
+    "(Schlüsselbund) wird es nicht über das Programmende hinaus behalten.\n\n"
+    "Gruppen-Passwort:");
 } // namespace
 
 ColleagueBinding::ColleagueBinding(PageTethering& page, DeviceLinks& links,
