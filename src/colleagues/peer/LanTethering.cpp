@@ -244,6 +244,11 @@ void LanTethering::connectTo(const QString& identifier, const QHostAddress& addr
     if (m_channels.contains(identifier) || m_connecting.contains(identifier) ||
         m_unpairedByUser.contains(identifier))
         return;
+    if (m_connecting.size() >= MaxConnecting) {
+        m_waiting.insert(identifier, {address, port});
+        return;
+    }
+    m_waiting.remove(identifier);
     m_connecting.insert(identifier);
     auto* socket = new QSslSocket;
     socket->setSslConfiguration(pskConfiguration());
@@ -260,10 +265,22 @@ void LanTethering::connectTo(const QString& identifier, const QHostAddress& addr
         m_connecting.remove(identifier);
         Q_EMIT authErrorFromLocal(identifier);
     });
-    connect(channel, &QObject::destroyed, this,
-            [this, identifier] { m_connecting.remove(identifier); });
+    connect(channel, &QObject::destroyed, this, [this, identifier] {
+        m_connecting.remove(identifier);
+        connectWaiting();
+    });
     adopt(channel);
     socket->connectToHostEncrypted(address.toString(), port);
+}
+
+void LanTethering::connectWaiting() {
+    while (m_running && m_connecting.size() < MaxConnecting && !m_waiting.isEmpty()) {
+        const auto next = m_waiting.constBegin();
+        const QString identifier = next.key();
+        const Waiting waiting = next.value();
+        m_waiting.erase(next);
+        connectTo(identifier, waiting.address, waiting.port);
+    }
 }
 
 // The connector names itself by its PSK identity; its key for that identity proves the group
@@ -297,7 +314,8 @@ void LanTethering::adopt(PeerChannel* channel) {
 
 void LanTethering::channelPaired(PeerChannel* channel) {
     const ManagerInfo remote = channel->remote();
-    m_connecting.remove(remote.identifier);
+    if (m_connecting.remove(remote.identifier))
+        connectWaiting();
     if (m_unpairedByUser.contains(remote.identifier)) {
         channel->close(PeerChannel::End::Unpaired);
         return;
@@ -390,6 +408,7 @@ void LanTethering::shutdown() {
     if (!m_running)
         return;
     m_running = false;
+    m_waiting.clear();
     m_beaconTimer->stop();
     m_discoveryEnd->stop();
     const QList<PeerChannel*> channels = m_channels.values();

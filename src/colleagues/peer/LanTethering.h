@@ -65,6 +65,8 @@ public:
     // Says goodbye to every paired manager and stops discovery.
     void shutdown();
 
+    // Handshakes of ours at a time: each costs the event loop a little, and fifty at once add up.
+    static constexpr int MaxConnecting = 4;
     static inline const QString NoPasswordText =
         QStringLiteral("Das Tethering startet nicht: Es ist kein Gruppen-Passwort eingetragen.");
 
@@ -77,6 +79,7 @@ private:
     void readBeacons();
     void beaconFrom(const QByteArray& datagram, const QHostAddress& sender);
     void connectTo(const QString& identifier, const QHostAddress& address, quint16 port);
+    void connectWaiting();
     void accept(QSslSocket* socket);
     void adopt(PeerChannel* channel);
     void channelPaired(PeerChannel* channel);
@@ -99,6 +102,12 @@ private:
     QHash<QString, PeerChannel*> m_channels;
     QStringList m_pairingOrder;
     QSet<QString> m_connecting;
+    // Managers whose beacon came while MaxConnecting handshakes of ours were running.
+    struct Waiting {
+        QHostAddress address;
+        quint16 port;
+    };
+    QHash<QString, Waiting> m_waiting;
     QSet<QString> m_unpairedByUser;
     QSet<QString> m_removedProfiles;
     QHash<QString, ManagerInfo> m_seen;
