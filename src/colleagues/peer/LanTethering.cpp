@@ -38,6 +38,13 @@ QSslConfiguration pskConfiguration() {
 QString newIdentifier() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
+
+QHostAddress firstIPv4(const QNetworkInterface& adapter) {
+    for (const QNetworkAddressEntry& entry : adapter.addressEntries())
+        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+            return entry.ip();
+    return {};
+}
 } // namespace
 
 LanTethering::LanTethering(const PeerNetwork& network, QObject* parent)
@@ -110,15 +117,6 @@ void LanTethering::beginAutoConnect() {
     sendBeacon();
     m_discoveryEnd->start();
 }
-
-namespace {
-QHostAddress firstIPv4(const QNetworkInterface& adapter) {
-    for (const QNetworkAddressEntry& entry : adapter.addressEntries())
-        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-            return entry.ip();
-    return {};
-}
-} // namespace
 
 void LanTethering::startNetwork() {
     const QList<QNetworkInterface> chosen = adapters();
