@@ -118,23 +118,30 @@ class TstColleagueNetwork : public QObject {
     std::vector<std::unique_ptr<Member>> members;
     const QString password = QStringLiteral("Netz-geheim");
 
-    // The member asks for the group password at start; the user types it.
+    // The member asks for the group password at start; the user types it. On a busy machine
+    // the box may take the keys only a moment after it has the focus: it is typed again.
     void enterPassword(Member& m) {
+        const QString title = QStringLiteral("^Tethering$");
         QString box;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(box = windowOf(m.process.processId(), QStringLiteral("^Tethering$"))).isEmpty(),
-            20000);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-            },
-            5000));
-        QTest::qWait(300);
-        QVERIFY(xdotool(
-            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), password}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            windowOf(m.process.processId(), QStringLiteral("^Tethering$")).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(box = windowOf(m.process.processId(), title)).isEmpty(), 20000);
+        const auto closed = [&] {
+            return windowOf(m.process.processId(), title).isEmpty();
+        };
+        for (int attempt = 0; attempt < 3 && !closed(); ++attempt) {
+            QTest::qWaitFor(
+                [&] {
+                    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+                },
+                5000);
+            QTest::qWait(300);
+            QVERIFY(xdotool(
+                {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+            QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                             QStringLiteral("20"), password}));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            QTest::qWaitFor(closed, 3000);
+        }
+        QVERIFY(closed());
     }
 
     void start(const QString& name, const QString& vorname, const QString& extension,
