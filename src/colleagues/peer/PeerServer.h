@@ -21,8 +21,6 @@ public:
 
     PeerServer(const QSslConfiguration& config, QObject* parent);
 
-    int handshakesRunning() const { return m_running; }
-
 Q_SIGNALS:
     // A connection that is about to start its handshake; connect to it at once (the PSK
     // request comes later) and take the socket: it has no parent.
