@@ -3,7 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench bench-hostile format clean install deb
+FUZZ_SECONDS ?= 20
+
+.PHONY: deps configure build run test fuzz bench bench-hostile format clean install deb
 
 deps:
 	@scripts/install-deps
@@ -25,6 +27,11 @@ run: build
 test: build
 	@scripts/check-layers
 	@scripts/run-tests $(BUILD)
+	@scripts/run-fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# Every fuzz target for FUZZ_SECONDS on its seed corpus, in a clang build of its own (fuzz/README.md).
+fuzz: deps
+	@scripts/run-fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 # The program, its launcher, icons and AppStream description below PREFIX (DESTDIR for staging).
 install: build

@@ -1,11 +1,14 @@
 // Fifty peer services of the colleague network in one process on the loopback adapter: how
 // long until all pair, how fast one call state reaches the 49 others (against the same fan-out
 // over bare TCP sockets in the same run), whether anything is lost, the longest event-loop
-// stall while they pair, and the memory of an idle channel.
+// stall while they pair and while the presence panel sends an alarm to all 49, and the memory
+// of an idle channel.
 #include "BenchRun.h"
+#include "DataModuleFixture.h"
+#include "colleagues/TDFTethUse.h"
 #include "colleagues/peer/LanTethering.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -68,16 +71,21 @@ struct StallWatch {
     }
 };
 
+QString textOf(int i) {
+    return QStringLiteral("Kollege %1, Test - %2").arg(i).arg(100 + i);
+}
+
 struct Fleet {
+    PeerNetwork network;
+    const QString group = QStringLiteral("Bench-") + QUuid::createUuid().toString(QUuid::Id128);
     std::vector<std::unique_ptr<LanTethering>> peers;
-    Fleet() {
-        PeerNetwork network;
+    // `first`: where the peers' numbering starts (the presence panel brings peer 0 itself).
+    explicit Fleet(int first = 0) {
         network.port = quint16(40000 + QCoreApplication::applicationPid() % 20000);
         network.adapter = QStringLiteral("lo");
-        const QString group = QStringLiteral("Bench-") + QUuid::createUuid().toString(QUuid::Id128);
-        for (int i = 0; i < peerCount(); ++i) {
+        for (int i = first; i < peerCount(); ++i) {
             auto peer = std::make_unique<LanTethering>(network);
-            peer->setText(QStringLiteral("Kollege %1, Test - %2").arg(i).arg(100 + i));
+            peer->setText(textOf(i));
             peer->setGroup(group);
             peer->setPassword(QStringLiteral("Bench"));
             peers.push_back(std::move(peer));
@@ -153,6 +161,51 @@ void BM_CallStateFanout(benchmark::State& state) {
     state.counters["stall_ms"] = double(stall.longest) / 1e6;
 }
 
+// The presence panel sends the help alarm to all 49 colleagues (each has the right to it):
+// the longest stall of the event loop while it sends, and how long until the last has it.
+void BM_AlarmToFortyNine(benchmark::State& state) {
+    test::DataModuleFixture data;
+    if (!data.open()) {
+        state.SkipWithError("no data module");
+        return;
+    }
+    Fleet fleet(1);
+    auto own = std::make_unique<LanTethering>(fleet.network);
+    LanTethering* sender = own.get();
+    TDFTethUse panel(std::move(own), data.dm.Database(), textOf(0), QStringLiteral("Bench"),
+                     fleet.group);
+    for (auto& peer : fleet.peers)
+        peer->autoConnect();
+    const int others = int(fleet.peers.size());
+    if (!QTest::qWaitFor([&] { return sender->remoteProfiles().size() == others; }, 30000)) {
+        state.SkipWithError("not all peers paired");
+        return;
+    }
+    int received = 0;
+    for (auto& peer : fleet.peers)
+        QObject::connect(peer.get(), &TetheringService::resourceReceived,
+                         [&](const ProfileInfo&, const QString& description, const QString&) {
+                             received += description.startsWith(QLatin1String("AlarmState;"));
+                         });
+    std::vector<double> delivery;
+    qint64 longest = 0;
+    for (auto _ : state) {
+        received = 0;
+        StallWatch stall;
+        const qint64 start = nowNs();
+        panel.SendAlarm(QStringLiteral("Hilfe"), QStringLiteral("Aktiviert"));
+        const bool all = QTest::qWaitFor([&] { return received == others; }, 10000);
+        delivery.push_back(double(nowNs() - start) / 1e6);
+        longest = std::max(longest, stall.longest);
+        if (!all) {
+            state.SkipWithError("the alarm did not reach every colleague");
+            return;
+        }
+    }
+    state.counters["delivery_ms"] = median(delivery);
+    state.counters["stall_ms"] = double(longest) / 1e6;
+}
+
 // The same fan-out over plain loopback TCP: what the event loop and the kernel cost alone.
 void BM_BareTcpFanout(benchmark::State& state) {
     QTcpServer server;
@@ -198,6 +251,7 @@ void BM_BareTcpFanout(benchmark::State& state) {
 
 BENCHMARK(BM_PairFifty)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallStateFanout)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlarmToFortyNine)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTcpFanout)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -207,7 +261,7 @@ int main(int argc, char** argv) {
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     test::ScriptedPrompter messages;
     benchmark::Initialize(&argc, argv);
     return bench::runWithRatios(messages, [](const bench::FigureReporter& figures) {
@@ -215,6 +269,7 @@ int main(int argc, char** argv) {
         const double bare = figures.figure("BM_BareTcpFanout/iterations:1");
         std::printf("\ncall state to %d peers, %d rounds: %.1f x the bare TCP fan-out\n",
                     peerCount() - 1, rounds(), peer / bare);
-        std::printf("goals: all pair within 10 s, median <= 50 ms, nothing lost\n");
+        std::printf("goals: all pair within 10 s, median <= 50 ms, nothing lost, "
+                    "no stall above 50 ms\n");
     });
 }

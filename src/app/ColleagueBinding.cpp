@@ -22,6 +22,16 @@ namespace qvn {
 
 namespace {
 const QString PanelCaption = QStringLiteral("Präsenz-Status");
+const QString IdentityMissing =
+    QStringLiteral("Das Tethering startet nicht: Name, Vorname und Nebenstelle der "
+                   "Identifizierung müssen ausgefüllt sein.");
+const QString PasswordMissing =
+    QStringLiteral("Das Tethering startet nicht: Es ist kein Gruppen-Passwort eingetragen. Tragen "
+                   "Sie es ein und drücken Sie OK oder Übernehmen.");
+const QString PasswordQuestion = QStringLiteral(
+    "Für das Tethering ist kein Gruppen-Passwort eingetragen.\nOhne Passwortspeicher "
+    "(Schlüsselbund) wird es nicht über das Programmende hinaus behalten.\n\n"
+    "Gruppen-Passwort:");
 } // namespace
 
 ColleagueBinding::ColleagueBinding(PageTethering& page, DeviceLinks& links,
@@ -99,15 +109,64 @@ QString ColleagueBinding::identity() const {
            QStringLiteral(" - ") + m_page.EdiTethNumber->text();
 }
 
-void ColleagueBinding::StartColleagueNetwork() {
+QStringList ColleagueBinding::startedWith() const {
+    return {identity(),
+            m_page.EdiTethPasswort->text(),
+            m_page.EdiTethGruppe->text(),
+            m_page.EdiTethMulticast->text(),
+            m_page.EdiTethPort->text(),
+            m_page.EdiTethAdapter->text(),
+            m_page.EdiTethPeers->text()};
+}
+
+bool ColleagueBinding::identityComplete() {
     for (QLineEdit* part : {m_page.EdiTethName, m_page.EdiTethVorname, m_page.EdiTethNumber}) {
         if (part->text().isEmpty()) {
             m_page.CBTethering->setChecked(false);
             part->setFocus();
-            return;
+            m_page.showStatus(IdentityMissing);
+            hint(IdentityMissing);
+            return false;
         }
     }
+    return true;
+}
+
+// Everybody can derive the keys of the empty password: without one the network stays off, and
+// "Aktiv" stays checked so that OK or Übernehmen starts it once the password is there.
+bool ColleagueBinding::passwordPresent(bool ask) {
+    QLineEdit* password = m_page.EdiTethPasswort;
+    if (password->text().isEmpty() && ask) {
+        if (const auto entered = prompter().inputText(QStringLiteral("Tethering"), PasswordQuestion,
+                                                      QString(), true))
+            password->setText(*entered);
+    }
+    if (!password->text().isEmpty())
+        return true;
+    m_page.showStatus(PasswordMissing);
+    return false;
+}
+
+void ColleagueBinding::StartColleagueNetwork() {
+    start(true);
+}
+
+void ColleagueBinding::settingsApplied() {
+    if (!m_page.CBTethering->isChecked() || (m_panel && m_startedWith == startedWith()))
+        return;
+    guarded([this] {
+        StopColleagueNetwork();
+        start(false);
+    });
+}
+
+void ColleagueBinding::start(bool askForPassword) {
+    if (!identityComplete())
+        return;
     if (!m_panel && m_db) {
+        if (!passwordPresent(askForPassword))
+            return;
+        m_page.showStatus({});
         try {
             m_panel = new TDFTethUse(makeService(), *m_db, identity(),
                                      m_page.EdiTethPasswort->text(), m_page.EdiTethGruppe->text());
@@ -115,6 +174,9 @@ void ColleagueBinding::StartColleagueNetwork() {
             m_page.CBTethering->setChecked(false);
             throw;
         }
+        m_startedWith = startedWith();
+        connect(&m_panel->service(), &TetheringService::error, this,
+                [this](const QString& text) { m_page.showStatus(text); });
         connect(m_panel, &TDFTethUse::dialRequested, &m_links,
                 qOverload<const QString&>(&DeviceLinks::dial));
         connect(m_panel, &TDFTethUse::pickupRequested, &m_links,
@@ -136,6 +198,7 @@ void ColleagueBinding::StartColleagueNetwork() {
 
 void ColleagueBinding::StopColleagueNetwork() {
     showDiagnostics(false);
+    m_page.showStatus({});
     if (!m_panel)
         return;
     m_panel->Tag = 1;

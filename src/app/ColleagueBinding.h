@@ -36,8 +36,12 @@ public:
     void StartColleagueNetwork();
     void StopColleagueNetwork();
     void PublishColleagueEvent(const QString& kind, const QString& a, const QString& b);
-    // The late start-up: starts the network when it is switched on.
+    // The late start-up: starts the network when it is switched on; asks for a group password
+    // that is missing (none is kept without a credential store).
     void startUp();
+    // OK / Übernehmen: starts a network that waited for its password, restarts one whose
+    // group, password, identity or network settings changed.
+    void settingsApplied();
     void helpAlarmKey();
 
     TDFTethUse* panel() const;
@@ -45,8 +49,15 @@ public:
     TDFAlarmLog* alarmLog() const;
 
 private:
+    void start(bool askForPassword);
     std::unique_ptr<TetheringService> defaultService() const;
     QString identity() const;
+    // What the running network was started with; a change needs a restart.
+    QStringList startedWith() const;
+    // False (and says why) while a part of the identity is empty.
+    bool identityComplete();
+    // False (and says why) while there is no password; asks for it first when `ask`.
+    bool passwordPresent(bool ask);
     void dockPanel();
     void callPopup();
     void applyAlarmsEnabled();
@@ -62,6 +73,7 @@ private:
     QPointer<TDFTethChk> m_diagnostics;
     QPointer<TDFAlarmLog> m_alarmLog;
     QList<QPointer<DeviceLink>> m_subscribed;
+    QStringList m_startedWith;
 };
 
 } // namespace qvn

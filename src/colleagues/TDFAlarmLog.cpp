@@ -165,7 +165,7 @@ void TDFAlarmLog::readLog() {
 }
 
 // For the last alarm of each type I raised: every colleague it went to and their answer. One
-// raise writes its rows 50 ms apart, so rows less than two seconds apart belong to it.
+// raise writes its rows one right after another, so rows less than two seconds apart belong to it.
 void TDFAlarmLog::readSendStatus() {
     constexpr qint64 RaiseGapMs = 2000;
     ListSendStatus->clear();

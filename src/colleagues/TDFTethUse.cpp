@@ -11,13 +11,11 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QThread>
 
 namespace qvn {
 
 namespace {
 constexpr int MaxFields = 5;
-constexpr int AlarmSendPauseMs = 50;
 
 QString field(const QStringList& fields, int number) {
     return number <= fields.size() ? fields.at(number - 1) : QString();
@@ -209,8 +207,8 @@ void TDFTethUse::SendAlarm(const QString& type, const QString& event) {
             if (!row || !row->mayReceiveAlarm(type))
                 continue;
             sendTo(profile, description, value);
+            // Each channel queues what it sends: no pause between the recipients.
             WriteAlarmLog(type, event, m_identity, row->managerText, QStringLiteral("Gesendet"));
-            QThread::msleep(AlarmSendPauseMs);
         }
     } catch (const std::exception& e) {
         log(QLatin1Char(' ') + QString::fromUtf8(e.what()));

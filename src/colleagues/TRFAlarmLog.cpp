@@ -246,7 +246,10 @@ QByteArray TRFAlarmLog::save() const {
 }
 
 TRFAlarmLog TRFAlarmLog::load(const QByteArray& data) {
-    const QCborMap file = QCborValue::fromCbor(data).toMap();
+    // A cut or damaged file is refused whole: what fromCbor builds from it is unsafe to read.
+    QCborParserError parseError;
+    const QCborValue value = QCborValue::fromCbor(data, &parseError);
+    const QCborMap file = parseError.error == QCborError::NoError ? value.toMap() : QCborMap();
     if (file.value(QStringLiteral("report")).toString() != QLatin1String("Protokoll Alarme"))
         throw Error(QStringLiteral("Die Datei ist kein gespeicherter Bericht."));
     QList<Row> rows;

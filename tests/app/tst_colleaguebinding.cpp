@@ -1,4 +1,5 @@
-// The controller's side of the colleague network: starting needs a whole identity, the panel
+// The controller's side of the colleague network: starting needs a whole identity and a group
+// password (asked for when none was kept, and OK starts the waiting network), the panel
 // docks into the call window and goes on a real close, the links' line states and the alarm
 // actions reach the colleagues, the alarm switch shows and hides its tab and buttons, and the
 // rights grid edits the colleague table.
@@ -39,12 +40,14 @@ class TstColleagueBinding : public QObject {
     std::unique_ptr<TCallWindowForm> window;
     PageTethering* page = nullptr;
     FakeTethering* net = nullptr;
+    int servicesMade = 0;
 
     ColleagueBinding& binding() { return *form->colleagueNetwork(); }
     void fillIdentity() {
         page->EdiTethName->setText(QStringLiteral("Berg"));
         page->EdiTethVorname->setText(QStringLiteral("Anna"));
         page->EdiTethNumber->setText(QStringLiteral("11"));
+        page->EdiTethPasswort->setText(QStringLiteral("unser-eigenes"));
     }
 
 private Q_SLOTS:
@@ -60,6 +63,7 @@ private Q_SLOTS:
         binding().makeService = [this] {
             auto fake = std::make_unique<FakeTethering>();
             net = fake.get();
+            ++servicesMade;
             return fake;
         };
     }
@@ -79,6 +83,66 @@ private Q_SLOTS:
         QVERIFY(!page->CBTethering->isChecked());
         QVERIFY(!binding().panel());
         QCOMPARE(form->focusWidget(), page->EdiTethVorname);
+        // It says why, in a box and on the page.
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("Vorname")));
+        QVERIFY(page->LabTethStatus->isVisibleTo(page));
+        QCOMPARE(page->LabTethStatus->text(), boxes.texts().first());
+        boxes.clear();
+    }
+
+    void missingPasswordIsAskedForAndOkStartsTheWaitingNetwork() {
+        fillIdentity();
+        page->EdiTethPasswort->clear(); // not kept without a credential store
+        page->CBTethering->setChecked(true);
+        // Asked at start; cancelled, the network stays off and the page says why.
+        binding().startUp();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown.first().kind, QStringLiteral("input"));
+        QVERIFY(boxes.shown.first().text.contains(QStringLiteral("Gruppen-Passwort")));
+        boxes.clear();
+        QVERIFY(!binding().panel());
+        QVERIFY(page->CBTethering->isChecked());
+        QVERIFY(page->LabTethStatus->isVisibleTo(page));
+        QVERIFY(page->LabTethStatus->text().contains(QStringLiteral("kein Gruppen-Passwort")));
+
+        // Entered on the page, Übernehmen starts it with that password.
+        form->show();
+        page->EdiTethPasswort->setFocus();
+        QTest::keyClicks(page->EdiTethPasswort, QStringLiteral("geheim"));
+        form->ButApply->click();
+        QVERIFY(binding().panel());
+        QCOMPARE(net->m_password, QStringLiteral("geheim"));
+        QCOMPARE(net->autoConnects, 1);
+        QVERIFY(!page->LabTethStatus->isVisibleTo(page));
+        // Unchanged settings leave the running network alone; a new password restarts it.
+        QCOMPARE(servicesMade, 1);
+        form->ButApply->click();
+        QCOMPARE(servicesMade, 1);
+        page->EdiTethPasswort->setText(QStringLiteral("noch-geheimer"));
+        form->ButOK->click();
+        QCOMPARE(servicesMade, 2);
+        QCOMPARE(net->m_password, QStringLiteral("noch-geheimer"));
+        QVERIFY(binding().panel());
+
+        // What was stored here would be restored by the next test's window.
+        page->CBTethering->click();
+        for (QLineEdit* edit :
+             {page->EdiTethName, page->EdiTethVorname, page->EdiTethNumber, page->EdiTethPasswort})
+            edit->clear();
+        form->ButApply->click();
+    }
+
+    void passwordEnteredAtStartStartsAtOnce() {
+        fillIdentity();
+        page->EdiTethPasswort->clear();
+        page->CBTethering->setChecked(true);
+        boxes.answerNext(QStringLiteral("geheim"));
+        binding().startUp();
+        QVERIFY(binding().panel());
+        QCOMPARE(net->m_password, QStringLiteral("geheim"));
+        QCOMPARE(page->EdiTethPasswort->text(), QStringLiteral("geheim"));
+        boxes.clear();
     }
 
     void startDocksPanelAndStopClosesIt() {

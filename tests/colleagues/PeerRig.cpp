@@ -18,12 +18,18 @@ qvn::PeerNetwork PeerRig::network() const {
     return network;
 }
 
-std::unique_ptr<qvn::LanTethering> PeerRig::start(const QString& text, const QString& password,
-                                                  const QString& otherGroup) const {
+std::unique_ptr<qvn::LanTethering> PeerRig::make(const QString& text, const QString& password,
+                                                 const QString& otherGroup) const {
     auto peer = std::make_unique<qvn::LanTethering>(network());
     peer->setText(text);
     peer->setPassword(password);
     peer->setGroup(otherGroup.isEmpty() ? group : otherGroup);
+    return peer;
+}
+
+std::unique_ptr<qvn::LanTethering> PeerRig::start(const QString& text, const QString& password,
+                                                  const QString& otherGroup) const {
+    auto peer = make(text, password, otherGroup);
     peer->autoConnect();
     return peer;
 }

@@ -16,6 +16,10 @@ struct PeerRig {
 
     PeerRig();
     qvn::PeerNetwork network() const;
+    // A member set up but not yet started.
+    std::unique_ptr<qvn::LanTethering> make(const QString& text,
+                                            const QString& password = QStringLiteral("Brisola"),
+                                            const QString& group = {}) const;
     std::unique_ptr<qvn::LanTethering> start(const QString& text,
                                              const QString& password = QStringLiteral("Brisola"),
                                              const QString& group = {}) const;

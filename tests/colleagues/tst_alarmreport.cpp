@@ -152,6 +152,11 @@ private Q_SLOTS:
         QCOMPARE(loaded.rows().size(), 3);
         QCOMPARE(loaded.rows()[0].ziel, QStringLiteral("Kollege 1 - 101")); // Feuer sorts first
         QVERIFY_THROWS_EXCEPTION(Error, TRFAlarmLog::load("kein Bericht"));
+        // A file cut short anywhere is no report.
+        own.seek(0);
+        const QByteArray whole = own.readAll();
+        for (qsizetype size = 1; size < whole.size(); size += 3)
+            QVERIFY_THROWS_EXCEPTION(Error, TRFAlarmLog::load(whole.left(size)));
     }
 
     void emptyLogPrintsNothing() {

@@ -1,4 +1,5 @@
-// Three real Quorvin processes, each with its own home, on the loopback adapter: they discover
+// Three real Quorvin processes, each with its own home, on the loopback adapter: each asks at
+// start for the group password it could not keep (no credential store), then they discover
 // and pair (every colleague table names the other two), a peer service with a wrong password
 // never pairs, the help alarm raised with the alarm key reaches the other two, one confirms and
 // one refuses, the log rows are on both sides; a call ringing on one member's simulated line
@@ -115,6 +116,33 @@ class TstColleagueNetwork : public QObject {
     quint16 port = quint16(40000 + QCoreApplication::applicationPid() % 20000);
     QString group = QStringLiteral("Netz-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     std::vector<std::unique_ptr<Member>> members;
+    const QString password = QStringLiteral("Netz-geheim");
+
+    // The member asks for the group password at start; the user types it. On a busy machine
+    // the box may take the keys only a moment after it has the focus: it is typed again.
+    void enterPassword(Member& m) {
+        const QString title = QStringLiteral("^Tethering$");
+        QString box;
+        QTRY_VERIFY_WITH_TIMEOUT(!(box = windowOf(m.process.processId(), title)).isEmpty(), 20000);
+        const auto closed = [&] {
+            return windowOf(m.process.processId(), title).isEmpty();
+        };
+        for (int attempt = 0; attempt < 3 && !closed(); ++attempt) {
+            QTest::qWaitFor(
+                [&] {
+                    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+                },
+                5000);
+            QTest::qWait(300);
+            QVERIFY(xdotool(
+                {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+            QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                             QStringLiteral("20"), password}));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            QTest::qWaitFor(closed, 3000);
+        }
+        QVERIFY(closed());
+    }
 
     void start(const QString& name, const QString& vorname, const QString& extension,
                int alarmKey) {
@@ -173,6 +201,8 @@ private Q_SLOTS:
         Member& anna = *members[0];
         Member& bert = *members[1];
         Member& carla = *members[2];
+        for (Member* m : {&anna, &bert, &carla})
+            enterPassword(*m);
 
         // An outsider in the same group with another password.
         QProcess intruder;
@@ -228,12 +258,11 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Hilfe|Aktiviert|%1|%2|Empfangen").arg(a, c),
                               QStringLiteral("Hilfe|Abgelehnt|%1|%2|Gesendet").arg(c, a)}));
 
-        // A plain peer joins and watches what the members send; the members keep the empty
-        // group password of a fresh set-up.
+        // A plain peer with the group password joins and watches what the members send.
         Observer emil;
         const QString e = QStringLiteral("Eck, Emil - 14");
         emil.process.start(QStringLiteral(PEER_HELPER),
-                           {QString::number(port), group, QString(), e});
+                           {QString::number(port), group, password, e});
         QVERIFY(emil.process.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(anna.pairedColleagues(), (QStringList{b, c, e}), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(bert.pairedColleagues(), (QStringList{a, c, e}), 10000);

@@ -113,6 +113,7 @@ void TMainForm::setCallWindow(TCallWindowForm* window) {
     colleagues = new ColleagueBinding(*pages.tethering, *links, *window, this);
     colleagues->setDatabase(colleagueDb);
     connect(this, &TMainForm::helpAlarmRequested, colleagues, &ColleagueBinding::helpAlarmKey);
+    connect(this, &TMainForm::settingsApplied, colleagues, &ColleagueBinding::settingsApplied);
 }
 
 void TMainForm::setColleagueDatabase(DbConnection* db) {

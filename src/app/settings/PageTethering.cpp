@@ -125,12 +125,22 @@ void PageTethering::deleteColleague() {
     m_rights->select();
 }
 
+void PageTethering::showStatus(const QString& problem) {
+    LabTethStatus->setText(problem);
+    LabTethStatus->setVisible(!problem.isEmpty());
+}
+
 QWidget* PageTethering::connectionTab() {
     QWidget* tab = page("TSTethVerbindung");
     auto* layout = new QVBoxLayout(tab);
     QGroupBox* network = group(tab, "GBTethVerbindung", QStringLiteral("Verbindung"));
     auto* form = new QFormLayout(network);
     CBTethering = check(network, "CBTethering", QStringLiteral("Aktiv"));
+    LabTethStatus = label(network, QString());
+    LabTethStatus->setObjectName(QStringLiteral("LabTethStatus"));
+    LabTethStatus->setStyleSheet(QStringLiteral("color: #b00000;"));
+    LabTethStatus->setWordWrap(true);
+    LabTethStatus->hide();
     EdiTethGruppe = edit(network, "EdiTethGruppe");
     EdiTethPasswort = passwordEdit(network, "EdiTethPasswort");
     CBTethGruppe = combo(network, "CBTethGruppe", {PresetGroup});
@@ -153,6 +163,7 @@ QWidget* PageTethering::connectionTab() {
     EdiTethPeers = edit(network, "EdiTethPeers");
     EdiTethPeers->setPlaceholderText(QStringLiteral("Adressen, durch Komma getrennt"));
     form->addRow(CBTethering);
+    form->addRow(LabTethStatus);
     form->addRow(QStringLiteral("Gruppe:"), withPresets(network, EdiTethGruppe, CBTethGruppe));
     form->addRow(QStringLiteral("Passwort:"),
                  withPresets(network, EdiTethPasswort, CBTethPasswort));

@@ -34,9 +34,13 @@ public:
     void pageLeft() override;
     // Deletes the grid's current colleague after asking; rows come back only by pairing.
     void deleteColleague();
+    // Shows why the network does not run; empty: it runs (or is off).
+    void showStatus(const QString& problem);
 
     QTabWidget* PCTethering;
     QCheckBox* CBTethering;
+    // Why the network is not running although "Aktiv" is checked (hidden while there is none).
+    QLabel* LabTethStatus;
     QLineEdit* EdiTethGruppe;
     QLineEdit* EdiTethPasswort;
     QLineEdit* EdiTethName;

@@ -2,12 +2,13 @@
 
 #include "base/Error.h"
 #include "colleagues/peer/PeerBeacon.h"
+#include "colleagues/peer/PeerServer.h"
 
+#include <QDateTime>
 #include <QHostInfo>
 #include <QSslCipher>
 #include <QSslConfiguration>
 #include <QSslPreSharedKeyAuthenticator>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QTimer>
 #include <QUdpSocket>
@@ -16,7 +17,6 @@
 namespace qvn {
 
 namespace {
-const QByteArray PskIdentity = "quorvin";
 constexpr int DiscoveryRounds = 3;
 
 QSslConfiguration pskConfiguration() {
@@ -37,6 +37,13 @@ QSslConfiguration pskConfiguration() {
 
 QString newIdentifier() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QHostAddress firstIPv4(const QNetworkInterface& adapter) {
+    for (const QNetworkAddressEntry& entry : adapter.addressEntries())
+        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+            return entry.ip();
+    return {};
 }
 } // namespace
 
@@ -63,50 +70,73 @@ LanTethering::~LanTethering() {
 void LanTethering::setPassword(const QString& password) {
     m_password = password;
     m_keys.reset();
+    if (m_running || m_autoConnectWanted)
+        deriveKeys();
 }
 
 void LanTethering::setGroup(const QString& group) {
     m_group = group;
     m_keys.reset();
+    if (m_running || m_autoConnectWanted)
+        deriveKeys();
 }
 
-const PeerKeys& LanTethering::keys() {
-    if (!m_keys)
-        m_keys = PeerKeys::derive(m_group, m_password);
-    return *m_keys;
+void LanTethering::deriveKeys() {
+    if (m_password.isEmpty())
+        return;
+    const QString group = m_group;
+    const QString password = m_password;
+    PeerKeys::deriveLater(group, password).then(this, [this, group, password](PeerKeys keys) {
+        // a later change of group or password derives its own keys
+        if (group != m_group || password != m_password || m_keys)
+            return;
+        m_keys = keys;
+        if (m_autoConnectWanted)
+            beginAutoConnect();
+    });
 }
 
 void LanTethering::autoConnect() {
     m_unpairedByUser.clear();
+    if (m_password.isEmpty()) {
+        Q_EMIT error(NoPasswordText);
+        return;
+    }
+    m_autoConnectWanted = true;
+    if (m_keys)
+        beginAutoConnect();
+    else
+        deriveKeys();
+}
+
+void LanTethering::beginAutoConnect() {
     if (!m_running)
         startNetwork();
+    if (!m_running)
+        return;
     sendBeacon();
     m_discoveryEnd->start();
 }
 
 void LanTethering::startNetwork() {
-    keys();
-    m_server = new QSslServer(this);
-    m_server->setSslConfiguration(pskConfiguration());
-    m_server->setHandshakeTimeout(m_network.timing.silenceMs);
-    connect(m_server, &QSslServer::preSharedKeyAuthenticationRequired, this,
-            [this](QSslSocket*, QSslPreSharedKeyAuthenticator* auth) {
-                auth->setPreSharedKey(keys().channelKey);
-            });
-    connect(m_server, &QSslServer::pendingConnectionAvailable, this, &LanTethering::acceptPending);
-    connect(m_server, &QSslServer::errorOccurred, this,
-            [this](QSslSocket* socket, QAbstractSocket::SocketError socketError) {
-                if (socketError == QAbstractSocket::SslHandshakeFailedError)
-                    Q_EMIT authErrorFromRemote(socket->peerAddress().toString());
-            });
     const QList<QNetworkInterface> chosen = adapters();
-    const bool loopbackOnly =
-        chosen.size() == 1 && (chosen.first().flags() & QNetworkInterface::IsLoopBack);
-    const QHostAddress listenOn =
-        loopbackOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
+    QHostAddress listenOn(QHostAddress::AnyIPv4);
+    if (!m_network.adapter.isEmpty()) {
+        listenOn = chosen.isEmpty() ? QHostAddress() : firstIPv4(chosen.first());
+        if (listenOn.isNull()) {
+            Q_EMIT error(QStringLiteral("Der Netzwerkadapter \"%1\" ist nicht vorhanden oder hat "
+                                        "keine IPv4-Adresse.")
+                             .arg(m_network.adapter));
+            return;
+        }
+    }
+    m_server = new PeerServer(pskConfiguration(), this);
+    connect(m_server, &PeerServer::handshakeStarting, this, &LanTethering::accept);
     if (!m_server->listen(listenOn, 0))
         Q_EMIT error(m_server->errorString());
 
+    const bool loopbackOnly =
+        chosen.size() == 1 && (chosen.first().flags() & QNetworkInterface::IsLoopBack);
     m_discovery = new QUdpSocket(this);
     if (!m_discovery->bind(QHostAddress::AnyIPv4, m_network.port,
                            QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
@@ -131,12 +161,7 @@ QList<QNetworkInterface> LanTethering::adapters() const {
                 result << adapter;
             continue;
         }
-        const bool hasIPv4 =
-            std::any_of(adapter.addressEntries().cbegin(), adapter.addressEntries().cend(),
-                        [](const QNetworkAddressEntry& entry) {
-                            return entry.ip().protocol() == QAbstractSocket::IPv4Protocol;
-                        });
-        if (hasIPv4 && (flags & QNetworkInterface::IsUp) &&
+        if (!firstIPv4(adapter).isNull() && (flags & QNetworkInterface::IsUp) &&
             (flags & QNetworkInterface::IsRunning) && (flags & QNetworkInterface::CanMulticast) &&
             !(flags & QNetworkInterface::IsLoopBack))
             result << adapter;
@@ -148,14 +173,26 @@ quint16 LanTethering::channelPort() const {
     return m_server ? m_server->serverPort() : 0;
 }
 
+QHostAddress LanTethering::channelAddress() const {
+    return m_server && m_server->isListening() ? m_server->serverAddress() : QHostAddress();
+}
+
 void LanTethering::sendBeacon() {
-    if (!m_running || !m_server->isListening())
+    if (!m_running || !m_keys || !m_server->isListening())
         return;
-    const QByteArray datagram = PeerBeacon{m_own.identifier, channelPort()}.encode(keys());
+    // Each adapter's beacon names the address of ours the receivers can reach.
+    const QHostAddress listening = m_server->serverAddress();
+    const bool everywhere = listening == QHostAddress(QHostAddress::AnyIPv4);
     for (const QNetworkInterface& adapter : adapters()) {
+        const QHostAddress address = everywhere ? firstIPv4(adapter) : listening;
+        const QByteArray datagram =
+            PeerBeacon::now(m_own.identifier, address, channelPort()).encode(*m_keys);
         m_discovery->setMulticastInterface(adapter);
         m_discovery->writeDatagram(datagram, m_network.multicastGroup, m_network.port);
     }
+    // A static peer takes the address the beacon came from when it names none.
+    const QByteArray datagram =
+        PeerBeacon::now(m_own.identifier, listening, channelPort()).encode(*m_keys);
     for (const QString& peer : std::as_const(m_network.staticPeers))
         m_discovery->writeDatagram(datagram, QHostAddress(peer), m_network.port);
 }
@@ -163,16 +200,16 @@ void LanTethering::sendBeacon() {
 void LanTethering::readBeacons() {
     while (m_discovery->hasPendingDatagrams()) {
         QHostAddress sender;
-        QByteArray datagram(int(m_discovery->pendingDatagramSize()), Qt::Uninitialized);
+        QByteArray datagram(PeerBeacon::Size + 1, Qt::Uninitialized);
         const qint64 size = m_discovery->readDatagram(datagram.data(), datagram.size(), &sender);
-        if (size > 0)
+        if (size > 0 && m_keys)
             beaconFrom(datagram.left(size), sender);
     }
 }
 
 void LanTethering::beaconFrom(const QByteArray& datagram, const QHostAddress& sender) {
     PeerBeacon beacon;
-    switch (PeerBeacon::decode(datagram, keys(), beacon)) {
+    switch (PeerBeacon::decode(datagram, *m_keys, beacon)) {
     case PeerBeacon::Check::OtherGroup:
     case PeerBeacon::Check::Malformed:
         return;
@@ -186,47 +223,81 @@ void LanTethering::beaconFrom(const QByteArray& datagram, const QHostAddress& se
     case PeerBeacon::Check::Valid:
         break;
     }
-    if (beacon.identifier == m_own.identifier)
+    if (beacon.identifier == m_own.identifier ||
+        !m_replays.accept(beacon, QDateTime::currentMSecsSinceEpoch()))
         return;
+    const QHostAddress address =
+        beacon.address == QHostAddress(QHostAddress::AnyIPv4) ? sender : beacon.address;
     if (!m_seen.contains(beacon.identifier)) {
-        const ManagerInfo found{beacon.identifier, sender.toString(), {}};
+        const ManagerInfo found{beacon.identifier, address.toString(), {}};
         m_seen.insert(beacon.identifier, found);
         Q_EMIT newManager(found);
     }
     // The smaller identifier connects; the other waits for it.
     if (m_own.identifier < beacon.identifier)
-        connectTo(beacon.identifier, sender, beacon.port);
+        connectTo(beacon.identifier, address, beacon.port);
 }
 
 void LanTethering::connectTo(const QString& identifier, const QHostAddress& address, quint16 port) {
     if (m_channels.contains(identifier) || m_connecting.contains(identifier) ||
         m_unpairedByUser.contains(identifier))
         return;
+    if (m_connecting.size() >= MaxConnecting) {
+        m_waiting.insert(identifier, {address, port});
+        return;
+    }
+    m_waiting.remove(identifier);
     m_connecting.insert(identifier);
     auto* socket = new QSslSocket;
     socket->setSslConfiguration(pskConfiguration());
+    const QByteArray identity = pskIdentityOf(m_own.identifier);
     connect(socket, &QSslSocket::preSharedKeyAuthenticationRequired, this,
-            [this](QSslPreSharedKeyAuthenticator* auth) {
-                auth->setIdentity(PskIdentity);
-                auth->setPreSharedKey(keys().channelKey);
+            [this, identity](QSslPreSharedKeyAuthenticator* auth) {
+                auth->setIdentity(identity);
+                if (m_keys)
+                    auth->setPreSharedKey(m_keys->channelKeyFor(identity));
             });
-    auto* channel = new PeerChannel(socket, true, m_own, m_ownProfile, m_network.timing, this);
+    auto* channel =
+        new PeerChannel(socket, true, identifier, m_own, m_ownProfile, m_network.timing, this);
     connect(channel, &PeerChannel::handshakeFailed, this, [this, identifier] {
         m_connecting.remove(identifier);
         Q_EMIT authErrorFromLocal(identifier);
     });
-    connect(channel, &QObject::destroyed, this,
-            [this, identifier] { m_connecting.remove(identifier); });
+    connect(channel, &QObject::destroyed, this, [this, identifier] {
+        m_connecting.remove(identifier);
+        connectWaiting();
+    });
     adopt(channel);
     socket->connectToHostEncrypted(address.toString(), port);
 }
 
-void LanTethering::acceptPending() {
-    while (auto* socket = qobject_cast<QSslSocket*>(m_server->nextPendingConnection())) {
-        auto* channel = new PeerChannel(socket, false, m_own, m_ownProfile, m_network.timing, this);
-        adopt(channel);
-        channel->start();
+void LanTethering::connectWaiting() {
+    while (m_running && m_connecting.size() < MaxConnecting && !m_waiting.isEmpty()) {
+        const auto next = m_waiting.constBegin();
+        const QString identifier = next.key();
+        const Waiting waiting = next.value();
+        m_waiting.erase(next);
+        connectTo(identifier, waiting.address, waiting.port);
     }
+}
+
+// The connector names itself by its PSK identity; its key for that identity proves the group
+// password, and its hello must then come from the same identifier.
+void LanTethering::accept(QSslSocket* socket) {
+    auto* channel =
+        new PeerChannel(socket, false, QString(), m_own, m_ownProfile, m_network.timing, this);
+    connect(socket, &QSslSocket::preSharedKeyAuthenticationRequired, channel,
+            [this, channel](QSslPreSharedKeyAuthenticator* auth) {
+                const QString remote = identifierOfPsk(auth->identity());
+                if (remote.isEmpty() || !m_keys)
+                    return; // no key: the handshake fails
+                channel->expect(remote);
+                auth->setPreSharedKey(m_keys->channelKeyFor(auth->identity()));
+            });
+    const QString address = socket->peerAddress().toString();
+    connect(channel, &PeerChannel::handshakeFailed, this,
+            [this, address] { Q_EMIT authErrorFromRemote(address); });
+    adopt(channel);
 }
 
 void LanTethering::adopt(PeerChannel* channel) {
@@ -241,7 +312,8 @@ void LanTethering::adopt(PeerChannel* channel) {
 
 void LanTethering::channelPaired(PeerChannel* channel) {
     const ManagerInfo remote = channel->remote();
-    m_connecting.remove(remote.identifier);
+    if (m_connecting.remove(remote.identifier))
+        connectWaiting();
     if (m_unpairedByUser.contains(remote.identifier)) {
         channel->close(PeerChannel::End::Unpaired);
         return;
@@ -330,9 +402,11 @@ void LanTethering::reportDiscovery() {
 }
 
 void LanTethering::shutdown() {
+    m_autoConnectWanted = false;
     if (!m_running)
         return;
     m_running = false;
+    m_waiting.clear();
     m_beaconTimer->stop();
     m_discoveryEnd->stop();
     const QList<PeerChannel*> channels = m_channels.values();

@@ -2,6 +2,7 @@
 
 #include "colleagues/peer/PeerChannel.h"
 #include "colleagues/peer/PeerKeys.h"
+#include "colleagues/peer/PeerReplayGuard.h"
 #include "colleagues/peer/TetheringService.h"
 
 #include <QHash>
@@ -10,12 +11,13 @@
 #include <QSet>
 #include <QStringList>
 
-class QSslServer;
 class QSslSocket;
 class QTimer;
 class QUdpSocket;
 
 namespace qvn {
+
+class PeerServer;
 
 // Where the peer service looks for its group.
 struct PeerNetwork {
@@ -31,8 +33,11 @@ struct PeerNetwork {
 
 // The program's own tethering service: UDP multicast beacons (plus unicast beacons to the
 // static peers) find the managers of the group; the manager with the smaller identifier opens
-// a TLS 1.2 channel with the group's pre-shared key to the other one, so two managers never
-// keep two channels. A wrong password fails the beacon check or the handshake and never pairs.
+// a TLS 1.2 channel with the group's pre-shared key to the address its beacon names, so two
+// managers never keep two channels. A wrong password fails the beacon check or the handshake
+// and never pairs; a beacon played back is ignored, and one that names somebody else's address
+// fails the hello. Without a password nothing starts: everybody could derive the key of "".
+// The group keys are derived on a worker thread; until they are there, nothing is sent.
 class LanTethering : public TetheringService {
     Q_OBJECT
 public:
@@ -55,22 +60,31 @@ public:
 
     // The channel server's port (0 before autoConnect()).
     quint16 channelPort() const;
+    // The address the channel server listens on (null before it listens).
+    QHostAddress channelAddress() const;
     // Says goodbye to every paired manager and stops discovery.
     void shutdown();
 
+    // Handshakes of ours at a time: each costs the event loop a little, and fifty at once add up.
+    static constexpr int MaxConnecting = 4;
+    static inline const QString NoPasswordText =
+        QStringLiteral("Das Tethering startet nicht: Es ist kein Gruppen-Passwort eingetragen.");
+
 private:
+    void deriveKeys();
+    void beginAutoConnect();
     void startNetwork();
     QList<QNetworkInterface> adapters() const;
     void sendBeacon();
     void readBeacons();
     void beaconFrom(const QByteArray& datagram, const QHostAddress& sender);
     void connectTo(const QString& identifier, const QHostAddress& address, quint16 port);
-    void acceptPending();
+    void connectWaiting();
+    void accept(QSslSocket* socket);
     void adopt(PeerChannel* channel);
     void channelPaired(PeerChannel* channel);
     void channelEnded(PeerChannel* channel, PeerChannel::End reason);
     void reportDiscovery();
-    const PeerKeys& keys();
 
     PeerNetwork m_network;
     ManagerInfo m_own;
@@ -78,14 +92,22 @@ private:
     QString m_group;
     QString m_password;
     std::optional<PeerKeys> m_keys;
+    bool m_autoConnectWanted = false;
+    PeerReplayGuard m_replays;
     QUdpSocket* m_discovery = nullptr;
-    QSslServer* m_server = nullptr;
+    PeerServer* m_server = nullptr;
     QTimer* m_beaconTimer;
     QTimer* m_discoveryEnd;
     // Paired channels by manager identifier, in pairing order.
     QHash<QString, PeerChannel*> m_channels;
     QStringList m_pairingOrder;
     QSet<QString> m_connecting;
+    // Managers whose beacon came while MaxConnecting handshakes of ours were running.
+    struct Waiting {
+        QHostAddress address;
+        quint16 port;
+    };
+    QHash<QString, Waiting> m_waiting;
     QSet<QString> m_unpairedByUser;
     QSet<QString> m_removedProfiles;
     QHash<QString, ManagerInfo> m_seen;

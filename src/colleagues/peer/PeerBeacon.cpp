@@ -2,55 +2,83 @@
 
 #include "colleagues/peer/PeerKeys.h"
 
-#include <QCborMap>
-#include <QCborValue>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QUuid>
+#include <QtEndian>
 
 namespace qvn {
 
 namespace {
-const QString Magic = QStringLiteral("QVN-TETH-1");
+// magic, version, group tag, identifier, IPv4 address, port, time, nonce, then the MAC over
+// everything before it
+const QByteArray Magic = QByteArrayLiteral("QVNB\x02");
+constexpr qsizetype TagSize = 16;
+constexpr qsizetype UuidSize = 16;
+constexpr qsizetype MacSize = 32;
+constexpr qsizetype TagAt = 5;
+constexpr qsizetype UuidAt = TagAt + TagSize;
+constexpr qsizetype AddressAt = UuidAt + UuidSize;
+constexpr qsizetype PortAt = AddressAt + 4;
+constexpr qsizetype TimeAt = PortAt + 2;
+constexpr qsizetype NonceAt = TimeAt + 8;
+constexpr qsizetype MacAt = NonceAt + PeerBeacon::NonceSize;
+static_assert(MacAt + MacSize == PeerBeacon::Size);
 
-QCborMap fields(const PeerBeacon& beacon, const QByteArray& groupTag) {
-    QCborMap map;
-    map.insert(QStringLiteral("m"), Magic);
-    map.insert(QStringLiteral("id"), beacon.identifier);
-    map.insert(QStringLiteral("p"), beacon.port);
-    map.insert(QStringLiteral("g"), groupTag);
-    return map;
+template <class T> void put(QByteArray& bytes, qsizetype at, T value) {
+    qToBigEndian(value, bytes.data() + at);
+}
+template <class T> T get(const QByteArray& bytes, qsizetype at) {
+    return qFromBigEndian<T>(bytes.constData() + at);
+}
+
+// Compares in time independent of where the first difference is.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
 }
 } // namespace
 
+PeerBeacon PeerBeacon::now(const QString& identifier, const QHostAddress& address, quint16 port) {
+    QByteArray nonce(NonceSize, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(nonce.begin(), nonce.end());
+    return {identifier, address, port, QDateTime::currentMSecsSinceEpoch(), nonce};
+}
+
 QByteArray PeerBeacon::encode(const PeerKeys& keys) const {
-    QCborMap map = fields(*this, keys.groupTag);
-    const QByteArray mac = hmacSha256(keys.beaconKey, map.toCborValue().toCbor());
-    QCborMap signedMap;
-    signedMap.insert(QStringLiteral("b"), map);
-    signedMap.insert(QStringLiteral("mac"), mac);
-    return signedMap.toCborValue().toCbor();
+    QByteArray bytes(MacAt, '\0');
+    bytes.replace(0, Magic.size(), Magic);
+    bytes.replace(TagAt, TagSize, keys.groupTag.left(TagSize));
+    bytes.replace(UuidAt, UuidSize, QUuid::fromString(identifier).toRfc4122());
+    put(bytes, AddressAt, quint32(address.toIPv4Address()));
+    put(bytes, PortAt, port);
+    put(bytes, TimeAt, sentMs);
+    bytes.replace(NonceAt, NonceSize, nonce.left(NonceSize));
+    return bytes + hmacSha256(keys.beaconKey, bytes);
 }
 
 PeerBeacon::Check PeerBeacon::decode(const QByteArray& datagram, const PeerKeys& keys,
                                      PeerBeacon& beacon) {
-    const QCborValue value = QCborValue::fromCbor(datagram);
-    if (!value.isMap())
+    if (datagram.size() != Size || !datagram.startsWith(Magic))
         return Check::Malformed;
-    const QCborMap map = value[QStringLiteral("b")].toMap();
-    if (map.value(QStringLiteral("m")).toString() != Magic)
-        return Check::Malformed;
-    PeerBeacon candidate;
-    candidate.identifier = map.value(QStringLiteral("id")).toString();
-    const qint64 port = map.value(QStringLiteral("p")).toInteger();
-    if (candidate.identifier.isEmpty() || port <= 0 || port > 65535)
-        return Check::Malformed;
-    candidate.port = quint16(port);
-    if (map.value(QStringLiteral("g")).toByteArray() != keys.groupTag)
+    if (!sameBytes(datagram.mid(TagAt, TagSize), keys.groupTag))
         return Check::OtherGroup;
-    // Recomputed over our own encoding of the fields, so nothing unsigned slips through.
-    const QByteArray expected =
-        hmacSha256(keys.beaconKey, fields(candidate, keys.groupTag).toCborValue().toCbor());
-    if (value[QStringLiteral("mac")].toByteArray() != expected)
+    if (!sameBytes(datagram.mid(MacAt), hmacSha256(keys.beaconKey, datagram.left(MacAt))))
         return Check::WrongKey;
-    beacon = candidate;
+    // Authentic from here on; the values are still checked, a member may run a broken copy.
+    const QUuid uuid = QUuid::fromRfc4122(QByteArrayView(datagram.constData() + UuidAt, UuidSize));
+    const quint16 port = get<quint16>(datagram, PortAt);
+    if (uuid.isNull() || port == 0)
+        return Check::Malformed;
+    beacon.identifier = uuid.toString(QUuid::WithoutBraces).toUpper();
+    beacon.address = QHostAddress(get<quint32>(datagram, AddressAt));
+    beacon.port = port;
+    beacon.sentMs = get<qint64>(datagram, TimeAt);
+    beacon.nonce = datagram.mid(NonceAt, NonceSize);
     return Check::Valid;
 }
 

@@ -4,11 +4,17 @@
 
 #include <QSslSocket>
 #include <QTimer>
+#include <QUuid>
 
 namespace qvn {
 
 namespace {
 const QString Kind = QStringLiteral("k");
+const QByteArray PskPrefix = "QVN2 ";
+// An identity text or host name longer than this is no colleague's.
+constexpr qsizetype MaxNameSize = 256;
+// What a paired colleague that stopped reading may leave unsent before its channel is dropped.
+constexpr qint64 MaxUnsentBytes = 8 * PeerFrames::MaxFrameSize;
 
 QString endWord(PeerChannel::End reason) {
     return reason == PeerChannel::End::Unpaired ? QStringLiteral("unpair")
@@ -16,11 +22,29 @@ QString endWord(PeerChannel::End reason) {
 }
 } // namespace
 
-PeerChannel::PeerChannel(QSslSocket* socket, bool connector, const ManagerInfo& own,
-                         const QString& ownProfile, const PeerTiming& timing, QObject* parent)
+QByteArray pskIdentityOf(const QString& identifier) {
+    return PskPrefix + identifier.toLatin1();
+}
+
+QString identifierOfPsk(const QByteArray& pskIdentity) {
+    if (!pskIdentity.startsWith(PskPrefix))
+        return {};
+    const QString identifier = QString::fromLatin1(pskIdentity.mid(PskPrefix.size()));
+    return isPeerIdentifier(identifier) ? identifier : QString();
+}
+
+bool isPeerIdentifier(const QString& text) {
+    const QUuid uuid = QUuid::fromString(text);
+    return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces).toUpper() == text;
+}
+
+PeerChannel::PeerChannel(QSslSocket* socket, bool connector, const QString& expected,
+                         const ManagerInfo& own, const QString& ownProfile,
+                         const PeerTiming& timing, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
     , m_connector(connector)
+    , m_expected(expected)
     , m_own(own)
     , m_ownProfile(ownProfile)
     , m_timing(timing)
@@ -99,8 +123,13 @@ void PeerChannel::close(End reason) {
 }
 
 void PeerChannel::send(const QCborMap& frame) {
-    if (m_socket->isEncrypted())
-        m_socket->write(PeerFrames::encode(frame));
+    if (!m_socket->isEncrypted())
+        return;
+    if (m_socket->bytesToWrite() > MaxUnsentBytes) {
+        finish(End::Lost);
+        return;
+    }
+    m_socket->write(PeerFrames::encode(frame));
 }
 
 void PeerChannel::readFrames() {
@@ -128,7 +157,9 @@ void PeerChannel::handle(const QCborMap& frame) {
                     frame.value(QStringLiteral("name")).toString(),
                     frame.value(QStringLiteral("text")).toString()};
         m_remoteProfile = frame.value(QStringLiteral("profile")).toString();
-        if (m_remote.identifier.isEmpty() || m_remote.identifier == m_own.identifier) {
+        if (m_remote.identifier != m_expected || m_remote.identifier == m_own.identifier ||
+            !isPeerIdentifier(m_remote.identifier) || !isPeerIdentifier(m_remoteProfile) ||
+            m_remote.name.size() > MaxNameSize || m_remote.text.size() > MaxNameSize) {
             finish(End::ProtocolError);
             return;
         }

@@ -136,6 +136,29 @@ private Q_SLOTS:
         helper.waitForFinished(3000);
     }
 
+    void startsNeitherWithoutPasswordNorOnAnAdapterWithoutAddress() {
+        // Everybody can derive the key of the empty password: nothing may listen or beacon.
+        test::PeerRig rig;
+        auto open = rig.make(QStringLiteral("Berg, Anna - 11"), QString());
+        QSignalSpy openErrors(open.get(), &TetheringService::error);
+        open->autoConnect();
+        QCOMPARE(openErrors.size(), 1);
+        QCOMPARE(openErrors.first().at(0).toString(), LanTethering::NoPasswordText);
+        // An adapter that is named must be the one listened on, never every address.
+        PeerNetwork network = rig.network();
+        network.adapter = QStringLiteral("qvnpeers-none");
+        LanTethering nowhere(network);
+        nowhere.setGroup(rig.group);
+        nowhere.setPassword(QStringLiteral("Brisola"));
+        QSignalSpy nowhereErrors(&nowhere, &TetheringService::error);
+        nowhere.autoConnect();
+        QVERIFY(QTest::qWaitFor([&] { return nowhereErrors.size() == 1; }, 5000));
+        QVERIFY(nowhereErrors.first().at(0).toString().contains(QStringLiteral("qvnpeers-none")));
+        QTest::qWait(500);
+        QCOMPARE(open->channelPort(), quint16(0));
+        QCOMPARE(nowhere.channelPort(), quint16(0));
+    }
+
     void unpairedManagerStaysUnpairedUntilTheNextAutoConnect() {
         test::PeerRig rig;
         auto a = rig.start(QStringLiteral("Berg, Anna - 11"));
