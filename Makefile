@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench format clean install deb
+.PHONY: deps configure build run test test-asan bench format clean install deb
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,15 @@ run: build
 test: build
 	@scripts/check-layers
 	@scripts/run-tests $(BUILD)
+
+# Every test once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= build-asan
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQVN_SANITIZE=ON
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    scripts/run-tests $(ASAN_BUILD)
 
 # The program, its launcher, icons and AppStream description below PREFIX (DESTDIR for staging).
 install: build

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "data/DbConnection.h"
 #include "phonebooks/ConnectionSecrets.h"
+#include "phonebooks/forms/ConnectionPasswords.h"
 #include "widgets/RadioGroup.h"
 
 #include <QCheckBox>
@@ -160,9 +161,7 @@ void ConnectionRows::remove() {
     m_model->removeRow(m_current);
     if (!m_model->submitAll())
         throw Error(m_model->lastError().text());
-    for (const auto& [field, edit] : m_passwords)
-        if (m_secrets)
-            m_secrets->write(ConnectionSecrets::keyOf(m_table, id, field), QString());
+    forgetPasswords(m_secrets, m_table, id);
     m_current = qMin(m_current, count() - 1);
     moveTo(m_current);
 }
