@@ -106,6 +106,17 @@ private Q_SLOTS:
         QVERIFY(prompts.shown.isEmpty());
     }
 
+    void nameTypedIntoANewGridRowSurvivesLeavingThePage() {
+        page->show();
+        page->GridLdap->NavAppend->click();
+        auto* editor = page->GridLdap->Grid->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClicks(editor, "Neu");
+        page->hide();
+        QCOMPARE(fixture->dm.DatabasePD().scalar("SELECT ConnectionName FROM QVNLdap").toString(),
+                 QString("Neu"));
+    }
+
     void deletingAConnectionOnTheGridTakesItsPasswords() {
         insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Erste"}});
         insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Zweite"}});

@@ -138,6 +138,8 @@ void ConnectionGrid::open() {
 }
 
 void ConnectionGrid::close() {
+    // moving off the edited cell writes what was typed into it before the rows go
+    Grid->setCurrentIndex(QModelIndex());
     Grid->setModel(nullptr);
     delete m_model;
     m_model = nullptr;
