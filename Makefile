@@ -22,11 +22,14 @@ run: build
 	    $(BUILD)/src/app/quorvin; \
 	fi
 
+# The sanitizer run adds some six minutes (its own build included) to the plain one.
 test: build
 	@scripts/check-layers
 	@scripts/run-tests $(BUILD)
+	@$(MAKE) --no-print-directory test-asan
 
-# Every test once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Leaks
+# are not checked: Qt keeps its caches until the process ends, and no test has a leak goal.
 ASAN_BUILD ?= build-asan
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQVN_SANITIZE=ON
