@@ -117,6 +117,18 @@ private Q_SLOTS:
                  QString("Neu"));
     }
 
+    // A form left open (hidden) while the data store re-opens its databases reads the new ones.
+    void formShownAgainAfterTheDatabasesReopenedReadsThem() {
+        insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Verzeichnis"}});
+        page->show();
+        ConnectionForm* form = openForm();
+        form->hide();
+        QVERIFY(fixture->open());
+        QCOMPARE(openForm(), form);
+        QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
+        QCOMPARE(form->DBEdiConnection->text(), QString("Verzeichnis"));
+    }
+
     void deletingAConnectionOnTheGridTakesItsPasswords() {
         insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Erste"}});
         insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Zweite"}});
