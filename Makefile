@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps configure build run test fuzz bench bench-hostile format clean install deb
+.PHONY: deps configure build run test test-asan fuzz bench bench-hostile format clean install deb
 
 deps:
 	@scripts/install-deps
@@ -24,10 +24,22 @@ run: build
 	    $(BUILD)/src/app/quorvin; \
 	fi
 
+# The sanitizer run adds some six minutes (its own build included) to the plain one.
 test: build
 	@scripts/check-layers
 	@scripts/run-tests $(BUILD)
 	@scripts/run-fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
+	@$(MAKE) --no-print-directory test-asan
+
+# Every test once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Leaks
+# are not checked: Qt keeps its caches until the process ends, and no test has a leak goal.
+ASAN_BUILD ?= build-asan
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQVN_SANITIZE=ON
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    scripts/run-tests $(ASAN_BUILD)
 
 # Every fuzz target for FUZZ_SECONDS on its seed corpus, in a clang build of its own (fuzz/README.md).
 fuzz: deps

@@ -2,6 +2,7 @@
 #include "app/CredentialSecrets.h"
 #include "app/CredentialStore.h"
 #include "app/DataStoreBridge.h"
+#include "app/SelfCheck.h"
 #include "app/SingleInstance.h"
 #include "app/UnixSignals.h"
 #include "app/mainform/TMainForm.h"
@@ -142,9 +143,13 @@ int main(int argc, char* argv[]) {
         UnixSignals signals;
         QObject::connect(&signals, &UnixSignals::terminationRequested, &mainForm, &TMainForm::quit);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, &TMainForm::quit);
-        // Ends every running event loop, also those of boxes and waits, so their handlers return.
-        QObject::connect(&mainForm, &TMainForm::quitRequested, &app,
-                         [] { QCoreApplication::exit(0); });
+        // Ends every running event loop, also those of boxes and waits, so their handlers return;
+        // from then on no box opens (nothing would answer it): they go to stderr.
+        QObject::connect(&mainForm, &TMainForm::quitRequested, &app, [] {
+            setPrompter(nullptr);
+            QCoreApplication::exit(0);
+        });
+        SelfCheck::startIfAsked(mainForm, callWindow, dataModule);
         mainForm.creationEvent();
         // A termination request can arrive while a start-up box is still open, before the event
         // loop runs: then the program ends without running it.

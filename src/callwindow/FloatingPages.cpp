@@ -9,8 +9,9 @@ namespace qvn {
 
 FloatingPages::FloatingPages(QTabWidget* pages)
     : QObject(pages)
-    , m_pages(pages) {
-    pages->tabBar()->installEventFilter(this);
+    , m_pages(pages)
+    , m_tabBar(pages->tabBar()) {
+    m_tabBar->installEventFilter(this);
 }
 
 void FloatingPages::allow(QWidget* page) {
@@ -44,7 +45,8 @@ void FloatingPages::dock(QWidget* page) {
 }
 
 bool FloatingPages::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_pages->tabBar())
+    // the bar's own destruction still sends events, after its tab widget has gone
+    if (watched != m_tabBar)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -30,6 +30,7 @@ private:
     QWidget* floatablePageAt(const QPoint& pos) const;
 
     QTabWidget* m_pages;
+    QObject* m_tabBar;
     QList<QPointer<QWidget>> m_floatable;
     QPointer<QWidget> m_pressed; // the floatable page whose tab the left button went down on
     QPoint m_pressPos;

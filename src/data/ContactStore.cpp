@@ -69,7 +69,9 @@ bool ContactStore::exists(int id) const {
 }
 
 int ContactStore::textSize(const QString& field) {
-    const FieldDef* def = schema::kontakte().field(field);
+    // the table's description is a temporary: the field is read while it lives
+    const TableDef contacts = schema::kontakte();
+    const FieldDef* def = contacts.field(field);
     return def && def->type == FieldType::String ? def->size : 0;
 }
 

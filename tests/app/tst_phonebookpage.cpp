@@ -34,25 +34,41 @@ class TstPhonebookPage : public QObject {
     PhonebookServers servers = PhonebookServers::fromEnvironment();
 
 private Q_SLOTS:
+    // In the program's order: the page is attached before the data store's log-in opens the
+    // databases.
     void init() {
         page.reset();
         fixture = std::make_unique<DataModuleFixture>();
-        QVERIFY(fixture->open());
         page = std::make_unique<PagePhonebook>();
         page->attach(fixture->dm, &secrets);
+        QVERIFY(fixture->open());
         prompts.clear();
+        secrets.stored.clear();
+    }
+
+    // Opens the settings form of the page's current tab.
+    ConnectionForm* openForm() {
+        page->showProperties();
+        QWidget* current = page->PCPhonebook->currentWidget();
+        return current == page->GridLdap      ? static_cast<ConnectionForm*>(page->ldapForm())
+               : current == page->GridOutlook ? static_cast<ConnectionForm*>(page->outlookForm())
+                                              : page->dbsForm();
     }
 
     void cleanup() { page.reset(); }
 
     void deletingAProfileAsksAndTakesItsContacts_data() {
+        QTest::addColumn<bool>("inForm");
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<int>("profilesLeft");
         QTest::addColumn<int>("contactsLeft");
-        QTest::newRow("yes") << Answer::Yes << 0 << 1;
-        QTest::newRow("no") << Answer::No << 1 << 2;
+        QTest::newRow("grid, yes") << false << Answer::Yes << 0 << 1;
+        QTest::newRow("grid, no") << false << Answer::No << 1 << 2;
+        QTest::newRow("form's \"-\", yes") << true << Answer::Yes << 0 << 1;
+        QTest::newRow("form's \"-\", no") << true << Answer::No << 1 << 2;
     }
     void deletingAProfileAsksAndTakesItsContacts() {
+        QFETCH(bool, inForm);
         QFETCH(Answer, answer);
         insertConnection(fixture->dm.DatabasePD(), "QVNOutlook", {{"ConnectionName", "Buch"}});
         fixture->dm.Database().exec(
@@ -62,7 +78,10 @@ private Q_SLOTS:
         page->PCPhonebook->setCurrentWidget(page->GridOutlook);
         page->GridOutlook->Grid->setCurrentIndex(page->GridOutlook->model()->index(0, 2));
         prompts.answerNext(QVariant::fromValue(answer));
-        page->GridOutlook->NavDelete->click();
+        if (inForm)
+            openForm()->findChild<QToolButton*>("NavDelete")->click();
+        else
+            page->GridOutlook->NavDelete->click();
         QCOMPARE(prompts.texts(),
                  QStringList{"Hiermit werden auch die zu diesem Profil gehörenden Kontakte "
                              "gelöscht!\nMöchten Sie dennoch fortfahren?"});
@@ -72,14 +91,80 @@ private Q_SLOTS:
               "contactsLeft");
     }
 
+    // The data store re-opens its databases (a new data folder): the grids read the new ones.
     void gridsCloseWithThePageAndReopen() {
         insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Verzeichnis"}});
         page->show();
         QCOMPARE(page->GridLdap->model()->rowCount(), 1);
         page->hide();
-        QCOMPARE(page->GridLdap->model()->rowCount(), 0);
+        QVERIFY(!page->GridLdap->model());
+        QVERIFY(fixture->open());
         page->show();
         QCOMPARE(page->GridLdap->model()->rowCount(), 1);
+        QVERIFY(!page->GridLdap->Grid->isColumnHidden(
+            page->GridLdap->model()->fieldIndex("ConnectionName")));
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
+    void nameTypedIntoANewGridRowSurvivesLeavingThePage() {
+        page->show();
+        page->GridLdap->NavAppend->click();
+        auto* editor = page->GridLdap->Grid->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClicks(editor, "Neu");
+        page->hide();
+        QCOMPARE(fixture->dm.DatabasePD().scalar("SELECT ConnectionName FROM QVNLdap").toString(),
+                 QString("Neu"));
+    }
+
+    // A form left open (hidden) while the data store re-opens its databases reads the new ones.
+    void formShownAgainAfterTheDatabasesReopenedReadsThem() {
+        insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Verzeichnis"}});
+        page->show();
+        ConnectionForm* form = openForm();
+        form->hide();
+        QVERIFY(fixture->open());
+        QCOMPARE(openForm(), form);
+        QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
+        QCOMPARE(form->DBEdiConnection->text(), QString("Verzeichnis"));
+    }
+
+    void deletingAConnectionOnTheGridTakesItsPasswords() {
+        insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Erste"}});
+        insertConnection(fixture->dm.DatabasePD(), "QVNLdap", {{"ConnectionName", "Zweite"}});
+        secrets.stored = {{"QVNLdap/1/Passwort", "a"},
+                          {"QVNLdap/1/FwPasswort", "b"},
+                          {"QVNLdap/1/SSLCertStorePassword", "c"},
+                          {"QVNLdap/2/Passwort", "bleibt"}};
+        page->show();
+        page->GridLdap->Grid->setCurrentIndex(page->GridLdap->model()->index(0, 2));
+        prompts.answerNext(QVariant::fromValue(Answer::Yes));
+        page->GridLdap->NavDelete->click();
+        QCOMPARE(fixture->dm.DatabasePD().scalar("SELECT count(*) FROM QVNLdap").toInt(), 1);
+        QCOMPARE(secrets.stored, (QHash<QString, QString>{{"QVNLdap/2/Passwort", "bleibt"}}));
+    }
+
+    void newRowOfAFormClosedUnsavedLeavesNothing_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("LDAP") << "QVNLdap";
+        QTest::newRow("address book") << "QVNOutlook";
+        QTest::newRow("database") << "QVNDbs";
+    }
+    void newRowOfAFormClosedUnsavedLeavesNothing() {
+        QFETCH(QString, table);
+        insertConnection(fixture->dm.DatabasePD(), table, {{"ConnectionName", "Erste"}});
+        page->show();
+        page->PCPhonebook->setCurrentWidget(
+            page->findChild<ConnectionGrid*>(QString(table).replace("QVN", "TS")));
+        ConnectionForm* form = openForm();
+        form->findChild<QToolButton*>("NavInsert")->click();
+        QCOMPARE(form->rows().count(), 2);
+        form->close(); // the title bar's close button
+        QCOMPARE(fixture->dm.DatabasePD().scalar("SELECT count(*) FROM " + table).toInt(), 1);
+        QCOMPARE(page->findChild<ConnectionGrid*>(QString(table).replace("QVN", "TS"))
+                     ->model()
+                     ->rowCount(),
+                 1);
     }
 
     void ldapFormKeepsPasswordsOutOfTheTable() {

@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -258,6 +259,10 @@ void TstSingleInstance::sigtermWhileABoxIsOpenEndsOrderly() {
 
 void TstSingleInstance::thousandHandOversWithoutDigitsKeepTheProgramSmall() {
     storeTapiDevice();
+    // In the sanitizer build freed memory waits in a quarantine and would count as growth.
+    const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", asanOptions + ":quarantine_size_mb=0");
+    const auto restore = qScopeGuard([&asanOptions] { qputenv("ASAN_OPTIONS", asanOptions); });
     QProcess program;
     startQuorvin(program);
     QCOMPARE(SingleInstance::handOver(NoDigits), QString());

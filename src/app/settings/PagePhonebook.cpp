@@ -23,6 +23,10 @@ PagePhonebook::PagePhonebook(QWidget* parent)
 }
 
 PagePhonebook::~PagePhonebook() {
+    // the page is going: a closing form must not reopen its grids
+    for (QObject* form : std::initializer_list<QObject*>{m_ldapForm, m_outlookForm, m_dbsForm})
+        if (form)
+            disconnect(form, nullptr, this, nullptr);
     delete m_ldapForm;
     delete m_outlookForm;
     delete m_dbsForm;
@@ -43,12 +47,13 @@ void PagePhonebook::attach(TDMDbIsam& dataModule, ConnectionSecrets* secrets) {
     PCPhonebook->addTab(GridDbs, QStringLiteral("DBS"));
     GridOutlook->setNameEditableOnlyWhenNew(true);
     GridOutlook->confirmDelete = [this](int row) {
-        return confirmProfileDeletion(row);
+        return confirmProfileDeletion(GridOutlook->model()->record(row));
     };
     GridOutlook->afterDelete = [this] {
         m_data->DeleteOutlookProfileContacts();
     };
     for (ConnectionGrid* grid : {GridLdap, GridOutlook, GridDbs}) {
+        grid->setSecrets(secrets);
         connect(grid, &ConnectionGrid::propertiesRequested, this, &PagePhonebook::showProperties);
         connect(grid->Grid, &QTableView::doubleClicked, this, &PagePhonebook::showProperties);
     }
@@ -56,9 +61,8 @@ void PagePhonebook::attach(TDMDbIsam& dataModule, ConnectionSecrets* secrets) {
         openTables();
 }
 
-bool PagePhonebook::confirmProfileDeletion(int row) {
-    const QString name =
-        GridOutlook->model()->record(row).value(QStringLiteral("ConnectionName")).toString();
+bool PagePhonebook::confirmProfileDeletion(const QSqlRecord& profile) {
+    const QString name = profile.value(QStringLiteral("ConnectionName")).toString();
     if (!confirm(QStringLiteral("Hiermit werden auch die zu diesem Profil gehörenden Kontakte "
                                 "gelöscht!\nMöchten Sie dennoch fortfahren?"))) {
         m_data->DeletedOutlookProfile.clear();
@@ -119,7 +123,14 @@ void PagePhonebook::showProperties() {
             });
         else if (current == GridOutlook)
             showForm(m_outlookForm, GridOutlook, [this] {
-                return new TDFOutlookKfg(m_data->DatabasePD(), m_data->Database(), m_secrets);
+                auto* form = new TDFOutlookKfg(m_data->DatabasePD(), m_data->Database(), m_secrets);
+                form->confirmRemove = [this](const QSqlRecord& profile) {
+                    return confirmProfileDeletion(profile);
+                };
+                form->afterRemove = [this] {
+                    m_data->DeleteOutlookProfileContacts();
+                };
+                return form;
             });
         else if (current == GridDbs)
             showForm(m_dbsForm, GridDbs, [this] {

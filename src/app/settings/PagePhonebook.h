@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QSqlRecord;
 class QTabWidget;
 
 namespace qvn {
@@ -52,7 +53,8 @@ protected:
 
 private:
     void openTables();
-    bool confirmProfileDeletion(int row);
+    // Asks before an address-book profile and its contacts are deleted.
+    bool confirmProfileDeletion(const QSqlRecord& profile);
     // Shows `form` (made by `make` on first use) on the grid's current row.
     template <class Form, class Make>
     void showForm(QPointer<Form>& form, ConnectionGrid* grid, Make make);

@@ -39,9 +39,15 @@ ConnectionForm::ConnectionForm(DbConnection& programData, const QString& table,
         [this] { m_rows->moveTo(m_rows->count() - 1); });
     nav("NavInsert", QStringLiteral("+"), QStringLiteral("Datensatz einfügen"),
         [this] { m_rows->insert(); });
+    confirmRemove = [](const QSqlRecord&) {
+        return confirm(QStringLiteral("Datensatz löschen?"));
+    };
     nav("NavDelete", QStringLiteral("-"), QStringLiteral("Datensatz löschen"), [this] {
-        if (confirm(QStringLiteral("Datensatz löschen?")))
-            m_rows->remove();
+        if (m_rows->current() < 0 || !confirmRemove(m_rows->record()))
+            return;
+        m_rows->remove();
+        if (afterRemove)
+            afterRemove();
     });
     nav("NavPost", QStringLiteral("✓"), QStringLiteral("Speichern"), [this] { m_rows->post(); });
     nav("NavCancel", QStringLiteral("✗"), QStringLiteral("Abbrechen"),
@@ -97,6 +103,9 @@ void ConnectionForm::navigate(const std::function<void()>& action) {
 }
 
 void ConnectionForm::closeEvent(QCloseEvent* event) {
+    // a row made by "+" and never saved would stay behind empty and without a name
+    if (m_rows->isInserting())
+        guarded([this] { m_rows->cancel(); });
     closeCheckWindow();
     QDialog::closeEvent(event);
 }

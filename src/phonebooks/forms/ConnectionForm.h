@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QSqlRecord>
+#include <functional>
 
 class QHBoxLayout;
 class QLineEdit;
@@ -15,8 +17,8 @@ class DbConnection;
 
 // What the settings forms of the three phonebook kinds share: the record navigator on the
 // connection table, "Connection Name:", the page control and "Prüfen", "OK", "Abbrechen".
-// "OK" saves a pending edit and closes, "Abbrechen" drops it and closes; closing first closes
-// the check window.
+// "OK" saves a pending edit and closes, "Abbrechen" drops it and closes; closing first drops a
+// new row never saved and closes the check window.
 class ConnectionForm : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +26,10 @@ public:
                    const QString& caption, QWidget* parent = nullptr);
 
     ConnectionRows& rows() { return *m_rows; }
+    // Asked before "-" deletes the current row; false keeps it. Default: "Datensatz löschen?".
+    std::function<bool(const QSqlRecord& row)> confirmRemove;
+    // Runs after "-" deleted a row.
+    std::function<void()> afterRemove;
     // Opens the connection table; "Datei <table>.dat konnte nicht geöffnet werden!" otherwise.
     bool openTable();
 

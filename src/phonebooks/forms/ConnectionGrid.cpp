@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/DbConnection.h"
+#include "phonebooks/forms/ConnectionPasswords.h"
 #include "phonebooks/forms/ToolButton.h"
 
 #include <QAction>
@@ -75,16 +76,12 @@ private:
 
 ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, bool booleanActive,
                                QWidget* parent)
-    : QWidget(parent) {
-    auto* model =
-        new GridModel(this, programData.database(), booleanActive, m_nameOnlyNew, m_newRow);
-    m_model = model;
-    m_table = table;
-    m_model->setTable(table);
-    m_model->setEditStrategy(QSqlTableModel::OnFieldChange);
+    : QWidget(parent)
+    , m_db(programData)
+    , m_table(table)
+    , m_booleanActive(booleanActive) {
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid") + table);
-    Grid->setModel(m_model);
     Grid->verticalHeader()->hide();
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -102,7 +99,10 @@ ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, 
                            QStringLiteral("Datensatz löschen"));
     connect(NavInsert, &QToolButton::clicked, this,
             [this] { insertRow(qMax(0, Grid->currentIndex().row())); });
-    connect(NavAppend, &QToolButton::clicked, this, [this] { insertRow(m_model->rowCount()); });
+    connect(NavAppend, &QToolButton::clicked, this, [this] {
+        if (m_model)
+            insertRow(m_model->rowCount());
+    });
     connect(NavDelete, &QToolButton::clicked, this, [this] { guarded([this] { deleteRow(); }); });
     confirmDelete = [](int) {
         return confirm(QStringLiteral("Datensatz löschen?"));
@@ -117,8 +117,14 @@ ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, 
     layout->addLayout(navigator);
 }
 
+// The data store closes and re-opens its databases (a new data folder, a new log-in): each visit
+// builds the model on the connection that is open now, not on the one open when the grid was made.
 void ConnectionGrid::open() {
+    close();
+    m_model = new GridModel(this, m_db.database(), m_booleanActive, m_nameOnlyNew, m_newRow);
     m_model->setTable(m_table);
+    m_model->setEditStrategy(QSqlTableModel::OnFieldChange);
+    Grid->setModel(m_model);
     if (!m_model->select())
         throw Error(engineErrorText(m_model->lastError()));
     const QStringList shown{QStringLiteral("Aktiv"), QStringLiteral("ID"),
@@ -132,10 +138,17 @@ void ConnectionGrid::open() {
 }
 
 void ConnectionGrid::close() {
-    m_model->clear();
+    // moving off the edited cell writes what was typed into it before the rows go
+    Grid->setCurrentIndex(QModelIndex());
+    Grid->setModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
+    m_newRow = -1;
 }
 
 void ConnectionGrid::insertRow(int at) {
+    if (!m_model)
+        return;
     m_model->insertRow(at);
     m_newRow = at;
     Grid->setCurrentIndex(
@@ -144,11 +157,13 @@ void ConnectionGrid::insertRow(int at) {
 }
 
 void ConnectionGrid::deleteRow() {
-    const int row = Grid->currentIndex().row();
+    const int row = m_model ? Grid->currentIndex().row() : -1;
     if (row < 0 || !confirmDelete(row))
         return;
+    const int id = m_model->record(row).value(QStringLiteral("ID")).toInt();
     if (!m_model->removeRow(row))
         throw Error(engineErrorText(m_model->lastError()));
+    forgetPasswords(m_secrets, m_table, id);
     m_model->select();
     m_newRow = -1;
     if (afterDelete)

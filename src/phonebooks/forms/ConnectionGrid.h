@@ -8,6 +8,7 @@ class QToolButton;
 
 namespace qvn {
 
+class ConnectionSecrets;
 class DbConnection;
 
 // A connection table as the settings window's phonebook page lists it: "Aktiv" as a check box,
@@ -19,6 +20,7 @@ public:
     ConnectionGrid(DbConnection& programData, const QString& table, bool booleanActive,
                    QWidget* parent = nullptr);
 
+    // The rows while the grid is open, nullptr while it is closed.
     QSqlTableModel* model() const { return m_model; }
     QTableView* Grid;
     QToolButton* NavInsert;
@@ -31,6 +33,8 @@ public:
     std::function<void()> afterDelete;
     // The name column can be edited only while a new row is inserted (address-book profiles).
     void setNameEditableOnlyWhenNew(bool on) { m_nameOnlyNew = on; }
+    // Where the passwords of the rows are kept: a deleted row's go with it.
+    void setSecrets(ConnectionSecrets* secrets) { m_secrets = secrets; }
 
     void open();
     void close();
@@ -42,8 +46,11 @@ private:
     void insertRow(int at);
     void deleteRow();
 
-    QSqlTableModel* m_model;
+    DbConnection& m_db;
     QString m_table;
+    bool m_booleanActive;
+    ConnectionSecrets* m_secrets = nullptr;
+    QSqlTableModel* m_model = nullptr;
     bool m_nameOnlyNew = false;
     int m_newRow = -1;
 };

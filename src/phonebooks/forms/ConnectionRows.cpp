@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "data/DbConnection.h"
 #include "phonebooks/ConnectionSecrets.h"
+#include "phonebooks/forms/ConnectionPasswords.h"
 #include "widgets/RadioGroup.h"
 
 #include <QCheckBox>
@@ -20,8 +21,14 @@ ConnectionRows::ConnectionRows(DbConnection& programData, const QString& table,
     , m_db(programData)
     , m_table(table)
     , m_secrets(secrets)
-    , m_model(new QSqlTableModel(this, programData.database())) {
-    m_model->setTable(table);
+    , m_model(nullptr) {
+    makeModel();
+}
+
+void ConnectionRows::makeModel() {
+    delete m_model;
+    m_model = new QSqlTableModel(this, m_db.database());
+    m_model->setTable(m_table);
     m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
     m_model->setSort(0, Qt::AscendingOrder);
 }
@@ -120,6 +127,9 @@ void ConnectionRows::setField(const QString& field, const QVariant& value) {
 }
 
 void ConnectionRows::select() {
+    // the data store has re-opened its databases since: read the one open now
+    if (!m_model->database().isOpen())
+        makeModel();
     if (!m_model->select())
         throw Error(QStringLiteral("Datei %1.dat konnte nicht geöffnet werden!").arg(m_table));
     moveTo(qMin(qMax(m_current, 0), count() - 1));
@@ -160,9 +170,7 @@ void ConnectionRows::remove() {
     m_model->removeRow(m_current);
     if (!m_model->submitAll())
         throw Error(m_model->lastError().text());
-    for (const auto& [field, edit] : m_passwords)
-        if (m_secrets)
-            m_secrets->write(ConnectionSecrets::keyOf(m_table, id, field), QString());
+    forgetPasswords(m_secrets, m_table, id);
     m_current = qMin(m_current, count() - 1);
     moveTo(m_current);
 }

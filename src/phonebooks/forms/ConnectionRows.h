@@ -69,6 +69,7 @@ private:
         std::function<QVariant()> read;
         std::function<void(const QVariant&)> write;
     };
+    void makeModel();
     void load();
     void markEditing() { m_editing = true; }
 
