@@ -41,6 +41,11 @@ private Q_SLOTS:
         // the first start makes the journal and opens it
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(journal) && !heldLocks(journal, pid).isEmpty(),
                                  20000);
+        // the lock comes with the opening, the tables a moment later
+        QTRY_COMPARE_WITH_TIMEOUT(
+            runSqlite3(journal, QStringLiteral("SELECT count(*) FROM sqlite_master "
+                                               "WHERE name = 'CallLog';\n")),
+            QStringLiteral("1"), 20000);
         const QStringList locks = heldLocks(journal, pid);
         // a file dialog without a start folder lists the current folder: never the journal's
         const QString current = QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid));
