@@ -119,8 +119,11 @@ QString TFLinkSip::server() const {
     return SipClient->Server();
 }
 
+// The journal's own side of a call: without an extension the account's user is the number,
+// so no row lacks the called number the call list needs.
 QString TFLinkSip::extension() const {
-    return SipClient->Extension();
+    const QString extension = SipClient->Extension();
+    return extension.isEmpty() ? SipClient->User() : extension;
 }
 
 void TFLinkSip::fillAudioDevices() {
