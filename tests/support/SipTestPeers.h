@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace qvn::test {
 
@@ -20,8 +21,13 @@ struct SipServices {
     QString user;
     QString password;
     QString baresipUser;
+    // kamailio's control socket, for kamcmd.
+    QString control;
     QString server() const { return QStringLiteral("127.0.0.1:%1").arg(kamailioPort); }
 };
+
+// The contacts kamailio keeps for `user` (from `kamcmd ul.dump`); nullopt when kamcmd failed.
+std::optional<QStringList> registeredContacts(const SipServices& services, const QString& user);
 
 // baresip's ctrl_tcp interface: netstring-framed JSON commands, responses and events.
 class BaresipControl {

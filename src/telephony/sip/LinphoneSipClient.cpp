@@ -7,10 +7,9 @@
 #include "telephony/sip/LinphoneRingTone.h"
 #include "telephony/sip/SipLogSink.h"
 
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QThread>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSip)
@@ -26,7 +25,7 @@ constexpr int idlePollMs = 20;
 constexpr int watchedIdlePollMs = 50;
 constexpr int registrationExpires = 3600;
 constexpr int startTimeoutMs = 3000;
-constexpr int unregisterTimeoutMs = 1000;
+constexpr int unregisterTimeoutMs = 10000;
 // Seconds an unanswered incoming call rings before the library gives up.
 constexpr int incomingTimeout = 300;
 
@@ -103,6 +102,10 @@ void LinphoneSipClient::createCore() {
     auto config = factory->createConfigFromString("");
     config->setString("sip", "bind_address", std8(options.bindAddress));
     config->setInt("sip", "register_only_when_network_is_up", 0);
+    // The library's own network check calls a machine without a default route offline and then
+    // drops the registration without telling the registrar, which keeps routing calls here for
+    // an hour; the registrar's answers tell whether it is reachable.
+    config->setInt("sip", "auto_net_state_mon", 0);
     config->setInt("sip", "guess_hostname", 1);
     config->setInt("misc", "max_calls", 16);
     config->setString("misc", "uuid", "0"); // no instance id: one device per workstation
@@ -134,19 +137,33 @@ void LinphoneSipClient::setActive(bool active) {
         return;
     }
     core->start();
-    // The start completes inside iterate().
-    QDeadlineTimer deadline(startTimeoutMs);
-    while (core->getGlobalState() != linphone::GlobalState::On && !deadline.hasExpired()) {
-        core->iterate();
-        QThread::msleep(1);
-    }
-    if (core->getGlobalState() != linphone::GlobalState::On)
+    // The start completes inside iterate(), usually the first; the event loop runs meanwhile.
+    core->iterate();
+    poll.setInterval(busyPollMs);
+    poll.start();
+    if (!iterateUntil(startTimeoutMs,
+                      [this] { return core->getGlobalState() == linphone::GlobalState::On; })) {
+        stop();
         throw Error(QStringLiteral("Die SIP-Komponente konnte nicht gestartet werden."));
+    }
     configureStartedCore();
     core->iterate(); // opens the listening sockets before the first request
     sipInput.follow(boundSipPort());
     updatePollInterval();
-    poll.start();
+}
+
+bool LinphoneSipClient::iterateUntil(int timeoutMs, const std::function<bool()>& done) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    const auto previous = std::exchange(waiting, Wait{&loop, done});
+    loop.exec();
+    waiting = previous;
+    return done();
 }
 
 // Settings the library ignores before start().
@@ -168,6 +185,7 @@ void LinphoneSipClient::configureStartedCore() {
     videoPolicy->setAutomaticallyAccept(false);
     core->setVideoActivationPolicy(videoPolicy);
     core->enableKeepAlive(false);
+    core->setNetworkReachable(true); // no check of its own: see createCore()
     core->setIncTimeout(incomingTimeout);
     core->setRing("");
     core->setRingback("");
@@ -199,10 +217,16 @@ void LinphoneSipClient::configureStartedCore() {
 }
 
 void LinphoneSipClient::stop() {
+    if (core && core->getGlobalState() == linphone::GlobalState::On) {
+        endCallsAndUnregister();
+        core->stop();
+    }
     poll.stop();
-    sipInput.stop(); // before the library closes the socket
-    if (!core || core->getGlobalState() != linphone::GlobalState::On)
-        return;
+    sipInput.stop(); // before the library frees the socket
+    account.reset();
+}
+
+void LinphoneSipClient::endCallsAndUnregister() {
     // Calls ended by switching off are ended here, not by the remote party: no OnBye.
     for (auto& [key, call] : calls) {
         if (call->State() != csInactive)
@@ -214,20 +238,18 @@ void LinphoneSipClient::stop() {
         call->finish();
     }
     calls.clear();
-    // The registrar forgets us now rather than when the registration expires; bounded, as this
-    // also runs when the program ends.
+    // The registrar forgets us now rather than when the registration expires. The wait is
+    // bounded, as this also runs when the program ends; the registrar's challenge of the
+    // de-registration is answered inside it.
     if (Registered()) {
         UnRegister();
-        QDeadlineTimer deadline(unregisterTimeoutMs);
-        while (account->getState() != linphone::RegistrationState::Cleared &&
-               account->getState() != linphone::RegistrationState::Failed &&
-               !deadline.hasExpired()) {
-            core->iterate();
-            QThread::msleep(5);
-        }
+        iterateUntil(unregisterTimeoutMs, [this] {
+            const auto state = account->getState();
+            return state == linphone::RegistrationState::Cleared ||
+                   state == linphone::RegistrationState::Failed ||
+                   state == linphone::RegistrationState::None;
+        });
     }
-    core->stop();
-    account.reset();
 }
 
 bool LinphoneSipClient::Active() const {
@@ -461,10 +483,12 @@ void LinphoneSipClient::iterate() {
     // Without the watch an INVITE waits for the next poll, on average half the idle period.
     sipInput.follow(boundSipPort());
     updatePollInterval();
+    if (waiting.loop && waiting.done())
+        waiting.loop->quit();
 }
 
 void LinphoneSipClient::updatePollInterval() {
-    if (!Active())
+    if (!Active() || waiting.loop)
         return;
     const bool busy =
         !calls.empty() || (account && account->getState() == linphone::RegistrationState::Progress);

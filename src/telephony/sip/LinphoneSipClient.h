@@ -5,9 +5,12 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <linphone++/linphone.hh>
 #include <map>
 #include <memory>
+
+class QEventLoop;
 
 namespace qvn {
 
@@ -24,7 +27,8 @@ struct SipClientOptions {
 
 // TSipClient over liblinphone. The library runs on the GUI thread: `iterate()` is called from
 // a timer, quickly while calls or a registration are under way, slowly when idle, and at once
-// when a SIP message arrives.
+// when a SIP message arrives. The start and the de-registration when switching off wait for
+// the library in the event loop, bounded (3 s, 10 s), never by sleeping.
 class LinphoneSipClient : public TSipClient {
     Q_OBJECT
 public:
@@ -68,7 +72,11 @@ private:
     void createCore();
     void configureStartedCore();
     void stop();
+    void endCallsAndUnregister();
     void iterate();
+    // Runs the event loop, iterating the library from the timer, until `done` holds (checked
+    // after each iterate()) or `timeoutMs` have passed; true when done.
+    bool iterateUntil(int timeoutMs, const std::function<bool()>& done);
     void updatePollInterval();
     void requireActive() const;
     std::shared_ptr<linphone::Address> addressOf(const QString& number) const;
@@ -92,6 +100,12 @@ private:
     std::shared_ptr<linphone::Account> account;
     std::map<const void*, std::shared_ptr<LinphoneCall>> calls;
     QTimer poll;
+    // The wait of iterateUntil() under way, if any.
+    struct Wait {
+        QEventLoop* loop = nullptr;
+        std::function<bool()> done;
+    };
+    Wait waiting;
     // Wakes iterate() when the library's SIP socket has input.
     UdpPortWatch sipInput;
     QTemporaryDir recordings;

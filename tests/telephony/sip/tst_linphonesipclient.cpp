@@ -109,6 +109,30 @@ private Q_SLOTS:
         QVERIFY(!client->Registered());
     }
 
+    // The registrar forgets the contact at once when the client is switched off or freed (as at
+    // the program's end), though it challenges the de-registration as well; also when the
+    // registration ran longer than the library's check of the network (every 5 s), which on a
+    // machine without a default route took the registration down unseen.
+    void switchingOffOrFreeingUnregistersAtTheRegistrar_data() {
+        QTest::addColumn<bool>("freed");
+        QTest::addColumn<int>("registeredMs");
+        QTest::newRow("switched off") << false << 0;
+        QTest::newRow("freed") << true << 0;
+        QTest::newRow("freed after the network check") << true << 6000;
+    }
+    void switchingOffOrFreeingUnregistersAtTheRegistrar() {
+        QFETCH(bool, freed);
+        QFETCH(int, registeredMs);
+        QTest::qWait(registeredMs);
+        QVERIFY(client->Registered());
+        QCOMPARE(registeredContacts(services, services.user).value_or(QStringList()).size(), 1);
+        if (freed)
+            client.reset();
+        else
+            client->setActive(false);
+        QCOMPARE(registeredContacts(services, services.user), QStringList());
+    }
+
     void wrongPasswordIsNotRegistered() {
         client.reset();
         startRegistered(services.password + QStringLiteral("x"));
