@@ -214,10 +214,19 @@ std::unique_ptr<TFLinkSip> softphone(int port, Account& account) {
                                        settings, nullptr, nullptr);
 }
 
-// A softphone without registrar, switched on and listening on `port`.
+// A registrar on 127.0.0.1 that never answers: SIPp's calls, from that address, count as
+// calls through the registrar, which the softphone takes (it refuses any other caller).
+void silentRegistrarAccount(TSipClient& client) {
+    client.setServer(QStringLiteral("127.0.0.1:%1").arg(freePort()));
+    client.setUser(QStringLiteral("1001"));
+    client.Register();
+}
+
+// A softphone without a registrar that answers, switched on and listening on `port`.
 std::unique_ptr<TFLinkSip> listeningSoftphone(int port, Account& account) {
     auto link = softphone(port, account);
     link->client().setActive(true);
+    silentRegistrarAccount(link->client());
     QTest::qWait(300);
     return link;
 }
@@ -255,6 +264,7 @@ void BM_RingClientAlone(benchmark::State& state) {
         const int port = freePort();
         LinphoneSipClient client(SipClientOptions{QStringLiteral("127.0.0.1"), port, true});
         client.setActive(true);
+        silentRegistrarAccount(client);
         QTest::qWait(300);
         ms = median(ringTimes(port, "1001"));
         state.SetIterationTime(ms / 1000);

@@ -111,7 +111,7 @@ QJsonObject BaresipControl::lastEvent(const QString& type) const {
 }
 
 bool SippRun::start(const QString& scenario, int port, const QString& remote,
-                    const QString& service, int calls) {
+                    const QString& service, int calls, const QStringList& extra) {
     QStringList args{"-sf",
                      QStringLiteral(QUORVIN_SOURCE_DIR "/tests/support/scenarios/") + scenario,
                      "-i",
@@ -133,6 +133,7 @@ bool SippRun::start(const QString& scenario, int port, const QString& remote,
                      dir.filePath("errors.log")};
     if (!remote.isEmpty())
         args << "-s" << service << remote;
+    args << extra;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("sipp"), args);
     if (!process.waitForStarted(3000))

@@ -54,9 +54,10 @@ private:
 class SippRun {
 public:
     // A server scenario listens on `port`; a client scenario (remote not empty) calls
-    // `service` at `remote`, `calls` times at once.
+    // `service` at `remote`, `calls` times at once. `extra` arguments come last (a later "-i"
+    // replaces the local address 127.0.0.1).
     bool start(const QString& scenario, int port, const QString& remote = QString(),
-               const QString& service = QString(), int calls = 1);
+               const QString& service = QString(), int calls = 1, const QStringList& extra = {});
     // Waits for SIPp to end; true when all its calls succeeded.
     bool finished(int timeoutMs = 30000);
     // The messages SIPp exchanged, for failure output.

@@ -314,6 +314,7 @@ void LinphoneSipClient::Register() {
     account = core->createAccount(params);
     core->addAccount(account);
     core->setDefaultAccount(account);
+    callSources.trust({Server(), proxyText});
     updatePollInterval();
 }
 
@@ -514,6 +515,8 @@ void LinphoneSipClient::callStateChanged(const std::shared_ptr<linphone::Call>& 
     const bool over = state == S::End || state == S::Error || state == S::Released;
     if (over && calls.find(lcall->cPtr()) == calls.end())
         return;
+    if (state == S::IncomingReceived && refusedAsStranger(lcall))
+        return;
     auto call = wrap(lcall);
     const SipCallState before = call->State();
     if (over) {
@@ -535,6 +538,20 @@ void LinphoneSipClient::callStateChanged(const std::shared_ptr<linphone::Call>& 
     if (before != csDisconnecting)
         applyCallState(call, state);
     updatePollInterval();
+}
+
+// Refused with 403 Forbidden: the caller is known to be no one the account takes calls from,
+// which no other offer (488 is about the media) or authentication would change. Refused ones
+// take no line, are not reported and are not journaled.
+bool LinphoneSipClient::refusedAsStranger(const std::shared_ptr<linphone::Call>& lcall) {
+    const QString via = QString::fromStdString(lcall->getRemoteParams()->getCustomHeader("Via"));
+    if (callSources.sentByTrusted(via))
+        return false;
+    qCWarning(lcSip).noquote() << QStringLiteral("Anruf von %1 abgewiesen: nicht über den "
+                                                 "SIP-Server gekommen (Via: %2)")
+                                      .arg(QString::fromStdString(lcall->getRemoteContact()), via);
+    lcall->decline(linphone::Reason::Forbidden);
+    return true;
 }
 
 void LinphoneSipClient::applyCallState(const std::shared_ptr<LinphoneCall>& call,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "telephony/sip/TSipClient.h"
+#include "telephony/sip/TrustedSipPeers.h"
 #include "telephony/sip/UdpPortWatch.h"
 
 #include <QTemporaryDir>
@@ -87,6 +88,9 @@ private:
 
     // Handlers of the library's callbacks (run inside iterate() or inside our own calls).
     void callStateChanged(const std::shared_ptr<linphone::Call>& call, linphone::Call::State state);
+    // Refuses (403) a new incoming call that did not come through the registrar or the proxy;
+    // true when it was refused.
+    bool refusedAsStranger(const std::shared_ptr<linphone::Call>& call);
     void applyCallState(const std::shared_ptr<LinphoneCall>& call, linphone::Call::State state);
     void registrationChanged(linphone::RegistrationState state);
     void dtmfReceived(const std::shared_ptr<linphone::Call>& call, int dtmf);
@@ -99,6 +103,8 @@ private:
     std::shared_ptr<CoreEvents> events;
     std::shared_ptr<linphone::Account> account;
     std::map<const void*, std::shared_ptr<LinphoneCall>> calls;
+    // Where incoming calls may come from: the registrar and the proxy of the account.
+    TrustedSipPeers callSources;
     QTimer poll;
     // The wait of iterateUntil() under way, if any.
     struct Wait {
