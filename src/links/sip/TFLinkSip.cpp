@@ -65,9 +65,12 @@ TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsContro
 }
 
 // Calls still on the lines end with the client: their journal rows are completed. The
-// recorder, the conference and the calls go before the client that made them.
+// recorder, the conference and the calls go before the client that made them. The client is
+// switched off while it is still held: its de-registration waits in the event loop, where
+// the lamps must no longer run.
 TFLinkSip::~TFLinkSip() {
     SipClient->blockSignals(true);
+    TimerLines->stop();
     m_ringTone.reset();
     m_recorder.reset();
     m_conference.reset();
@@ -76,7 +79,10 @@ TFLinkSip::~TFLinkSip() {
             guarded([this, &call] { journalCallEnd(call); });
         call.reset();
     }
-    guarded([this] { SipClient.reset(); });
+    guarded([this] {
+        SipClient->setActive(false);
+        SipClient.reset();
+    });
 }
 
 void TFLinkSip::buildConnectionView() {

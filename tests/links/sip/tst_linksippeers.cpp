@@ -289,6 +289,19 @@ private Q_SLOTS:
         QCOMPARE(link->lineCall(0)->State(), csRinging);
     }
 
+    // Freed registered, as at the program's end: the link's lamp timer fires while the client
+    // waits for a registrar slow to confirm the de-registration.
+    void freedWhileTheRegistrarIsSlowToForgetIt() {
+        QVERIFY(link->DeactivateDevice() == 0);
+        SippRun registrar;
+        const int port = services.sippPort + 4;
+        QVERIFY(registrar.start(QStringLiteral("registrar-slow-unregister.xml"), port));
+        server.setText(QStringLiteral("127.0.0.1:%1").arg(port));
+        QVERIFY2(registeredWith(QString()), qPrintable(registrar.trace()));
+        link.reset();
+        QVERIFY2(registrar.finished(5000), qPrintable(registrar.trace()));
+    }
+
     void seventhCallIsDeclinedWhileSixLinesRing() {
         SippRun sipp;
         QSignalSpy began(link.get(), &DeviceLink::incomingCallBegan);
