@@ -156,13 +156,14 @@ int TFLinkSip::ActivateDevice() {
         return -2;
     WaitCursor cursor;
     const bool ok = guarded([this] {
-        if (!SipClient->Active())
-            SipClient->setActive(true);
+        // The account first: the client listens where its server leads.
         SipClient->setServer(textOf(m_settings.server).trimmed());
         SipClient->setUser(textOf(m_settings.user).trimmed());
         SipClient->setPassword(textOf(m_settings.password));
         SipClient->setProxy(textOf(m_settings.proxy).trimmed());
         SipClient->setExtension(textOf(m_settings.extension).trimmed());
+        if (!SipClient->Active())
+            SipClient->setActive(true);
         SipClient->Register();
         Q_EMIT deviceStateChanged();
         Q_EMIT onlineChanged(true);

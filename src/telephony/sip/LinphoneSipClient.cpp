@@ -9,7 +9,12 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QHostAddress>
 #include <QLoggingCategory>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSip)
@@ -41,6 +46,26 @@ bool hasSoundHardware() {
 
 std::string std8(const QString& text) {
     return text.toStdString();
+}
+
+// The local IPv4 address the system would send from to `peer`; connecting a datagram socket
+// sends nothing. Null when there is no route.
+QHostAddress localAddressTowards(const QHostAddress& peer) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return {};
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(5060);
+    to.sin_addr.s_addr = htonl(peer.toIPv4Address());
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    QHostAddress result;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0)
+        result = QHostAddress(ntohl(local.sin_addr.s_addr));
+    ::close(fd);
+    return result;
 }
 
 } // namespace
@@ -136,6 +161,7 @@ void LinphoneSipClient::setActive(bool active) {
         stop();
         return;
     }
+    core->getConfig()->setString("sip", "bind_address", std8(listenAddress()));
     core->start();
     // The start completes inside iterate(), usually the first; the event loop runs meanwhile.
     core->iterate();
@@ -164,6 +190,19 @@ bool LinphoneSipClient::iterateUntil(int timeoutMs, const std::function<bool()>&
     loop.exec();
     waiting = previous;
     return done();
+}
+
+// Calls come only through the proxy or the registrar: listening on the one address that leads
+// there keeps the softphone off the machine's other networks.
+QString LinphoneSipClient::listenAddress() const {
+    if (options.bindAddress != QLatin1String("0.0.0.0"))
+        return options.bindAddress;
+    const QString server = Proxy().trimmed().isEmpty() ? Server() : Proxy();
+    const QHostAddress host(TrustedSipPeers::hostOf(server));
+    if (host.protocol() != QAbstractSocket::IPv4Protocol)
+        return options.bindAddress;
+    const QHostAddress local = localAddressTowards(host);
+    return local.isNull() ? options.bindAddress : local.toString();
 }
 
 // Settings the library ignores before start().

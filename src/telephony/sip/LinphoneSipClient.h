@@ -20,6 +20,8 @@ class CoreEvents;
 
 // Where the user agent listens and how it plays sound.
 struct SipClientOptions {
+    // "0.0.0.0": the address of this machine that leads to the proxy or the registrar, where
+    // its host is an address; every address when it is a name.
     QString bindAddress = QStringLiteral("0.0.0.0");
     int sipPort = 5060; // -1: any free port
     // Forces file audio (no sound card); set automatically when the machine has none.
@@ -71,6 +73,8 @@ private:
     friend class CoreEvents;
 
     void createCore();
+    // The address the user agent listens on when switched on.
+    QString listenAddress() const;
     void configureStartedCore();
     void stop();
     void endCallsAndUnregister();

@@ -6,9 +6,7 @@
 
 namespace qvn {
 
-namespace {
-// The host of "host", "host:port", "[v6]:port" or "sip:host:port;params".
-QString hostOf(QString server) {
+QString TrustedSipPeers::hostOf(QString server) {
     server = server.trimmed();
     if (server.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
         server = server.mid(4);
@@ -17,7 +15,6 @@ QString hostOf(QString server) {
         return server.mid(1, server.indexOf(QLatin1Char(']')) - 1);
     return server.section(QLatin1Char(':'), 0, 0);
 }
-} // namespace
 
 void TrustedSipPeers::trust(const QStringList& servers) {
     for (int id : std::as_const(m_lookups))

@@ -24,6 +24,8 @@ public:
     // stack sets on arrival where the packet's source differs from the sent-by host, or else
     // that host. Null when the value has neither.
     static QHostAddress sourceOf(const QString& via);
+    // The host of "host", "host:port", "[v6]:port" or "sip:host:port;…".
+    static QString hostOf(QString server);
 
 private:
     QList<QHostAddress> m_addresses;

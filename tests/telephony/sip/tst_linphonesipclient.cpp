@@ -133,6 +133,23 @@ private Q_SLOTS:
         QCOMPARE(registeredContacts(services, services.user), QStringList());
     }
 
+    // Told to listen anywhere, the client listens only on the address that leads to its
+    // registrar (here the loopback one), not on the machine's other networks.
+    void listensOnTheAddressTowardsTheRegistrar() {
+        LinphoneSipClient anywhere(SipClientOptions{QStringLiteral("0.0.0.0"), -1, true});
+        anywhere.setServer(services.server());
+        anywhere.setActive(true);
+        const int port = anywhere.boundSipPort();
+        QVERIFY(port > 0);
+        QFile table(QStringLiteral("/proc/net/udp"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const QByteArray sockets = table.readAll();
+        const QByteArray hexPort =
+            ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+        QVERIFY2(sockets.contains("0100007F" + hexPort), sockets.constData());
+        QVERIFY2(!sockets.contains("00000000" + hexPort), sockets.constData());
+    }
+
     void wrongPasswordIsNotRegistered() {
         client.reset();
         startRegistered(services.password + QStringLiteral("x"));
