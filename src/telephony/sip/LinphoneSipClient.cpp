@@ -31,6 +31,7 @@ constexpr int watchedIdlePollMs = 50;
 constexpr int registrationExpires = 3600;
 constexpr int startTimeoutMs = 3000;
 constexpr int unregisterTimeoutMs = 10000;
+constexpr int shutdownTimeoutMs = 3000;
 // Seconds an unanswered incoming call rings before the library gives up.
 constexpr int incomingTimeout = 300;
 
@@ -165,8 +166,6 @@ void LinphoneSipClient::setActive(bool active) {
     core->start();
     // The start completes inside iterate(), usually the first; the event loop runs meanwhile.
     core->iterate();
-    poll.setInterval(busyPollMs);
-    poll.start();
     if (!iterateUntil(startTimeoutMs,
                       [this] { return core->getGlobalState() == linphone::GlobalState::On; })) {
         stop();
@@ -176,11 +175,14 @@ void LinphoneSipClient::setActive(bool active) {
     core->iterate(); // opens the listening sockets before the first request
     sipInput.follow(boundSipPort());
     updatePollInterval();
+    poll.start();
 }
 
 bool LinphoneSipClient::iterateUntil(int timeoutMs, const std::function<bool()>& done) {
     if (done())
         return true;
+    poll.setInterval(busyPollMs);
+    poll.start();
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -258,7 +260,13 @@ void LinphoneSipClient::configureStartedCore() {
 void LinphoneSipClient::stop() {
     if (core && core->getGlobalState() == linphone::GlobalState::On) {
         endCallsAndUnregister();
-        core->stop();
+        sipInput.stop(); // before the library closes the socket
+        // The library ends its tasks inside iterate(); its plain stop() waits for them with the
+        // event loop standing still.
+        core->stopAsync();
+        if (!iterateUntil(shutdownTimeoutMs,
+                          [this] { return core->getGlobalState() == linphone::GlobalState::Off; }))
+            core->stop();
     }
     poll.stop();
     sipInput.stop(); // before the library frees the socket

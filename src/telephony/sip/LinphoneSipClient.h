@@ -30,8 +30,8 @@ struct SipClientOptions {
 
 // TSipClient over liblinphone. The library runs on the GUI thread: `iterate()` is called from
 // a timer, quickly while calls or a registration are under way, slowly when idle, and at once
-// when a SIP message arrives. The start and the de-registration when switching off wait for
-// the library in the event loop, bounded (3 s, 10 s), never by sleeping.
+// when a SIP message arrives. The start, the de-registration and the stop when switching off
+// wait for the library in the event loop, bounded (3 s, 10 s, 3 s), never by sleeping.
 class LinphoneSipClient : public TSipClient {
     Q_OBJECT
 public:
