@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -214,10 +215,19 @@ std::unique_ptr<TFLinkSip> softphone(int port, Account& account) {
                                        settings, nullptr, nullptr);
 }
 
-// A softphone without registrar, switched on and listening on `port`.
+// A registrar on 127.0.0.1 that never answers: SIPp's calls, from that address, count as
+// calls through the registrar, which the softphone takes (it refuses any other caller).
+void silentRegistrarAccount(TSipClient& client) {
+    client.setServer(QStringLiteral("127.0.0.1:%1").arg(freePort()));
+    client.setUser(QStringLiteral("1001"));
+    client.Register();
+}
+
+// A softphone without a registrar that answers, switched on and listening on `port`.
 std::unique_ptr<TFLinkSip> listeningSoftphone(int port, Account& account) {
     auto link = softphone(port, account);
     link->client().setActive(true);
+    silentRegistrarAccount(link->client());
     QTest::qWait(300);
     return link;
 }
@@ -255,6 +265,7 @@ void BM_RingClientAlone(benchmark::State& state) {
         const int port = freePort();
         LinphoneSipClient client(SipClientOptions{QStringLiteral("127.0.0.1"), port, true});
         client.setActive(true);
+        silentRegistrarAccount(client);
         QTest::qWait(300);
         ms = median(ringTimes(port, "1001"));
         state.SetIterationTime(ms / 1000);
@@ -443,8 +454,81 @@ void BM_FloodQuorvin(benchmark::State& state) {
     }
 }
 
+// The longest gap between the turns of a 1 ms timer: how long the event loop stood still.
+class StallProbe {
+public:
+    StallProbe() {
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+        timer.start(1);
+        clock.start();
+    }
+    void restart() {
+        longestNs = 0;
+        lastNs = clock.nsecsElapsed();
+    }
+    // Includes the gap up to now, so a call that blocked to its end counts too.
+    double longestMs() {
+        tick();
+        return longestNs / 1e6;
+    }
+
+private:
+    void tick() {
+        const qint64 now = clock.nsecsElapsed();
+        longestNs = std::max(longestNs, now - lastNs);
+        lastNs = now;
+    }
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 lastNs = 0;
+    qint64 longestNs = 0;
+};
+
+// Switching the registered client off at a registrar that confirms the de-registration only
+// after 2 s: the switch-off waits for it (bounded at 10 s) with the event loop running.
+void BM_SwitchOffAtSlowRegistrar(benchmark::State& state) {
+    for (auto _ : state) {
+        const int port = freePort();
+        QProcess registrar;
+        registrar.start("sipp",
+                        {"-sf",
+                         QStringLiteral(QUORVIN_SOURCE_DIR
+                                        "/tests/support/scenarios/registrar-slow-unregister.xml"),
+                         "-i", "127.0.0.1", "-p", QString::number(port), "-m", "1", "-nostdin"});
+        QTest::qWait(500);
+        LinphoneSipClient client(SipClientOptions{QStringLiteral("127.0.0.1"), freePort(), true});
+        StallProbe probe;
+        probe.restart();
+        client.setActive(true);
+        const double startStallMs = probe.longestMs();
+        client.setServer(QStringLiteral("127.0.0.1:%1").arg(port));
+        client.setUser(QStringLiteral("1001"));
+        client.Register();
+        if (!QTest::qWaitFor([&client] { return client.Registered(); }, 5000))
+            qFatal("the client did not register");
+        probe.restart();
+        QElapsedTimer switchOff;
+        switchOff.start();
+        client.setActive(false);
+        const double offMs = switchOff.nsecsElapsed() / 1e6;
+        const double offStallMs = probe.longestMs();
+        // The registrar got the de-registration and confirmed it: its one call ended well.
+        if (!runWhile(registrar, 5000) || registrar.exitCode() != 0)
+            qFatal("the registrar saw no de-registration");
+        state.SetIterationTime(offMs / 1000);
+        state.counters["switch_off_ms"] = offMs;
+        state.counters["longest_stall_off_ms"] = offStallMs;
+        state.counters["longest_stall_on_ms"] = startStallMs;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SwitchOffAtSlowRegistrar)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingQuorvin)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingClientAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

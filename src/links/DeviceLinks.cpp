@@ -141,10 +141,13 @@ void DeviceLinks::free(QPointer<DeviceLink>& link) {
     delete gone;
 }
 
+// Each place is empty before its link goes: the softphone's de-registration runs the event
+// loop while it is freed, and nothing handled meanwhile may reach the half-freed link.
 void DeviceLinks::deleteAll() {
     for (QPointer<DeviceLink>* link : {&m_tapi, &m_stap, &m_sip}) {
-        delete link->data();
+        DeviceLink* gone = *link;
         *link = nullptr;
+        delete gone;
     }
 }
 

@@ -13,7 +13,8 @@ SipServices SipServices::fromEnvironment() {
     const auto env = QProcessEnvironment::systemEnvironment();
     SipServices s;
     const QStringList needed{"QVN_KAMAILIO_PORT", "QVN_SIPP_PORT",    "QVN_BARESIP_CTRL_PORT",
-                             "QVN_SIP_USER",      "QVN_SIP_PASSWORD", "QVN_BARESIP_USER"};
+                             "QVN_SIP_USER",      "QVN_SIP_PASSWORD", "QVN_BARESIP_USER",
+                             "QVN_KAMAILIO_CTL"};
     for (const QString& name : needed) {
         if (env.value(name).isEmpty())
             s.missing += name + QLatin1Char(' ');
@@ -24,7 +25,26 @@ SipServices SipServices::fromEnvironment() {
     s.user = env.value("QVN_SIP_USER");
     s.password = env.value("QVN_SIP_PASSWORD");
     s.baresipUser = env.value("QVN_BARESIP_USER");
+    s.control = env.value("QVN_KAMAILIO_CTL");
     return s;
+}
+
+std::optional<QStringList> registeredContacts(const SipServices& services, const QString& user) {
+    QProcess kamcmd;
+    kamcmd.start(QStringLiteral("kamcmd"), {"-s", services.control, "ul.dump"});
+    if (!kamcmd.waitForFinished(5000) || kamcmd.exitCode() != 0)
+        return std::nullopt;
+    // AoR: 1001 … Contact: <sip:1001@127.0.0.1:…> … the next AoR
+    QStringList contacts;
+    bool ofUser = false;
+    for (const QByteArray& raw : kamcmd.readAllStandardOutput().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1String("AoR:")))
+            ofUser = line.section(QLatin1Char(' '), 1).trimmed() == user;
+        else if (ofUser && line.startsWith(QLatin1String("Address:")))
+            contacts << line.section(QLatin1Char(' '), 1).trimmed();
+    }
+    return contacts;
 }
 
 bool BaresipControl::connectTo(int port) {
@@ -91,7 +111,7 @@ QJsonObject BaresipControl::lastEvent(const QString& type) const {
 }
 
 bool SippRun::start(const QString& scenario, int port, const QString& remote,
-                    const QString& service, int calls) {
+                    const QString& service, int calls, const QStringList& extra) {
     QStringList args{"-sf",
                      QStringLiteral(QUORVIN_SOURCE_DIR "/tests/support/scenarios/") + scenario,
                      "-i",
@@ -113,6 +133,7 @@ bool SippRun::start(const QString& scenario, int port, const QString& remote,
                      dir.filePath("errors.log")};
     if (!remote.isEmpty())
         args << "-s" << service << remote;
+    args << extra;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("sipp"), args);
     if (!process.waitForStarted(3000))

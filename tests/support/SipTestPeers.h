@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace qvn::test {
 
@@ -20,8 +21,13 @@ struct SipServices {
     QString user;
     QString password;
     QString baresipUser;
+    // kamailio's control socket, for kamcmd.
+    QString control;
     QString server() const { return QStringLiteral("127.0.0.1:%1").arg(kamailioPort); }
 };
+
+// The contacts kamailio keeps for `user` (from `kamcmd ul.dump`); nullopt when kamcmd failed.
+std::optional<QStringList> registeredContacts(const SipServices& services, const QString& user);
 
 // baresip's ctrl_tcp interface: netstring-framed JSON commands, responses and events.
 class BaresipControl {
@@ -48,9 +54,10 @@ private:
 class SippRun {
 public:
     // A server scenario listens on `port`; a client scenario (remote not empty) calls
-    // `service` at `remote`, `calls` times at once.
+    // `service` at `remote`, `calls` times at once. `extra` arguments come last (a later "-i"
+    // replaces the local address 127.0.0.1).
     bool start(const QString& scenario, int port, const QString& remote = QString(),
-               const QString& service = QString(), int calls = 1);
+               const QString& service = QString(), int calls = 1, const QStringList& extra = {});
     // Waits for SIPp to end; true when all its calls succeeded.
     bool finished(int timeoutMs = 30000);
     // The messages SIPp exchanged, for failure output.

@@ -65,9 +65,12 @@ TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsContro
 }
 
 // Calls still on the lines end with the client: their journal rows are completed. The
-// recorder, the conference and the calls go before the client that made them.
+// recorder, the conference and the calls go before the client that made them. The client is
+// switched off while it is still held: its de-registration waits in the event loop, where
+// the lamps must no longer run.
 TFLinkSip::~TFLinkSip() {
     SipClient->blockSignals(true);
+    TimerLines->stop();
     m_ringTone.reset();
     m_recorder.reset();
     m_conference.reset();
@@ -76,7 +79,10 @@ TFLinkSip::~TFLinkSip() {
             guarded([this, &call] { journalCallEnd(call); });
         call.reset();
     }
-    guarded([this] { SipClient.reset(); });
+    guarded([this] {
+        SipClient->setActive(false);
+        SipClient.reset();
+    });
 }
 
 void TFLinkSip::buildConnectionView() {
@@ -119,8 +125,11 @@ QString TFLinkSip::server() const {
     return SipClient->Server();
 }
 
+// The journal's own side of a call: without an extension the account's user is the number,
+// so no row lacks the called number the call list needs.
 QString TFLinkSip::extension() const {
-    return SipClient->Extension();
+    const QString extension = SipClient->Extension();
+    return extension.isEmpty() ? SipClient->User() : extension;
 }
 
 void TFLinkSip::fillAudioDevices() {
@@ -147,13 +156,14 @@ int TFLinkSip::ActivateDevice() {
         return -2;
     WaitCursor cursor;
     const bool ok = guarded([this] {
-        if (!SipClient->Active())
-            SipClient->setActive(true);
+        // The account first: the client listens where its server leads.
         SipClient->setServer(textOf(m_settings.server).trimmed());
         SipClient->setUser(textOf(m_settings.user).trimmed());
         SipClient->setPassword(textOf(m_settings.password));
         SipClient->setProxy(textOf(m_settings.proxy).trimmed());
         SipClient->setExtension(textOf(m_settings.extension).trimmed());
+        if (!SipClient->Active())
+            SipClient->setActive(true);
         SipClient->Register();
         Q_EMIT deviceStateChanged();
         Q_EMIT onlineChanged(true);

@@ -129,7 +129,7 @@ private:
     void logBlock(const QString& label, const CallPtr& call, const QStringList& extra = {});
     void logRows(const QString& label, int rows);
     // The call as the journal keeps it: the remote party's number in journal form, the
-    // extension on this side.
+    // extension (or the account's user) on this side.
     JournalCall journalCall(const ICall& call) const;
     QString extension() const;
     QString ringWaveFile();

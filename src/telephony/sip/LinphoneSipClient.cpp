@@ -7,10 +7,14 @@
 #include "telephony/sip/LinphoneRingTone.h"
 #include "telephony/sip/SipLogSink.h"
 
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QHostAddress>
 #include <QLoggingCategory>
-#include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSip)
@@ -26,7 +30,8 @@ constexpr int idlePollMs = 20;
 constexpr int watchedIdlePollMs = 50;
 constexpr int registrationExpires = 3600;
 constexpr int startTimeoutMs = 3000;
-constexpr int unregisterTimeoutMs = 1000;
+constexpr int unregisterTimeoutMs = 10000;
+constexpr int shutdownTimeoutMs = 3000;
 // Seconds an unanswered incoming call rings before the library gives up.
 constexpr int incomingTimeout = 300;
 
@@ -42,6 +47,26 @@ bool hasSoundHardware() {
 
 std::string std8(const QString& text) {
     return text.toStdString();
+}
+
+// The local IPv4 address the system would send from to `peer`; connecting a datagram socket
+// sends nothing. Null when there is no route.
+QHostAddress localAddressTowards(const QHostAddress& peer) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return {};
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(5060);
+    to.sin_addr.s_addr = htonl(peer.toIPv4Address());
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    QHostAddress result;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0)
+        result = QHostAddress(ntohl(local.sin_addr.s_addr));
+    ::close(fd);
+    return result;
 }
 
 } // namespace
@@ -103,6 +128,10 @@ void LinphoneSipClient::createCore() {
     auto config = factory->createConfigFromString("");
     config->setString("sip", "bind_address", std8(options.bindAddress));
     config->setInt("sip", "register_only_when_network_is_up", 0);
+    // The library's own network check calls a machine without a default route offline and then
+    // drops the registration without telling the registrar, which keeps routing calls here for
+    // an hour; the registrar's answers tell whether it is reachable.
+    config->setInt("sip", "auto_net_state_mon", 0);
     config->setInt("sip", "guess_hostname", 1);
     config->setInt("misc", "max_calls", 16);
     config->setString("misc", "uuid", "0"); // no instance id: one device per workstation
@@ -133,20 +162,49 @@ void LinphoneSipClient::setActive(bool active) {
         stop();
         return;
     }
+    core->getConfig()->setString("sip", "bind_address", std8(listenAddress()));
     core->start();
-    // The start completes inside iterate().
-    QDeadlineTimer deadline(startTimeoutMs);
-    while (core->getGlobalState() != linphone::GlobalState::On && !deadline.hasExpired()) {
-        core->iterate();
-        QThread::msleep(1);
-    }
-    if (core->getGlobalState() != linphone::GlobalState::On)
+    // The start completes inside iterate(), usually the first; the event loop runs meanwhile.
+    core->iterate();
+    if (!iterateUntil(startTimeoutMs,
+                      [this] { return core->getGlobalState() == linphone::GlobalState::On; })) {
+        stop();
         throw Error(QStringLiteral("Die SIP-Komponente konnte nicht gestartet werden."));
+    }
     configureStartedCore();
     core->iterate(); // opens the listening sockets before the first request
     sipInput.follow(boundSipPort());
     updatePollInterval();
     poll.start();
+}
+
+bool LinphoneSipClient::iterateUntil(int timeoutMs, const std::function<bool()>& done) {
+    if (done())
+        return true;
+    poll.setInterval(busyPollMs);
+    poll.start();
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    const auto previous = std::exchange(waiting, Wait{&loop, done});
+    loop.exec();
+    waiting = previous;
+    return done();
+}
+
+// Calls come only through the proxy or the registrar: listening on the one address that leads
+// there keeps the softphone off the machine's other networks.
+QString LinphoneSipClient::listenAddress() const {
+    if (options.bindAddress != QLatin1String("0.0.0.0"))
+        return options.bindAddress;
+    const QString server = Proxy().trimmed().isEmpty() ? Server() : Proxy();
+    const QHostAddress host(TrustedSipPeers::hostOf(server));
+    if (host.protocol() != QAbstractSocket::IPv4Protocol)
+        return options.bindAddress;
+    const QHostAddress local = localAddressTowards(host);
+    return local.isNull() ? options.bindAddress : local.toString();
 }
 
 // Settings the library ignores before start().
@@ -168,6 +226,7 @@ void LinphoneSipClient::configureStartedCore() {
     videoPolicy->setAutomaticallyAccept(false);
     core->setVideoActivationPolicy(videoPolicy);
     core->enableKeepAlive(false);
+    core->setNetworkReachable(true); // no check of its own: see createCore()
     core->setIncTimeout(incomingTimeout);
     core->setRing("");
     core->setRingback("");
@@ -199,10 +258,22 @@ void LinphoneSipClient::configureStartedCore() {
 }
 
 void LinphoneSipClient::stop() {
+    if (core && core->getGlobalState() == linphone::GlobalState::On) {
+        endCallsAndUnregister();
+        sipInput.stop(); // before the library closes the socket
+        // The library ends its tasks inside iterate(); its plain stop() waits for them with the
+        // event loop standing still.
+        core->stopAsync();
+        if (!iterateUntil(shutdownTimeoutMs,
+                          [this] { return core->getGlobalState() == linphone::GlobalState::Off; }))
+            core->stop();
+    }
     poll.stop();
-    sipInput.stop(); // before the library closes the socket
-    if (!core || core->getGlobalState() != linphone::GlobalState::On)
-        return;
+    sipInput.stop(); // before the library frees the socket
+    account.reset();
+}
+
+void LinphoneSipClient::endCallsAndUnregister() {
     // Calls ended by switching off are ended here, not by the remote party: no OnBye.
     for (auto& [key, call] : calls) {
         if (call->State() != csInactive)
@@ -214,20 +285,18 @@ void LinphoneSipClient::stop() {
         call->finish();
     }
     calls.clear();
-    // The registrar forgets us now rather than when the registration expires; bounded, as this
-    // also runs when the program ends.
+    // The registrar forgets us now rather than when the registration expires. The wait is
+    // bounded, as this also runs when the program ends; the registrar's challenge of the
+    // de-registration is answered inside it.
     if (Registered()) {
         UnRegister();
-        QDeadlineTimer deadline(unregisterTimeoutMs);
-        while (account->getState() != linphone::RegistrationState::Cleared &&
-               account->getState() != linphone::RegistrationState::Failed &&
-               !deadline.hasExpired()) {
-            core->iterate();
-            QThread::msleep(5);
-        }
+        iterateUntil(unregisterTimeoutMs, [this] {
+            const auto state = account->getState();
+            return state == linphone::RegistrationState::Cleared ||
+                   state == linphone::RegistrationState::Failed ||
+                   state == linphone::RegistrationState::None;
+        });
     }
-    core->stop();
-    account.reset();
 }
 
 bool LinphoneSipClient::Active() const {
@@ -292,6 +361,7 @@ void LinphoneSipClient::Register() {
     account = core->createAccount(params);
     core->addAccount(account);
     core->setDefaultAccount(account);
+    callSources.trust({Server(), proxyText});
     updatePollInterval();
 }
 
@@ -461,10 +531,12 @@ void LinphoneSipClient::iterate() {
     // Without the watch an INVITE waits for the next poll, on average half the idle period.
     sipInput.follow(boundSipPort());
     updatePollInterval();
+    if (waiting.loop && waiting.done())
+        waiting.loop->quit();
 }
 
 void LinphoneSipClient::updatePollInterval() {
-    if (!Active())
+    if (!Active() || waiting.loop)
         return;
     const bool busy =
         !calls.empty() || (account && account->getState() == linphone::RegistrationState::Progress);
@@ -490,6 +562,8 @@ void LinphoneSipClient::callStateChanged(const std::shared_ptr<linphone::Call>& 
     const bool over = state == S::End || state == S::Error || state == S::Released;
     if (over && calls.find(lcall->cPtr()) == calls.end())
         return;
+    if (state == S::IncomingReceived && refusedAsStranger(lcall))
+        return;
     auto call = wrap(lcall);
     const SipCallState before = call->State();
     if (over) {
@@ -511,6 +585,20 @@ void LinphoneSipClient::callStateChanged(const std::shared_ptr<linphone::Call>& 
     if (before != csDisconnecting)
         applyCallState(call, state);
     updatePollInterval();
+}
+
+// Refused with 403 Forbidden: the caller is known to be no one the account takes calls from,
+// which no other offer (488 is about the media) or authentication would change. Refused ones
+// take no line, are not reported and are not journaled.
+bool LinphoneSipClient::refusedAsStranger(const std::shared_ptr<linphone::Call>& lcall) {
+    const QString via = QString::fromStdString(lcall->getRemoteParams()->getCustomHeader("Via"));
+    if (callSources.sentByTrusted(via))
+        return false;
+    qCWarning(lcSip).noquote() << QStringLiteral("Anruf von %1 abgewiesen: nicht über den "
+                                                 "SIP-Server gekommen (Via: %2)")
+                                      .arg(QString::fromStdString(lcall->getRemoteContact()), via);
+    lcall->decline(linphone::Reason::Forbidden);
+    return true;
 }
 
 void LinphoneSipClient::applyCallState(const std::shared_ptr<LinphoneCall>& call,

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "telephony/sip/TSipClient.h"
+#include "telephony/sip/TrustedSipPeers.h"
 #include "telephony/sip/UdpPortWatch.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <linphone++/linphone.hh>
 #include <map>
 #include <memory>
+
+class QEventLoop;
 
 namespace qvn {
 
@@ -16,6 +20,8 @@ class CoreEvents;
 
 // Where the user agent listens and how it plays sound.
 struct SipClientOptions {
+    // "0.0.0.0": the address of this machine that leads to the proxy or the registrar, where
+    // its host is an address; every address when it is a name.
     QString bindAddress = QStringLiteral("0.0.0.0");
     int sipPort = 5060; // -1: any free port
     // Forces file audio (no sound card); set automatically when the machine has none.
@@ -24,7 +30,8 @@ struct SipClientOptions {
 
 // TSipClient over liblinphone. The library runs on the GUI thread: `iterate()` is called from
 // a timer, quickly while calls or a registration are under way, slowly when idle, and at once
-// when a SIP message arrives.
+// when a SIP message arrives. The start, the de-registration and the stop when switching off
+// wait for the library in the event loop, bounded (3 s, 10 s, 3 s), never by sleeping.
 class LinphoneSipClient : public TSipClient {
     Q_OBJECT
 public:
@@ -66,9 +73,15 @@ private:
     friend class CoreEvents;
 
     void createCore();
+    // The address the user agent listens on when switched on.
+    QString listenAddress() const;
     void configureStartedCore();
     void stop();
+    void endCallsAndUnregister();
     void iterate();
+    // Runs the event loop, iterating the library from the timer, until `done` holds (checked
+    // after each iterate()) or `timeoutMs` have passed; true when done.
+    bool iterateUntil(int timeoutMs, const std::function<bool()>& done);
     void updatePollInterval();
     void requireActive() const;
     std::shared_ptr<linphone::Address> addressOf(const QString& number) const;
@@ -79,6 +92,9 @@ private:
 
     // Handlers of the library's callbacks (run inside iterate() or inside our own calls).
     void callStateChanged(const std::shared_ptr<linphone::Call>& call, linphone::Call::State state);
+    // Refuses (403) a new incoming call that did not come through the registrar or the proxy;
+    // true when it was refused.
+    bool refusedAsStranger(const std::shared_ptr<linphone::Call>& call);
     void applyCallState(const std::shared_ptr<LinphoneCall>& call, linphone::Call::State state);
     void registrationChanged(linphone::RegistrationState state);
     void dtmfReceived(const std::shared_ptr<linphone::Call>& call, int dtmf);
@@ -91,7 +107,15 @@ private:
     std::shared_ptr<CoreEvents> events;
     std::shared_ptr<linphone::Account> account;
     std::map<const void*, std::shared_ptr<LinphoneCall>> calls;
+    // Where incoming calls may come from: the registrar and the proxy of the account.
+    TrustedSipPeers callSources;
     QTimer poll;
+    // The wait of iterateUntil() under way, if any.
+    struct Wait {
+        QEventLoop* loop = nullptr;
+        std::function<bool()> done;
+    };
+    Wait waiting;
     // Wakes iterate() when the library's SIP socket has input.
     UdpPortWatch sipInput;
     QTemporaryDir recordings;

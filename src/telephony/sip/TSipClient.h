@@ -17,7 +17,8 @@ public:
 // The SIP user agent the softphone link drives: one account, any number of calls.
 //
 // Properties are plain getters and setters; `Server`, `User`, `Password`, `Proxy` take effect
-// at the next `Register`. `Server` is "host" or "host:port" of the registrar, numbers are
+// at the next `Register` (and `Server` or `Proxy`, as set when switching on, may choose the
+// address the client listens on). `Server` is "host" or "host:port" of the registrar, numbers are
 // called as <number>@Server; an empty `Proxy` sends everything to `Server`. `Extension` is
 // the account's own number for the journal and is not sent.
 //

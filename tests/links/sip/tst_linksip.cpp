@@ -2,6 +2,7 @@
 #include "SipLinkFixture.h"
 
 #include "FakeSipClient.h"
+#include "data/JournalSql.h"
 #include "links/TDFKeypad.h"
 #include "links/sip/TFLinkSip.h"
 
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void activationNeedsAServerAndRegistersTheAccount();
     void deactivationAndFreeingCompleteTheRowsOfCallsStillUp();
     void incomingCallRingsIsAnsweredAndEndedByTheCaller();
+    void withoutExtensionTheRowsCarryTheAccountsUser();
     void outgoingCallFromTheDialFieldAnsweredAndHungUpHere();
     void hangUpOnARingingCallDeclinesAndJournalsTheEnd();
     void seventhCallIsDeclinedAndSixLinesStay();
@@ -193,6 +196,29 @@ void TstLinkSip::incomingCallRingsIsAnsweredAndEndedByTheCaller() {
     QCOMPARE(journal("(Disconnect IS NOT NULL) || '|' || (DauerSek IS NOT NULL)"),
              QStringList{"1|1"});
     QCOMPARE(link->MemoDisplaySip->toPlainText(), QString("Leitung 1 frei"));
+}
+
+// The call list shows only rows with a called number: without an extension the account's own
+// number stands on this side of every call.
+void TstLinkSip::withoutExtensionTheRowsCarryTheAccountsUser() {
+    link->DeactivateDevice();
+    extension.clear();
+    QCOMPARE(link->ActivateDevice(), 0);
+    settle();
+    auto call = ringing(1).first();
+    client->remoteHangsUp(call);
+    settle();
+    dialField.setText(QStringLiteral("0221 5555"));
+    trigger("CallAction");
+    trigger("HangUpAction");
+    settle();
+    QSqlQuery shown = data->dm.Database().select(journalsql::callLogView());
+    QStringList rows;
+    while (shown.next())
+        rows << shown.value("Richtung").toString() + '|' + shown.value("CallerID").toString() +
+                    '|' + shown.value("CalledID").toString();
+    rows.sort();
+    QCOMPARE(rows, QStringList({"geh|1001|02215555", "kom|02214700|1001"}));
 }
 
 void TstLinkSip::outgoingCallFromTheDialFieldAnsweredAndHungUpHere() {

@@ -242,14 +242,13 @@ private Q_SLOTS:
         trigger("HangUpAction");
     }
 
-    // Callers who ring and give up at once, one after another: each call SIPp saw ringing is
-    // ended, the six lines are free right after them, and the next real call rings.
+    // Callers who ring and give up at once, one after another, through the registrar: each
+    // call SIPp saw ringing is ended, the six lines are free right after them, and the next
+    // real call rings.
     void burstOfCallersWhoGiveUpLeavesTheLinesFree() {
-        const int port = static_cast<LinphoneSipClient&>(link->client()).boundSipPort();
         SippRun sipp;
         QVERIFY(sipp.start(QStringLiteral("../../../bench/sip/ring-cancel.xml"),
-                           services.sippPort + 2, QStringLiteral("127.0.0.1:%1").arg(port),
-                           services.user, 40));
+                           services.sippPort + 2, services.server(), services.user, 40));
         QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
         QTRY_COMPARE_WITH_TIMEOUT(linesIn(csRinging) + linesIn(csInactive), 0, 2000);
         // Every caller is journaled, also one who gave up before the call reached the event
@@ -259,6 +258,48 @@ private Q_SLOTS:
         QVERIFY(baresip.command(QStringLiteral("dial"), callUri()));
         QTRY_VERIFY_WITH_TIMEOUT(link->lineCall(0), 10000);
         QCOMPARE(link->lineCall(0)->State(), csRinging);
+    }
+
+    // Calls sent straight to the softphone by a stranger, bypassing the registrar, are refused
+    // with 403 for any user name, also when their Via names the registrar; they take no line
+    // and no journal row, and a real call through the registrar still rings.
+    void directCallsAreRefusedAndARealCallStillRings_data() {
+        QTest::addColumn<bool>("forged");
+        QTest::newRow("own Via") << false;
+        QTest::newRow("Via of the registrar") << true;
+    }
+    void directCallsAreRefusedAndARealCallStillRings() {
+        QFETCH(bool, forged);
+        const int port = static_cast<LinphoneSipClient&>(link->client()).boundSipPort();
+        const int strangerPort = services.sippPort + 3;
+        const QString sentBy =
+            forged ? services.server() : QStringLiteral("127.0.0.2:%1").arg(strangerPort);
+        QSignalSpy began(link.get(), &DeviceLink::incomingCallBegan);
+        SippRun stranger;
+        QVERIFY(stranger.start(QStringLiteral("uac-direct.xml"), strangerPort,
+                               QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("4711"), 8,
+                               {"-i", "127.0.0.2", "-key", "sent_by", sentBy}));
+        QVERIFY2(stranger.finished(), qPrintable(stranger.trace()));
+        QTest::qWait(200);
+        QCOMPARE(began.size(), 0);
+        QCOMPARE(linesIn(csRinging), 0);
+        QCOMPARE(journal("count(*)"), QStringList{"0"});
+        QVERIFY(baresip.command(QStringLiteral("dial"), callUri()));
+        QTRY_VERIFY_WITH_TIMEOUT(link->lineCall(0), 10000);
+        QCOMPARE(link->lineCall(0)->State(), csRinging);
+    }
+
+    // Freed registered, as at the program's end: the link's lamp timer fires while the client
+    // waits for a registrar slow to confirm the de-registration.
+    void freedWhileTheRegistrarIsSlowToForgetIt() {
+        QVERIFY(link->DeactivateDevice() == 0);
+        SippRun registrar;
+        const int port = services.sippPort + 4;
+        QVERIFY(registrar.start(QStringLiteral("registrar-slow-unregister.xml"), port));
+        server.setText(QStringLiteral("127.0.0.1:%1").arg(port));
+        QVERIFY2(registeredWith(QString()), qPrintable(registrar.trace()));
+        link.reset();
+        QVERIFY2(registrar.finished(5000), qPrintable(registrar.trace()));
     }
 
     void seventhCallIsDeclinedWhileSixLinesRing() {

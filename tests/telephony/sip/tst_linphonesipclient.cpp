@@ -109,6 +109,47 @@ private Q_SLOTS:
         QVERIFY(!client->Registered());
     }
 
+    // The registrar forgets the contact at once when the client is switched off or freed (as at
+    // the program's end), though it challenges the de-registration as well; also when the
+    // registration ran longer than the library's check of the network (every 5 s), which on a
+    // machine without a default route took the registration down unseen.
+    void switchingOffOrFreeingUnregistersAtTheRegistrar_data() {
+        QTest::addColumn<bool>("freed");
+        QTest::addColumn<int>("registeredMs");
+        QTest::newRow("switched off") << false << 0;
+        QTest::newRow("freed") << true << 0;
+        QTest::newRow("freed after the network check") << true << 6000;
+    }
+    void switchingOffOrFreeingUnregistersAtTheRegistrar() {
+        QFETCH(bool, freed);
+        QFETCH(int, registeredMs);
+        QTest::qWait(registeredMs);
+        QVERIFY(client->Registered());
+        QCOMPARE(registeredContacts(services, services.user).value_or(QStringList()).size(), 1);
+        if (freed)
+            client.reset();
+        else
+            client->setActive(false);
+        QCOMPARE(registeredContacts(services, services.user), QStringList());
+    }
+
+    // Told to listen anywhere, the client listens only on the address that leads to its
+    // registrar (here the loopback one), not on the machine's other networks.
+    void listensOnTheAddressTowardsTheRegistrar() {
+        LinphoneSipClient anywhere(SipClientOptions{QStringLiteral("0.0.0.0"), -1, true});
+        anywhere.setServer(services.server());
+        anywhere.setActive(true);
+        const int port = anywhere.boundSipPort();
+        QVERIFY(port > 0);
+        QFile table(QStringLiteral("/proc/net/udp"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const QByteArray sockets = table.readAll();
+        const QByteArray hexPort =
+            ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+        QVERIFY2(sockets.contains("0100007F" + hexPort), sockets.constData());
+        QVERIFY2(!sockets.contains("00000000" + hexPort), sockets.constData());
+    }
+
     void wrongPasswordIsNotRegistered() {
         client.reset();
         startRegistered(services.password + QStringLiteral("x"));
