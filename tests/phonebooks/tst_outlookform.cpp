@@ -285,7 +285,7 @@ private Q_SLOTS:
         if (!warned)
             return;
         QCOMPARE(form->LabPasswortKlartext->text(),
-                 QString("Achtung: Über http:// wird das Passwort unverschlüsselt übertragen. "
+                 QString("Achtung: Über http:// wird das Passwort unverschlüsselt übertragen.\n"
                          "Verwenden Sie eine https://-Adresse."));
         keepPicture(form.get(), "TDFOutlookKfg-http");
         check->ButConnect->click();

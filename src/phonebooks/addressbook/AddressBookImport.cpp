@@ -86,7 +86,7 @@ int AddressBookImport::ConnectOutlookProfile(const OutlookProfile& profile) {
     m_log.line(QStringLiteral(" FolderID: ") + m_adapter.FolderID);
     if (!profile.defaultFolder &&
         carddav::passwordTravelsInClear(m_adapter.FolderID, profile.password))
-        m_log.line(u' ' + carddav::passwordInClearWarning());
+        m_log.line(u' ' + carddav::passwordInClearWarning().replace(u'\n', u' '));
     if (kontakteMExists()) {
         m_journal.exec(QStringLiteral("DELETE FROM Memory.KontakteM"));
     } else {

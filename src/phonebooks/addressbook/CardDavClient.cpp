@@ -41,7 +41,7 @@ bool passwordTravelsInClear(const QString& url, const QString& password) {
 }
 
 QString passwordInClearWarning() {
-    return QStringLiteral("Achtung: Über http:// wird das Passwort unverschlüsselt übertragen. "
+    return QStringLiteral("Achtung: Über http:// wird das Passwort unverschlüsselt übertragen.\n"
                           "Verwenden Sie eine https://-Adresse.");
 }
 

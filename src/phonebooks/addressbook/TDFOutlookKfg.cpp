@@ -40,7 +40,8 @@ TDFOutlookKfg::TDFOutlookKfg(DbConnection& programData, DbConnection& journal,
     connect(ButSelectFolder, &QToolButton::clicked, this,
             [this] { guarded([this] { selectFolder(); }); });
     updateControls();
-    resize(620, 560);
+    // room for every row, the warning on a plain http:// password included
+    resize(620, 600);
 }
 
 TDFOutlookKfg::~TDFOutlookKfg() {
@@ -164,7 +165,8 @@ QWidget* TDFOutlookKfg::passwordWarning(QWidget* parent) {
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
     LabPasswortKlartext = label(PanPasswortKlartext, carddav::passwordInClearWarning());
     LabPasswortKlartext->setObjectName(QStringLiteral("LabPasswortKlartext"));
-    LabPasswortKlartext->setWordWrap(true);
+    // two lines of its own: wrapped in the form's row it would be cut off
+    LabPasswortKlartext->setWordWrap(false);
     auto* row = new QHBoxLayout(PanPasswortKlartext);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(icon, 0, Qt::AlignTop);
