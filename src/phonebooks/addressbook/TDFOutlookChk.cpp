@@ -129,7 +129,12 @@ void TDFOutlookChk::connectProfile() {
 }
 
 void TDFOutlookChk::onConnected(int result) {
-    connectionEnded(result == 0 ? QString() : m_import.lastError());
+    if (result == 0)
+        connectionEnded(QString());
+    else
+        connectionEnded(m_import.lastError().isEmpty()
+                            ? QStringLiteral("Das Adressbuch konnte nicht gelesen werden")
+                            : m_import.lastError());
 }
 
 void TDFOutlookChk::connectionEnded(const QString& failure) {

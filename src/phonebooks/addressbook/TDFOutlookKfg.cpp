@@ -165,7 +165,7 @@ QWidget* TDFOutlookKfg::passwordWarning(QWidget* parent) {
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
     LabPasswortKlartext = label(PanPasswortKlartext, carddav::passwordInClearWarning());
     LabPasswortKlartext->setObjectName(QStringLiteral("LabPasswortKlartext"));
-    // two lines of its own: wrapped in the form's row it would be cut off
+    // the text breaks where it is written
     LabPasswortKlartext->setWordWrap(false);
     auto* row = new QHBoxLayout(PanPasswortKlartext);
     row->setContentsMargins(0, 0, 0, 0);
