@@ -160,7 +160,12 @@ void TCallWindowForm::askOutlookRefresh() {
                                 "konfiguriert.\r\n\nMöchten Sie nun ihre Outlook-Kontakte in "
                                 "Quorvin® aktualisieren?")))
         return;
-    openContacts([this] { return TDFKontakte::showRefreshing(*m_dataModule, this); });
+    // the window stays usable while the import runs in the dialog
+    if (TDFKontakte::isShown())
+        return;
+    TDFKontakte* dialog = TDFKontakte::showRefreshing(*m_dataModule, this);
+    if (dialog && CallList)
+        connect(dialog, &QDialog::finished, CallList, &CallListPage::refreshContactNames);
 }
 
 } // namespace qvn

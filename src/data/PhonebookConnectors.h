@@ -54,9 +54,11 @@ public:
     // Imports every active address-book profile into Kontakte without holding up the program
     // while an address book's server answers; `done` gets the profiles that failed, with their
     // reasons (none: every profile succeeded). It may be called before this returns. A request
-    // while an import runs waits for that import's end.
+    // while an import runs waits for that import's end. `progress`, if given, follows the
+    // reading of each address book in percent, and gets 0 at the end of each.
     using ImportDone = std::function<void(const PhonebookSourceFailures&)>;
-    virtual void ImportOutlookProfiles(ImportDone done) = 0;
+    using ImportProgress = std::function<void(int percent)>;
+    virtual void ImportOutlookProfiles(ImportDone done, ImportProgress progress = {}) = 0;
     // Shows the address-book contact with this entry id (Kontakte.UID) in the desktop's handler.
     virtual void OpenContactInOutlook(const QString& entryId) = 0;
 };

@@ -5,6 +5,7 @@
 #include "data/DbConnection.h"
 #include "phonebooks/PhonebookHits.h"
 #include "phonebooks/addressbook/AddressBookRun.h"
+#include "phonebooks/addressbook/TDFOutlookChk.h"
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
 #include "phonebooks/ldap/LdapPhonebook.h"
 
@@ -120,13 +121,21 @@ QList<OutlookProfile> OutsidePhonebooks::outlookProfiles(const QString& name) {
     return profiles;
 }
 
-void OutsidePhonebooks::ImportOutlookProfiles(ImportDone done) {
+void OutsidePhonebooks::ImportOutlookProfiles(ImportDone done, ImportProgress progress) {
     if (m_addressBookRun && !m_addressBookRun->isOver()) {
         m_addressBookRun->whenDone(std::move(done));
+        if (progress)
+            m_addressBookRun->whenProgressed(std::move(progress));
+        return;
+    }
+    if (TDFOutlookChk* check = TDFOutlookChk::shown()) {
+        check->importCurrentProfile(std::move(done), std::move(progress));
         return;
     }
     m_addressBookRun = new AddressBookRun(m_journal, outlookProfiles());
     m_addressBookRun->whenDone(std::move(done));
+    if (progress)
+        m_addressBookRun->whenProgressed(std::move(progress));
     m_addressBookRun->start();
 }
 

@@ -36,7 +36,8 @@ public:
     // order of their IDs.
     QList<OutsideSource> SearchLdapPhonebooks(const QString& text);
     QList<OutsideSource> SearchDbsPhonebooks(const QString& text);
-    void ImportOutlookProfiles(ImportDone done) override;
+    // With the address-book check window shown, only its current profile is imported, there.
+    void ImportOutlookProfiles(ImportDone done, ImportProgress progress = {}) override;
     void OpenContactInOutlook(const QString& entryId) override;
 
 private:

@@ -483,15 +483,18 @@ private Q_SLOTS:
         QCOMPARE(outside.opened, QStringList{"00AB"});
 
         d.TBKontakteRefresh->click();
-        outside.importFailures = {{"Wolke", "Zeitüberschreitung"}};
+        outside.importFailures = {{"Wolke", "Zeitüberschreitung"},
+                                  {"Haus", "Create Memory-Table fehlgeschlagen"}};
         d.TBKontakteRefresh->click();
         QCOMPARE(outside.imports, 2);
-        // the failed profile is named with its reason
+        // each failed profile is named in an error box, its reason on the next line
         QCOMPARE(prompter.texts(),
-                 (QStringList{"Import aus Outlook abgeschlossen.",
+                 (QStringList{"Import aus Outlook abgeschlossen.", "Wolke\r\nZeitüberschreitung",
+                              "Haus\r\nCreate Memory-Table fehlgeschlagen",
                               "Mindestens ein Import-Profil aus Outlook\r\nkonnte nicht "
-                              "erfolgreich ausgeführt werden.\r\n\r\nWolke: "
-                              "Zeitüberschreitung"}));
+                              "erfolgreich ausgeführt werden."}));
+        QCOMPARE(prompter.shown.at(1).caption, QString("Fehler"));
+        QCOMPARE(prompter.shown.at(3).caption, QString("Information"));
         prompter.clear();
     }
 

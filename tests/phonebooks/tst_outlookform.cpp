@@ -1,6 +1,7 @@
 #include "ConnectionFormRig.h"
 #include "KeepPicture.h"
 #include "data/DbConnection.h"
+#include "phonebooks/OutsidePhonebooks.h"
 #include "phonebooks/addressbook/TDFOutlookChk.h"
 #include "phonebooks/addressbook/TDFOutlookKfg.h"
 #include "phonebooks/forms/ConnectionRows.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -194,6 +196,104 @@ private Q_SLOTS:
             expected << "Adressbuch \"" + folder + "/fehlt\" nicht gefunden";
         expected << "Verbindungsaufbau Adressbuch gescheitert!";
         QCOMPARE(prompts.texts(), expected);
+    }
+
+    // The import of every profile, asked for by the contacts dialog while the check window is
+    // shown, takes only the form's current profile in the import mode it shows, logged there.
+    void importWithTheCheckWindowShown_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("failures");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("copied");
+        QTest::newRow("read") << "team.vcf" << QStringList() << QStringList() << 1;
+        QTest::newRow("missing")
+            << "fehlt" << QStringList{"Adressbuch: Adressbuch \"%1/fehlt\" nicht gefunden"}
+            << QStringList{"Verbindungsaufbau Adressbuch gescheitert!"} << 0;
+    }
+    void importWithTheCheckWindowShown() {
+        QFETCH(QString, source);
+        QFETCH(QStringList, failures);
+        QFETCH(int, copied);
+        TDFOutlookChk* check = checkWindowOn({{"Aktiv", "F"}, {"FolderID", folder + "/" + source}});
+        QVERIFY(check);
+        insertConnection(fixture->dm.DatabasePD(), "QVNOutlook",
+                         {{"Aktiv", "T"},
+                          {"ConnectionName", "Andere"},
+                          {"DefaultFolder", "F"},
+                          {"FolderID", folder},
+                          {"Attributes", Attributes},
+                          {"AssignedFields", Fields}});
+        form->DBRGModusImport->setItemIndex(0);
+        OutsidePhonebooks connectors(fixture->dm.DatabasePD(), journal(), fixture->dm.Memory(),
+                                     &secrets);
+        std::optional<QStringList> failed;
+        QList<int> progress;
+        connectors.ImportOutlookProfiles(
+            [&failed](const PhonebookSourceFailures& f) {
+                failed = QStringList();
+                for (const PhonebookSourceFailure& one : f)
+                    *failed << one.source + ": " + one.reason;
+            },
+            [&progress](int percent) { progress << percent; });
+        QTRY_VERIFY(failed.has_value());
+        for (QString& f : failures)
+            f = f.arg(folder);
+        QCOMPARE(*failed, failures);
+        QTEST(prompts.texts(), "boxes");
+        QCOMPARE(contactsOf("Adressbuch"), copied);
+        QCOMPARE(contactsOf("Andere"), 0);
+        const QString log = check->OutlookMemoResult->toPlainText();
+        QVERIFY2(log.contains(" Connection: Adressbuch"), qPrintable(log));
+        if (copied > 0) {
+            QVERIFY2(log.contains(" UpdateTabKontakte(Modus 0): gestartet ..."), qPrintable(log));
+            // two cards: half the book, all of it, and the bar is reset
+            QCOMPARE(progress, (QList<int>{50, 100, 0}));
+        }
+    }
+
+    // A password for a plain http:// address book is said to travel unencrypted; it still
+    // works, the warning refuses nothing.
+    void passwordOverPlainHttpIsWarnedOf_data() {
+        QTest::addColumn<bool>("standardFolder");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("http, password") << false << "http://127.0.0.1:9/anna/"
+                                        << "geheim" << true;
+        QTest::newRow("HTTP, password") << false << "HTTP://127.0.0.1:9/anna/"
+                                        << "geheim" << true;
+        QTest::newRow("https, password") << false << "https://127.0.0.1:9/anna/"
+                                         << "geheim" << false;
+        QTest::newRow("http, no password") << false << "http://127.0.0.1:9/anna/"
+                                           << "" << false;
+        QTest::newRow("standard folder") << true << "http://127.0.0.1:9/anna/"
+                                         << "geheim" << false;
+    }
+    void passwordOverPlainHttpIsWarnedOf() {
+        QFETCH(bool, standardFolder);
+        QFETCH(QString, address);
+        QFETCH(QString, password);
+        QFETCH(bool, warned);
+        TDFOutlookChk* check = checkWindowOn({});
+        QVERIFY(check);
+        QVERIFY(!form->PanPasswortKlartext->isVisible());
+        form->DBEdiFolderID->clear();
+        QTest::keyClicks(form->DBEdiFolderID, address);
+        QTest::keyClicks(form->EdiPasswort, password);
+        form->DBCBDefaultFolder->setChecked(standardFolder);
+        QCOMPARE(form->PanPasswortKlartext->isVisible(), warned);
+        if (!warned)
+            return;
+        QCOMPARE(form->LabPasswortKlartext->text(),
+                 QString("Achtung: Über http:// wird das Passwort unverschlüsselt übertragen.\n"
+                         "Verwenden Sie eine https://-Adresse."));
+        keepPicture(form.get(), "TDFOutlookKfg-http");
+        check->ButConnect->click();
+        QVERIFY(check->adapter().Active());
+        QVERIFY(check->OutlookMemoResult->toPlainText().contains(
+            " Achtung: Über http:// wird das Passwort unverschlüsselt übertragen."));
+        check->ButDisconnect->click();
+        prompts.clear();
     }
 
     void checkWindowReadsCardDav() {

@@ -63,8 +63,11 @@ void FakeConnectors::SearchOutsidePhonebooks(const QString& text, PhonebookSearc
     });
 }
 
-void FakeConnectors::ImportOutlookProfiles(ImportDone done) {
+void FakeConnectors::ImportOutlookProfiles(ImportDone done, ImportProgress progress) {
     ++imports;
+    for (const int percent : importProgress)
+        if (progress)
+            progress(percent);
     done(importFailures);
 }
 

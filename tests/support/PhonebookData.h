@@ -30,11 +30,13 @@ public:
     QStringList failing;
     QStringList opened; // entry ids asked to be opened
     PhonebookSourceFailures importFailures;
+    QList<int> importProgress;
     int imports = 0;
 
     void SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) override;
     void stopOutsideSearch() override { ++generation; }
-    void ImportOutlookProfiles(ImportDone done) override;
+    // Reports each of `importProgress`, then the end.
+    void ImportOutlookProfiles(ImportDone done, ImportProgress progress = {}) override;
     void OpenContactInOutlook(const QString& entryId) override;
 
 private:

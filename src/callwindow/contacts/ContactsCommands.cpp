@@ -70,20 +70,29 @@ void TDFKontakte::toggleStretch(bool on) {
 void TDFKontakte::refreshFromOutlook() {
     // the cursor stays busy until the import's end; the window answers meanwhile
     auto busy = std::make_shared<WaitCursor>();
+    const QPointer<TDFKontakte> window(this);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
     connectors().ImportOutlookProfiles(
-        [window = QPointer<TDFKontakte>(this), busy](const PhonebookSourceFailures& failures) {
+        [window, busy](const PhonebookSourceFailures& failures) {
             if (!window)
                 return;
             window->m_list->reload();
-            QString text = QStringLiteral("Import aus Outlook abgeschlossen.");
-            if (!failures.isEmpty()) {
-                text = QStringLiteral("Mindestens ein Import-Profil aus Outlook\r\n"
-                                      "konnte nicht erfolgreich ausgeführt werden.");
-                for (const PhonebookSourceFailure& f : failures)
-                    text += QStringLiteral("\r\n\r\n") + f.source + QStringLiteral(": ") + f.reason;
-            }
-            prompter().message(Information, text);
-            window->translateNumbers();
+            for (const PhonebookSourceFailure& f : failures)
+                error(f.source + QStringLiteral("\r\n") + f.reason);
+            if (!window)
+                return;
+            prompter().message(Information,
+                               failures.isEmpty()
+                                   ? QStringLiteral("Import aus Outlook abgeschlossen.")
+                                   : QStringLiteral("Mindestens ein Import-Profil aus Outlook\r\n"
+                                                    "konnte nicht erfolgreich ausgeführt werden."));
+            if (window)
+                window->translateNumbers();
+        },
+        [window](int percent) {
+            if (window)
+                window->ProgressBar->setValue(percent);
         });
 }
 

@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qvn {
 
@@ -413,12 +414,21 @@ bool TDFKontakte::showAsNew(TDMDbIsam& dm, const QVariantMap& values, QWidget* p
     return runModal(dialog);
 }
 
-bool TDFKontakte::showRefreshing(TDMDbIsam& dm, QWidget* parent) {
+TDFKontakte* TDFKontakte::showRefreshing(TDMDbIsam& dm, QWidget* parent) {
     if (!databaseReady(dm))
-        return false;
-    TDFKontakte dialog(dm, parent);
-    QTimer::singleShot(0, dialog.TBKontakteRefresh, &QToolButton::click);
-    return runModal(dialog);
+        return nullptr;
+    auto* dialog = new TDFKontakte(dm, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    centreOnScreen(dialog, dialog->parentWidget());
+    dialog->show();
+    QTimer::singleShot(0, dialog->TBKontakteRefresh, &QToolButton::click);
+    return dialog;
+}
+
+bool TDFKontakte::isShown() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget* w) { return qobject_cast<TDFKontakte*>(w) && w->isVisible(); });
 }
 
 void TDFKontakte::translateNumbersUnseen(TDMDbIsam& dm) {

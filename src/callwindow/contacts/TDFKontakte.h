@@ -43,8 +43,11 @@ public:
                                   QWidget* parent = nullptr);
     // A new contact with these values (Name, Vorname, Arbeit, Mobil, Privat, Anrede, Titel).
     static bool showAsNew(TDMDbIsam& dm, const QVariantMap& values, QWidget* parent = nullptr);
-    // Shows the dialog and refreshes the address-book contacts in it.
-    static bool showRefreshing(TDMDbIsam& dm, QWidget* parent = nullptr);
+    // Shows the dialog without holding up its opener and refreshes the address-book contacts
+    // in it; the dialog deletes itself when closed. nullptr when it was not shown.
+    static TDFKontakte* showRefreshing(TDMDbIsam& dm, QWidget* parent = nullptr);
+    // True while a contacts dialog is on the screen.
+    static bool isShown();
     // Recomputes every contact's number keys without showing a window (start-up).
     static void translateNumbersUnseen(TDMDbIsam& dm);
 

@@ -5,6 +5,7 @@
 #include "data/ContactRules.h"
 #include "data/DbConnection.h"
 #include "phonebooks/FieldMapping.h"
+#include "phonebooks/addressbook/CardDavClient.h"
 #include "phonebooks/addressbook/OutlookProfile.h"
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
 
@@ -83,6 +84,9 @@ int AddressBookImport::ConnectOutlookProfile(const OutlookProfile& profile) {
     m_log.line(QStringLiteral(" DefaultFolder: ") +
                (profile.defaultFolder ? QStringLiteral("True") : QStringLiteral("False")));
     m_log.line(QStringLiteral(" FolderID: ") + m_adapter.FolderID);
+    if (!profile.defaultFolder &&
+        carddav::passwordTravelsInClear(m_adapter.FolderID, profile.password))
+        m_log.line(u' ' + carddav::passwordInClearWarning().replace(u'\n', u' '));
     if (kontakteMExists()) {
         m_journal.exec(QStringLiteral("DELETE FROM Memory.KontakteM"));
     } else {
@@ -100,6 +104,11 @@ int AddressBookImport::ConnectOutlookProfile(const OutlookProfile& profile) {
     m_lastError.clear();
     m_adapter.setActive(true);
     return 0;
+}
+
+QString AddressBookImport::connectFailure(int rc) {
+    return rc == -2 ? QStringLiteral("Tabelle 'KontakteM' existiert bereits!?")
+                    : QStringLiteral("Create Memory-Table fehlgeschlagen");
 }
 
 void AddressBookImport::onReadingEnded(bool complete) {

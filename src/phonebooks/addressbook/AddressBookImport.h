@@ -35,6 +35,8 @@ public:
     // read (its contacts in Kontakte stay as they are then; lastError() says why). A card that
     // is the same contact as an earlier one (name, first name and UID) is left out and counted.
     int ConnectOutlookProfile(const OutlookProfile& profile);
+    // Why ConnectOutlookProfile gave `rc` (-1 or -2).
+    static QString connectFailure(int rc);
     bool isReading() const { return m_profile.has_value(); }
     // Merges KontakteM into Kontakte for this profile, in one transaction.
     void UpdateTabKontakte(const OutlookProfile& profile, int mode);

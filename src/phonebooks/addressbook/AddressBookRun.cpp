@@ -14,6 +14,10 @@ AddressBookRun::AddressBookRun(DbConnection& journal, QList<OutlookProfile> prof
     , m_profiles(std::move(profiles))
     , m_import(journal, m_adapter) {
     connect(&m_import, &AddressBookImport::readingEnded, this, &AddressBookRun::onReadingEnded);
+    connect(&m_import, &AddressBookImport::progress, this, [this](int percent) {
+        for (const Progress& p : m_progress)
+            p(percent);
+    });
 }
 
 void AddressBookRun::start() {
@@ -29,9 +33,7 @@ void AddressBookRun::next() {
             continue;
         const int rc = m_import.ConnectOutlookProfile(profile);
         if (rc != 0)
-            m_failures.append({profile.connectionName,
-                               rc == -2 ? QStringLiteral("Tabelle 'KontakteM' existiert bereits!?")
-                                        : QStringLiteral("Create Memory-Table fehlgeschlagen")});
+            m_failures.append({profile.connectionName, AddressBookImport::connectFailure(rc)});
         else if (m_import.isReading()) {
             m_stepping = false;
             return;
@@ -61,6 +63,7 @@ void AddressBookRun::finish() {
     // the imports replaced or removed contacts: merged once for all profiles
     guarded([&] { contactsearch::compact(m_journal); });
     m_over = true;
+    m_progress.clear();
     const QList<Done> done = std::exchange(m_done, {});
     const QPointer<AddressBookRun> alive(this);
     for (const Done& d : done)

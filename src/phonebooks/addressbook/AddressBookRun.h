@@ -22,6 +22,7 @@ class AddressBookRun : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(const PhonebookSourceFailures&)>;
+    using Progress = std::function<void(int percent)>;
 
     AddressBookRun(DbConnection& journal, QList<OutlookProfile> profiles,
                    QObject* parent = nullptr);
@@ -29,6 +30,8 @@ public:
     void start();
     // Another caller that wants the end of this run.
     void whenDone(Done done) { m_done << std::move(done); }
+    // Another caller that follows the reading of each address book in percent.
+    void whenProgressed(Progress progress) { m_progress << std::move(progress); }
     // True once the callers were told; the run is deleted soon after.
     bool isOver() const { return m_over; }
 
@@ -44,6 +47,7 @@ private:
     AddressBookImport m_import;
     PhonebookSourceFailures m_failures;
     QList<Done> m_done;
+    QList<Progress> m_progress;
     bool m_stepping = false;
     bool m_over = false;
 };

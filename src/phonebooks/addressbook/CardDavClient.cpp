@@ -35,6 +35,16 @@ QString megabytes(qint64 bytes) {
 
 } // namespace
 
+bool passwordTravelsInClear(const QString& url, const QString& password) {
+    return !password.isEmpty() &&
+           url.trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive);
+}
+
+QString passwordInClearWarning() {
+    return QStringLiteral("Achtung: Über http:// wird das Passwort unverschlüsselt übertragen.\n"
+                          "Verwenden Sie eine https://-Adresse.");
+}
+
 AddressBookFetch::AddressBookFetch(QObject* parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this)) {

@@ -21,6 +21,12 @@ namespace qvn::carddav {
 // attack, and reading it would take a multiple of it in memory.
 constexpr qint64 MaxAnswerBytes = 64 * 1024 * 1024;
 
+// True for a plain http:// address with a password: the log-in the server asks for travels
+// readable by anyone on the way. It still works (a server on this machine needs no TLS).
+bool passwordTravelsInClear(const QString& url, const QString& password);
+// What the profile form and the check window say then.
+QString passwordInClearWarning();
+
 // Reads every card of a CardDAV address book (RFC 6352 addressbook-query) without waiting:
 // the answer arrives through `fetched` or `failed`, one of them once per start. The log-in is
 // sent only when the server asks for it; where the query's answer leaves the cards' times of

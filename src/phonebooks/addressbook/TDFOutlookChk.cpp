@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQueryModel>
@@ -20,6 +21,14 @@
 #include <QVBoxLayout>
 
 namespace qvn {
+
+namespace {
+QPointer<TDFOutlookChk> shownWindow;
+} // namespace
+
+TDFOutlookChk* TDFOutlookChk::shown() {
+    return shownWindow;
+}
 
 TDFOutlookChk::TDFOutlookChk(DbConnection& journal, std::function<OutlookProfile()> current,
                              QWidget* parent)
@@ -102,16 +111,49 @@ TDFOutlookChk::TDFOutlookChk(DbConnection& journal, std::function<OutlookProfile
     resize(560, 600);
 }
 
+void TDFOutlookChk::importCurrentProfile(PhonebookConnectors::ImportDone done,
+                                         PhonebookConnectors::ImportProgress progress) {
+    const bool running = !m_importDone.isEmpty();
+    m_importDone << std::move(done);
+    if (progress)
+        m_importProgress << std::move(progress);
+    if (!running)
+        connectProfile();
+}
+
 void TDFOutlookChk::connectProfile() {
-    const OutlookProfile profile = m_current();
-    m_connecting = profile.connectionName;
-    if (m_import.ConnectOutlookProfile(profile) != 0)
-        onConnected(-1);
+    m_connecting = m_current();
+    const int rc = m_import.ConnectOutlookProfile(m_connecting);
+    if (rc != 0)
+        connectionEnded(AddressBookImport::connectFailure(rc));
 }
 
 void TDFOutlookChk::onConnected(int result) {
-    if (result != 0)
-        error(QStringLiteral("Verbindungsaufbau %1 gescheitert!").arg(m_connecting));
+    if (result == 0)
+        connectionEnded(QString());
+    else
+        connectionEnded(m_import.lastError().isEmpty()
+                            ? QStringLiteral("Das Adressbuch konnte nicht gelesen werden")
+                            : m_import.lastError());
+}
+
+void TDFOutlookChk::connectionEnded(const QString& failure) {
+    if (!failure.isEmpty())
+        error(QStringLiteral("Verbindungsaufbau %1 gescheitert!").arg(m_connecting.connectionName));
+    if (m_importDone.isEmpty())
+        return;
+    PhonebookSourceFailures failures;
+    if (!failure.isEmpty())
+        failures.append({m_connecting.connectionName, failure});
+    else
+        try {
+            update(m_connecting.modusImport);
+        } catch (const std::exception& e) {
+            failures.append({m_connecting.connectionName, QString::fromUtf8(e.what())});
+        }
+    m_importProgress.clear();
+    for (const PhonebookConnectors::ImportDone& done : std::exchange(m_importDone, {}))
+        done(failures);
 }
 
 void TDFOutlookChk::update(int mode) {
@@ -132,6 +174,8 @@ void TDFOutlookChk::closeTable() {
 
 void TDFOutlookChk::showProgress(int percent) {
     ProgressBar->setValue(percent);
+    for (const PhonebookConnectors::ImportProgress& p : m_importProgress)
+        p(percent);
     if (percent <= m_highest)
         return;
     m_highest = percent;
@@ -144,7 +188,20 @@ void TDFOutlookChk::onError(const QString& text) {
         error(text);
 }
 
+void TDFOutlookChk::showEvent(QShowEvent* event) {
+    shownWindow = this;
+    QDialog::showEvent(event);
+}
+
+void TDFOutlookChk::hideEvent(QHideEvent* event) {
+    if (shownWindow == this)
+        shownWindow = nullptr;
+    QDialog::hideEvent(event);
+}
+
 void TDFOutlookChk::closeEvent(QCloseEvent* event) {
+    // a reading still waiting for its server ends now, and tells its callers
+    m_adapter.setActive(false);
     closeTable();
     guarded([this] { m_import.dropKontakteM(); });
     QDialog::closeEvent(event);

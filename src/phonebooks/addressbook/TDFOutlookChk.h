@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PhonebookConnectors.h"
 #include "phonebooks/addressbook/AddressBookImport.h"
 #include "phonebooks/addressbook/OutlookProfile.h"
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
@@ -31,6 +32,14 @@ public:
     TDFOutlookChk(DbConnection& journal, std::function<OutlookProfile()> current,
                   QWidget* parent = nullptr);
 
+    // The check window on the screen, if any.
+    static TDFOutlookChk* shown();
+    // The import of every profile while this window is shown: the current profile is read and
+    // merged in the import mode the form shows, logged here. `done` gets its failure, if any;
+    // a request while one runs waits for its end.
+    void importCurrentProfile(PhonebookConnectors::ImportDone done,
+                              PhonebookConnectors::ImportProgress progress);
+
     THkOutlookAdapter& adapter() { return m_adapter; }
     const CheckLog& log() const { return m_log; }
 
@@ -50,11 +59,15 @@ public:
     QPushButton* ButSchliessen;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void connectProfile();
     void onConnected(int result);
+    // The end of a connection: `failure` empty when the address book was read.
+    void connectionEnded(const QString& failure);
     void update(int mode);
     void openTable();
     void closeTable();
@@ -69,7 +82,10 @@ private:
     QSqlQueryModel* m_view;
     QElapsedTimer m_started;
     int m_highest = 0;
-    QString m_connecting;
+    OutlookProfile m_connecting;
+    // the callers of the import of every profile that runs here
+    QList<PhonebookConnectors::ImportDone> m_importDone;
+    QList<PhonebookConnectors::ImportProgress> m_importProgress;
 };
 
 } // namespace qvn

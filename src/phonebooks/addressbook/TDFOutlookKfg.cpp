@@ -1,6 +1,7 @@
 #include "phonebooks/addressbook/TDFOutlookKfg.h"
 
 #include "base/Prompter.h"
+#include "phonebooks/addressbook/CardDavClient.h"
 #include "phonebooks/forms/ConnectionRows.h"
 #include "phonebooks/forms/MappingEditor.h"
 #include "phonebooks/forms/ToolButton.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,11 +34,14 @@ TDFOutlookKfg::TDFOutlookKfg(DbConnection& programData, DbConnection& journal,
     PC->addTab(generalPage(), QStringLiteral("Allgemein"));
     PC->addTab(attributePage(), QStringLiteral("Attribute"));
     connect(DBCBDefaultFolder, &QCheckBox::toggled, this, &TDFOutlookKfg::updateControls);
+    connect(DBEdiFolderID, &QLineEdit::textChanged, this, &TDFOutlookKfg::updatePasswordWarning);
+    connect(EdiPasswort, &QLineEdit::textChanged, this, &TDFOutlookKfg::updatePasswordWarning);
     connect(&rows(), &ConnectionRows::rowChanged, this, &TDFOutlookKfg::updateControls);
     connect(ButSelectFolder, &QToolButton::clicked, this,
             [this] { guarded([this] { selectFolder(); }); });
     updateControls();
-    resize(620, 560);
+    // room for every row, the warning on a plain http:// password included
+    resize(620, 600);
 }
 
 TDFOutlookKfg::~TDFOutlookKfg() {
@@ -68,6 +73,7 @@ QWidget* TDFOutlookKfg::generalPage() {
     form->addRow(QStringLiteral("&Timeout:"), DBEdiTimeout);
     form->addRow(QStringLiteral("&Username:"), EdiUsername);
     form->addRow(QStringLiteral("&Passwort:"), EdiPasswort);
+    form->addRow(passwordWarning(source));
 
     DBRGAktImportOutlook =
         new TRadioGroup(QStringLiteral("DBRGAktImportOutlook"), QStringLiteral("Aktivierung"),
@@ -148,6 +154,30 @@ void TDFOutlookKfg::updateControls() {
     LabFolderID->setEnabled(!standard);
     HkOutlookAdapter->DefaultFolder = standard ? 1 : 0;
     DBEdiConnection->setReadOnly(!rows().isInserting());
+    updatePasswordWarning();
+}
+
+QWidget* TDFOutlookKfg::passwordWarning(QWidget* parent) {
+    PanPasswortKlartext = new QWidget(parent);
+    PanPasswortKlartext->setObjectName(QStringLiteral("PanPasswortKlartext"));
+    auto* icon = new QLabel(PanPasswortKlartext);
+    const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
+    LabPasswortKlartext = label(PanPasswortKlartext, carddav::passwordInClearWarning());
+    LabPasswortKlartext->setObjectName(QStringLiteral("LabPasswortKlartext"));
+    // the text breaks where it is written
+    LabPasswortKlartext->setWordWrap(false);
+    auto* row = new QHBoxLayout(PanPasswortKlartext);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(LabPasswortKlartext, 1);
+    return PanPasswortKlartext;
+}
+
+void TDFOutlookKfg::updatePasswordWarning() {
+    PanPasswortKlartext->setVisible(
+        !DBCBDefaultFolder->isChecked() &&
+        carddav::passwordTravelsInClear(DBEdiFolderID->text(), EdiPasswort->text()));
 }
 
 void TDFOutlookKfg::selectFolder() {

@@ -39,6 +39,9 @@ public:
     QLineEdit* DBEdiTimeout;
     QLineEdit* EdiUsername;
     QLineEdit* EdiPasswort;
+    // Says that a password for a plain http:// address book travels unencrypted.
+    QWidget* PanPasswortKlartext;
+    QLabel* LabPasswortKlartext;
     TRadioGroup* DBRGAktImportOutlook;
     TRadioGroup* DBRGModusImport;
     MappingEditor* Mapping;
@@ -54,8 +57,10 @@ protected:
 private:
     QWidget* generalPage();
     QWidget* attributePage();
+    QWidget* passwordWarning(QWidget* parent);
     // The folder controls follow "DefaultFolder"; the name is editable only in a new profile.
     void updateControls();
+    void updatePasswordWarning();
     void selectFolder();
 
     DbConnection& m_journal;

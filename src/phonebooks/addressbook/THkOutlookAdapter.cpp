@@ -27,6 +27,15 @@ QStringList vcfFilesOf(const QString& path) {
     return files;
 }
 
+// done of total in percent, a half to the even neighbour; in integers, so that 1 of 40 is
+// exactly 2.5 and gives 2
+int percentOf(qsizetype done, qsizetype total) {
+    const qsizetype whole = done * 100 / total;
+    const qsizetype twiceRest = done * 100 % total * 2;
+    const bool up = twiceRest > total || (twiceRest == total && whole % 2 == 1);
+    return int(whole + (up ? 1 : 0));
+}
+
 QDateTime fileTime(const QFileInfo& info) {
     const QDateTime born = info.birthTime();
     return born.isValid() ? born : info.lastModified();
@@ -149,7 +158,7 @@ void THkOutlookAdapter::deliver(const QList<VCard>& cards, const QList<SourceCar
             if (name == u"EntryID" && value.isEmpty() && !origins.at(r).file.isEmpty())
                 value = QUrl::fromLocalFile(origins.at(r).file).toString() + u'#' +
                         QString::number(origins.at(r).index);
-        Q_EMIT OnProgress(qRound(double(r + 1) / double(cards.size()) * 100.0));
+        Q_EMIT OnProgress(percentOf(r + 1, cards.size()));
         Q_EMIT OnData(pairs);
         // a handler may have stopped the reading, or begun another one that now owns the events
         if (reading != m_reading)
