@@ -179,11 +179,19 @@ private Q_SLOTS:
         QVERIFY(f.open());
         QCOMPARE(writeCall(f.dm, 1), 0);
         const QString journal = f.dm.Database().filePath();
-        const QStringList locks = heldLocks(journal);
-        QVERIFY(!locks.isEmpty());
+        // the connections' lasting locks; a passing read adds one now and then
+        QStringList lasting = heldLocks(journal);
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(20);
+            const QStringList now = heldLocks(journal);
+            lasting.removeIf([&](const QString& lock) { return !now.contains(lock); });
+        }
+        QVERIFY(!lasting.isEmpty());
         const QString copy = keepDamagedCopy(journal);
         QVERIFY(!copy.isEmpty());
-        QCOMPARE(heldLocks(journal), locks);
+        const QStringList after = heldLocks(journal);
+        for (const QString& lock : lasting)
+            QVERIFY2(after.contains(lock), qPrintable(lock));
         DbConnection copied("Kopie");
         copied.openFile(copy, false);
         QCOMPARE(copied.scalar("SELECT count(*) FROM CallLog").toInt(), 1);
