@@ -192,7 +192,6 @@ private Q_SLOTS:
     void filterTakesTheTextOnlyAsValue_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("filter");
-        const QString initial = "(|(sn=:SearchString*)(telephoneNumber=*:SearchString*))";
         QTest::newRow("digits") << "0221"
                                 << "(|(sn=0221*)(telephoneNumber=*0221*))";
         QTest::newRow("widening") << "*)(uid=*"
@@ -200,7 +199,11 @@ private Q_SLOTS:
                                      "(telephoneNumber=*\\2A\\29\\28uid=\\2A*))";
         QTest::newRow("backslash") << "a\\b"
                                    << "(|(sn=a\\5Cb*)(telephoneNumber=*a\\5Cb*))";
-        QTest::newRow("empty keeps the filter") << "" << initial;
+        QTest::newRow("empty text is the filter itself")
+            << ""
+            << "(|(sn=\\28|\\28sn=:SearchString\\2A\\29\\28telephoneNumber=\\2A:SearchString"
+               "\\2A\\29\\29*)(telephoneNumber=*\\28|\\28sn=:SearchString\\2A\\29"
+               "\\28telephoneNumber=\\2A:SearchString\\2A\\29\\29*))";
     }
     void filterTakesTheTextOnlyAsValue() {
         QFETCH(QString, text);
@@ -452,6 +455,29 @@ private Q_SLOTS:
         QVERIFY2(run.ticks >= 5, qPrintable(QString::number(run.ticks)));
     }
 
+    // While the check window is shown, the phonebook search asks only the connection it checks
+    // (inactive here, its filter not yet saved) and logs there; closed, every active one.
+    void checkWindowNarrowsThePhonebookSearch() {
+        ScriptedPrompter prompter;
+        insertConnection(programData(), "QVNLdap", servers.ldapConnection("Aktiv"));
+        LdapSettings checked = settingsOf({{"Aktiv", 0}, {"ConnectionName", "Geprüft"}});
+        checked.filter = "(sn=:SearchString)";
+        TDFLdapChk check(memory(), [checked] { return checked; });
+        check.show();
+        OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
+        SearchRun run = searchOutside(connectors, "Kolb");
+        QVERIFY(run.finished);
+        QCOMPARE(phonebookRows(memory()), QStringList{"Geprüft|Kolb|0-0221123"});
+        QTRY_VERIFY(check.LdapMemoResult->toPlainText().contains(" SearchResult: 1: cn="));
+        QVERIFY(check.LdapMemoResult->toPlainText().contains(" Connection: Geprüft"));
+
+        check.close();
+        createPhonebookTable(memory());
+        run = searchOutside(connectors, "Kolb");
+        QCOMPARE(phonebookRows(memory()), QStringList{"Aktiv|Kolb|0-0221123"});
+        QVERIFY(!check.LdapMemoResult->toPlainText().contains(" Connection: Aktiv"));
+    }
+
     // "Connect" of the check window to an LDAPS server that never answers: the window goes on
     // handling its events, and the step ends at the connection's timeout with the reason.
     void checkWindowConnectsOffTheGuiThread() {
@@ -471,7 +497,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.texts().size(), 1);
         QVERIFY2(prompter.texts().first().startsWith("Zeitüberschreitung"),
                  qPrintable(prompter.texts().first()));
-        QVERIFY(check.LdapMemoResult->toPlainText().contains(" Error: Zeitüberschreitung"));
+        QVERIFY(check.LdapMemoResult->toPlainText().contains(" Error: [-5] Zeitüberschreitung"));
         QVERIFY(check.ButConnect->isEnabled());
         QVERIFY(!check.phonebook().isConnected());
     }
@@ -483,6 +509,64 @@ private Q_SLOTS:
                       "'0-0221555')");
         QCOMPARE(search(s, "Kolb"),
                  (QStringList{"Firma|Kolb|Bernd|0221123||", "Kontakte|Alt||0-0221555||"}));
+    }
+
+    // The check log names each step of a connection in the order it happens: the TCP
+    // connection, the server's certificate, the bind's result, and a failure with its code.
+    void checkLogNamesEachStepInOrder_data() {
+        QTest::addColumn<QVariantMap>("values");
+        QTest::addColumn<QStringList>("steps");
+        const PhonebookServers s = PhonebookServers::fromEnvironment();
+        QTest::newRow("LDAPS, bound")
+            << QVariantMap{{"SSLStartMode", "Implicit"},
+                           {"Port", QString::number(s.ldapsPort)},
+                           {"SSLCertStoreType", "PEMKeyFile"},
+                           {"SSLCertStore", s.ldapCa},
+                           {"AuthMechanism", "amSimple"},
+                           {"Username", s.ldapUser},
+                           {"Passwort", s.ldapPassword}}
+            << QStringList{" Status: Verbindung zu 127.0.0.1:" + QString::number(s.ldapsPort),
+                           " SSLServerAuthentication:",
+                           "-Status: geprüft und angenommen",
+                           "-CertEncoded: MII",
+                           "-CertSubject: localhost",
+                           "-CertSubject: Quorvin Test CA",
+                           " SSLStatus: ",
+                           " Result: 0: Success",
+                           " Connected: ldaps://127.0.0.1"};
+        QTest::newRow("refused bind")
+            << QVariantMap{{"AuthMechanism", "amSimple"},
+                           {"Username", s.ldapUser},
+                           {"Passwort", "falsch"}}
+            << QStringList{" Status: Verbindung zu", " Result: 49: Invalid credentials",
+                           " Error: [49] Anmeldung abgelehnt"};
+        QTest::newRow("untrusted server certificate")
+            << QVariantMap{{"SSLStartMode", "Implicit"},
+                           {"Port", QString::number(s.ldapsPort)},
+                           {"SSLCertStoreType", "User"},
+                           {"Timeout", 3}}
+            << QStringList{" SSLServerAuthentication:",
+                           "-Status: abgelehnt: Das Zertifikat des Servers stammt von einer "
+                           "unbekannten Zertifizierungsstelle",
+                           "-CertSubject: localhost", " Error: [-11] TLS-Verbindung"};
+        QTest::newRow("nobody listens")
+            << QVariantMap{{"Port", "1"}}
+            << QStringList{" Error: [-1] Keine Verbindung zu 127.0.0.1"};
+    }
+    void checkLogNamesEachStepInOrder() {
+        QFETCH(QVariantMap, values);
+        QFETCH(QStringList, steps);
+        QStringList lines;
+        LdapPhonebook ldap(CheckLog([&](const QString& l) { lines << l; }));
+        ldap.Connect(settingsOf(values));
+        qsizetype at = 0;
+        for (const QString& step : steps) {
+            while (at < lines.size() && !lines[at].contains(step))
+                ++at;
+            if (at == lines.size())
+                qWarning().noquote() << lines.join(u'\n').left(3000);
+            QVERIFY2(at < lines.size(), qPrintable(step));
+        }
     }
 
     void checkLogMasksThePassword() {

@@ -150,17 +150,20 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
         }
     } clearWake{handle ? m_abort : nullptr};
     QSqlQuery result = m_db.select(s.sql, params);
-    int rows = 0;
-    int cut = 0;
+    // the rows are counted before they are logged
+    QList<QSqlRecord> records;
     while (result.next()) {
-        if (rows == sourcebounds::MaxHits) {
-            m_answer.notes << sourcebounds::moreHitsNote(rows);
+        if (records.size() == sourcebounds::MaxHits) {
+            m_answer.notes << sourcebounds::moreHitsNote(int(records.size()));
             break;
         }
-        ++rows;
-        const QSqlRecord record = result.record();
-        if (m_log.isOn())
-            m_lastRows.append(record);
+        records.append(result.record());
+    }
+    m_log.line(QStringLiteral(" SearchResult: ") + QString::number(records.size()));
+    if (m_log.isOn())
+        m_lastRows = records;
+    int cut = 0;
+    for (const QSqlRecord& record : std::as_const(records)) {
         QMap<QString, QString> values;
         for (int c = 0; c < record.count(); ++c) {
             const QString value = record.value(c).toString();
@@ -175,14 +178,13 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
     }
     if (cut > 0)
         m_answer.notes << sourcebounds::cutValuesNote(cut);
-    m_log.line(QStringLiteral(" SearchResult: ") + QString::number(rows));
     return 0;
 }
 
-SourceAnswer DbsPhonebook::searchOnce(const DbsSettings& s, const QString& text,
-                                      SearchAbort& abort) {
+SourceAnswer DbsPhonebook::searchOnce(const DbsSettings& s, const QString& text, SearchAbort& abort,
+                                      const CheckLog& log) {
     const DeadlineGuard guard(abort, QDeadlineTimer(OpenTimeoutMs + QueryTimeoutMs));
-    DbsPhonebook dbs({}, {}, &abort);
+    DbsPhonebook dbs(log, {}, &abort);
     if (dbs.Connect(s) != 0) {
         SourceAnswer answer = dbs.takeAnswer();
         answer.failure = dbs.lastError();
