@@ -318,6 +318,37 @@ private Q_SLOTS:
             failure);
     }
 
+    // The connection's settings string reaches libldap only through the names it knows; any
+    // other name or value is refused by name, none is ignored, none can name a file.
+    void configSettingsActOrAreRefused_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("ldaps");
+        QTest::addColumn<QString>("failure"); // empty: the search finds Berg
+        QTest::newRow("default") << "CodePage=65001" << false << "";
+        QTest::newRow("several, any case")
+            << "codepage=65001; DEREF=always\nTLS_PROTOCOL_MIN=1.2" << true << "";
+        QTest::newRow("cipher suite acts") << "TLS_CIPHER_SUITE=NORMAL:-VERS-ALL" << true << "TLS";
+        QTest::newRow("code page without support")
+            << "CodePage=1252" << false << "CodePage 1252 wird nicht unterstützt";
+        QTest::newRow("unknown name")
+            << "CodePage=65001;Proxy=x" << false << "\"Proxy\" ist unbekannt";
+        QTest::newRow("no file from the settings")
+            << "TLS_CACERT=/etc/passwd" << true << "\"TLS_CACERT\" ist unbekannt";
+        QTest::newRow("bad value") << "DEREF=oft" << false << "DEREF kennt \"oft\" nicht";
+    }
+    void configSettingsActOrAreRefused() {
+        QFETCH(QString, settings);
+        QFETCH(bool, ldaps);
+        QFETCH(QString, failure);
+        QVariantMap values{{"Settings", settings}, {"Timeout", 3}};
+        if (ldaps)
+            values.insert({{"SSLStartMode", "Implicit"},
+                           {"Port", QString::number(servers.ldapsPort)},
+                           {"SSLCertStoreType", "PEMKeyFile"},
+                           {"SSLCertStore", servers.ldapCa}});
+        findsBergOrFails(values, failure);
+    }
+
     void certificateFailureNamesTheReason_data() {
         QTest::addColumn<QString>("server"); // the certificate slapd shows
         QTest::addColumn<QString>("trusted");

@@ -54,7 +54,8 @@ int DbsPhonebook::Connect(const DbsSettings& s) {
         m_log.line(QStringLiteral(" Modus: Local"));
         m_log.line(QStringLiteral(" Datenbankverzeichnis: ") + s.databaseFolder);
     }
-    m_log.line(QStringLiteral(" PrivatDir (Temp-Ordner): ") + s.privateFolder);
+    m_log.line(QStringLiteral(" PrivatDir (Temp-Ordner): ") + s.privateFolder +
+               QStringLiteral(" (nicht benötigt: temporäre Daten im Arbeitsspeicher)"));
     try {
         if (s.remote)
             openRemote(s);
@@ -83,8 +84,10 @@ void DbsPhonebook::openLocal(const DbsSettings& s) {
                                    "höchstens %2 können verbunden werden")
                         .arg(files.size())
                         .arg(MaxFiles));
-    // a private, empty main database to which the folder's files are attached
+    // a private, empty main database to which the folder's files are attached; temporary
+    // tables and sorts stay in memory (SQLite's temporary folder is one for the process)
     m_db.openFile(QStringLiteral("file:qvn-dbs-%1?mode=memory").arg(quintptr(this)), false);
+    m_db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     QSet<QString> taken{QStringLiteral("main"), QStringLiteral("temp")};
     for (const QFileInfo& file : files) {
         const QString name = attachName(file.completeBaseName(), taken);

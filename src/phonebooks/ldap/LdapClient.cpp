@@ -194,6 +194,8 @@ void LdapClient::connect(const LdapSettings& s, const CheckLog& log,
 QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadline,
                             const CheckLog& log) {
     disconnect();
+    // a setting that cannot act fails before the server is reached
+    m_config = LdapConfig::parse(s.configSettings);
     const TlsStart tls = tlsStartOf(s);
     ProxyRoute proxy;
     if (!s.fwHost.isEmpty()) {
@@ -277,6 +279,7 @@ void LdapClient::applyOptions(const LdapSettings& s) {
     const int version = s.version == 2 ? LDAP_VERSION2 : LDAP_VERSION3;
     ldap_set_option(m_ld, LDAP_OPT_PROTOCOL_VERSION, &version);
     ldap_set_option(m_ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+    m_config.apply(m_ld);
     // No network timeout: with one the library makes the socket non-blocking and its TLS
     // handshake spins on a silent server. The socket blocks; the abort wakes it.
     // No answer is read beyond the bound, however large the server says it is.
@@ -418,17 +421,17 @@ LDAPMessage* LdapClient::waitForResult(int msgid, const QDeadlineTimer& deadline
 namespace {
 
 // One entry of a search answer, each value as UTF-8 text.
-LdapEntry entryOf(LDAP* ld, LDAPMessage* msg) {
+LdapEntry entryOf(LDAP* ld, LDAPMessage* msg, const LdapConfig& config) {
     LdapEntry entry;
     char* dn = ldap_get_dn(ld, msg);
-    entry.dn = QString::fromUtf8(dn);
+    entry.dn = config.decode(dn, dn ? qsizetype(qstrlen(dn)) : 0);
     ldap_memfree(dn);
     BerElement* ber = nullptr;
     for (char* a = ldap_first_attribute(ld, msg, &ber); a; a = ldap_next_attribute(ld, msg, ber)) {
         QStringList values;
         if (berval** v = ldap_get_values_len(ld, msg, a)) {
             for (berval** i = v; *i; ++i)
-                values << QString::fromUtf8((*i)->bv_val, qsizetype((*i)->bv_len));
+                values << config.decode((*i)->bv_val, qsizetype((*i)->bv_len));
             ldap_value_free_len(v);
         }
         entry.attributes.append({QString::fromUtf8(a), values});
@@ -453,8 +456,8 @@ LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filte
     for (QByteArray& n : names)
         attrs.push_back(n.data());
     attrs.push_back(nullptr);
-    const QByteArray base = s.baseDn.toUtf8();
-    const QByteArray filterText = filter.toUtf8();
+    const QByteArray base = m_config.encode(s.baseDn);
+    const QByteArray filterText = m_config.encode(filter);
     timeval serverLimit{s.searchTimeoutSeconds, 0};
     // the directory sends no more than the program takes
     const int sizeLimit = s.searchLimit > 0 && s.searchLimit < sourcebounds::MaxHits
@@ -485,7 +488,7 @@ LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filte
             return {failure, failureText(failure)};
         }
         if (type == LDAP_RES_SEARCH_ENTRY) {
-            const LdapEntry entry = entryOf(m_ld, msg);
+            const LdapEntry entry = entryOf(m_ld, msg, m_config);
             ldap_msgfree(msg);
             if (!onEntry(entry)) {
                 ldap_abandon_ext(m_ld, msgid, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Error.h"
+#include "phonebooks/ldap/LdapConfig.h"
 
 #include <QByteArray>
 #include <QList>
@@ -96,6 +97,7 @@ private:
 
     SearchAbort* m_abort;
     ::ldap* m_ld = nullptr;
+    LdapConfig m_config;
 };
 
 } // namespace qvn
