@@ -46,8 +46,9 @@ public:
     }
     // A server certificate from `ca` for `names`, valid from `start` to `end` (YYMMDD...Z).
     void issued(const QString& name, const QString& ca, const QString& names,
-                const QString& start = QString(), const QString& end = QString()) {
-        run({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=server", "-keyout",
+                const QString& start = QString(), const QString& end = QString(),
+                const QString& cn = "server") {
+        run({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=" + cn, "-keyout",
              path(name + ".key"), "-out", path(name + ".csr")});
         QFile config(path(ca + ".cnf"));
         QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -89,15 +90,19 @@ private:
     QDir m_dir;
 };
 
-// A slapd of the service script on certificates of the test's choice.
+// A slapd of the service script on certificates of the test's choice; with `clientCa` it
+// lets in only clients with a certificate from that authority.
 class OwnSlapd {
 public:
-    OwnSlapd(const QString& folder, const QString& serverPem, const QString& serverKey)
+    OwnSlapd(const QString& folder, const QString& serverPem, const QString& serverKey,
+             const QString& clientCa = QString())
         : m_state(folder + "/state") {
         QDir().mkpath(m_state);
         QFile::copy(serverPem, m_state + "/server.pem");
         QFile::copy(serverKey, m_state + "/server.key");
-        QFile::copy(serverPem, m_state + "/ca.pem");
+        QFile::copy(clientCa.isEmpty() ? serverPem : clientCa, m_state + "/ca.pem");
+        if (!clientCa.isEmpty())
+            QFile(m_state + "/verify-client").open(QIODevice::WriteOnly);
         // a port found free may be taken by another test's server before slapd binds it: the
         // start fails without writing its ports, and is tried again on another port
         for (int attempt = 0; attempt < 3 && ldapsPort <= 0; ++attempt) {
@@ -393,6 +398,74 @@ private Q_SLOTS:
                            {"Timeout", 3}}),
                "Berg", &why);
         QVERIFY2(why.contains("TLS-Verbindung") && why.contains(reason), qPrintable(why));
+    }
+
+    // The client certificate of a store holding several is the one of the connection's
+    // subject, with the key that belongs to it; the server lets in only "Anwender Eins".
+    void clientCertificateBySubject_data() {
+        QTest::addColumn<QString>("storeType");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("failure"); // empty: the search finds Berg
+        QTest::newRow("PEM, by common name") << "PEMKeyFile"
+                                             << "Anwender Eins"
+                                             << "";
+        QTest::newRow("PEM, by subject") << "PEMKeyFile"
+                                         << "cn = anwender eins"
+                                         << "";
+        QTest::newRow("PEM, the other one") << "PEMKeyFile"
+                                            << "Anwender Zwei"
+                                            << "Can't contact LDAP server";
+        QTest::newRow("PEM, none") << "PEMKeyFile"
+                                   << "Niemand"
+                                   << "Kein Zertifikat mit dem Subject \"Niemand\"";
+        QTest::newRow("PKCS#12, the one with the key") << "PFXFile"
+                                                       << "Anwender Eins"
+                                                       << "";
+        QTest::newRow("PKCS#12, one without key") << "PFXFile"
+                                                  << "Anwender Zwei"
+                                                  << "fehlt in";
+    }
+    void clientCertificateBySubject() {
+        QFETCH(QString, storeType);
+        QFETCH(QString, subject);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        CertificateLab lab(dir.path());
+        lab.authority("ca");
+        lab.authority("clientca");
+        lab.issued("server", "ca", "IP:127.0.0.1");
+        lab.issued("eins", "clientca", "DNS:eins.test", {}, {}, "Anwender Eins");
+        lab.selfSigned("zwei", "Anwender Zwei");
+        const auto joined = [&](const QString& name, const QStringList& parts) {
+            QFile out(lab.path(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            for (const QString& part : parts) {
+                QFile f(lab.path(part));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                out.write(f.readAll());
+            }
+        };
+        // the other certificate and its key first: the file's order chooses nothing
+        joined("store.pem", {"zwei.pem", "zwei.key", "eins.pem", "eins.key", "ca.pem"});
+        joined("others.pem", {"zwei.pem", "ca.pem"});
+        QProcess openssl;
+        openssl.start("openssl", {"pkcs12", "-export", "-in", lab.path("eins.pem"), "-inkey",
+                                  lab.path("eins.key"), "-certfile", lab.path("others.pem"),
+                                  "-passout", "pass:geheim", "-out", lab.path("store.p12")});
+        QVERIFY(openssl.waitForFinished(30000));
+        QCOMPARE(openssl.exitCode(), 0);
+        OwnSlapd slapd(dir.path(), lab.path("server.pem"), lab.path("server.key"),
+                       lab.path("clientca.pem"));
+        QVERIFY(slapd.ldapsPort > 0);
+        const bool pfx = storeType == "PFXFile";
+        findsBergOrFails({{"SSLStartMode", "Implicit"},
+                          {"Port", QString::number(slapd.ldapsPort)},
+                          {"SSLCertStoreType", storeType},
+                          {"SSLCertStore", lab.path(pfx ? "store.p12" : "store.pem")},
+                          {"SSLCertStorePassword", pfx ? "geheim" : ""},
+                          {"SSLCertSubject", subject},
+                          {"Timeout", 3}},
+                         failure);
     }
 
     // The trusted authorities taken from a PKCS#12 file that also holds the user's own key;
