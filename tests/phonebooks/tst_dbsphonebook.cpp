@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "HostileDirectory.h"
+#include "KeepPicture.h"
 #include "PhonebookServers.h"
 #include "data/DbConnection.h"
 #include "phonebooks/OutsidePhonebooks.h"
@@ -194,6 +195,7 @@ private Q_SLOTS:
         QTRY_VERIFY(check.DbsMemoResult->toPlainText().contains(" Session shutdown"));
         const QString log = check.DbsMemoResult->toPlainText();
         QVERIFY2(log.contains(" Connection: Geprüft"), qPrintable(log));
+        keepPicture(&check, "TDFDbsChk-Telefonbuchsuche");
         const qsizetype count = log.indexOf(" SearchResult: 1");
         QVERIFY2(count >= 0 && count < log.indexOf(" Feld: Name Wert: Berg"), qPrintable(log));
 

@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "HostileDirectory.h"
+#include "KeepPicture.h"
 #include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
 #include "data/DbConnection.h"
@@ -574,6 +575,7 @@ private Q_SLOTS:
         QCOMPARE(phonebookRows(memory()), QStringList{"Geprüft|Kolb|0-0221123"});
         QTRY_VERIFY(check.LdapMemoResult->toPlainText().contains(" SearchResult: 1: cn="));
         QVERIFY(check.LdapMemoResult->toPlainText().contains(" Connection: Geprüft"));
+        keepPicture(&check, "TDFLdapChk-Telefonbuchsuche");
 
         check.close();
         createPhonebookTable(memory());
