@@ -637,7 +637,7 @@ private Q_SLOTS:
                            "-CertEncoded: MII",
                            "-CertSubject: localhost",
                            "-CertSubject: Quorvin Test CA",
-                           " SSLStatus: ",
+                           " SSLStatus: TLS aktiv (TLS1.",
                            " Result: 0: Success",
                            " Connected: ldaps://127.0.0.1"};
         QTest::newRow("refused bind")

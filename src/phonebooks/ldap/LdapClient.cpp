@@ -160,6 +160,20 @@ void logCertificate(const CheckLog& log, const QSslCertificate& cert, const QStr
     log.line(QStringLiteral("-CertSubject: ") + cert.issuerDisplayName());
 }
 
+// " (<version>, <cipher>)" of the TLS session of `ld`, empty when the library tells neither.
+QString tlsSessionText(LDAP* ld) {
+    QStringList parts;
+    for (const int option : {LDAP_OPT_X_TLS_VERSION, LDAP_OPT_X_TLS_CIPHER}) {
+        char* text = nullptr;
+        if (ldap_get_option(ld, option, &text) == LDAP_OPT_SUCCESS && text) {
+            parts << QString::fromUtf8(text);
+            ldap_memfree(text);
+        }
+    }
+    return parts.isEmpty() ? QString()
+                           : QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')';
+}
+
 // The certificate the TLS session of `ld` received from the server; null without one.
 QSslCertificate peerCertificate(LDAP* ld) {
     berval der{0, nullptr};
@@ -240,7 +254,7 @@ QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadlin
         if (tls != TlsStart::None) {
             applyLdapTlsStore(m_ld, s);
             startTls(s, tls == TlsStart::Implicit, deadline, log);
-            log.line(QStringLiteral(" SSLStatus: TLS aktiv"));
+            log.line(QStringLiteral(" SSLStatus: TLS aktiv") + tlsSessionText(m_ld));
         }
     } catch (const Error&) {
         disconnect();
