@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -104,11 +105,13 @@ public:
         QFile::copy(clientCa.isEmpty() ? serverPem : clientCa, m_state + "/ca.pem");
         if (!clientCa.isEmpty())
             QFile(m_state + "/verify-client").open(QIODevice::WriteOnly);
-        // a port found free may be taken by another test's server before slapd binds it: the
-        // start fails without writing its ports, and is tried again on another port
+        // a port found free may be taken by another test's server before slapd binds it, and
+        // the port of the previous case's slapd waits out its closed connections: the start
+        // fails without writing its ports, and is tried again on ports the system hands out
         for (int attempt = 0; attempt < 3 && ldapsPort <= 0; ++attempt) {
             QFile::remove(folder + "/env");
             QDir(m_state + "/db").removeRecursively();
+            m_ports = {freePort(), freePort()};
             run("start");
             QFile env(folder + "/env");
             if (env.open(QIODevice::ReadOnly))
@@ -125,15 +128,22 @@ private:
     void run(const char* command) {
         QProcess script;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QVN_LDAP_PORT");
-        env.remove("QVN_LDAPS_PORT");
+        env.insert("QVN_LDAP_PORT", QString::number(m_ports.first));
+        env.insert("QVN_LDAPS_PORT", QString::number(m_ports.second));
         script.setProcessEnvironment(env);
         script.start(QStringLiteral(QUORVIN_SOURCE_DIR "/scripts/services.d/ldap"),
                      {QString::fromLatin1(command), m_state});
         script.waitForFinished(30000);
     }
 
+    // A port nothing uses now, as the system picks one for a listening socket.
+    static int freePort() {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+    }
+
     QString m_state;
+    QPair<int, int> m_ports;
 };
 
 } // namespace
