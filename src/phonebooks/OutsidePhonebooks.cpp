@@ -7,7 +7,9 @@
 #include "phonebooks/addressbook/AddressBookRun.h"
 #include "phonebooks/addressbook/TDFOutlookChk.h"
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
+#include "phonebooks/extdb/TDFDbsChk.h"
 #include "phonebooks/ldap/LdapPhonebook.h"
+#include "phonebooks/ldap/TDFLdapChk.h"
 
 #include <QSqlRecord>
 
@@ -49,47 +51,59 @@ QList<OutsideSource> OutsidePhonebooks::sourcesOf(const QString& table, MakeSour
     return sources;
 }
 
+OutsideSource OutsidePhonebooks::ldapSource(const LdapSettings& s, const QString& text,
+                                            const CheckLog& log) {
+    OutsideSource source;
+    source.name = s.connectionName;
+    source.deadlineMs = qMax(1, s.timeoutSeconds) * 1000;
+    source.run = [s, text, log](SearchAbort& abort) {
+        return LdapPhonebook::searchOnce(s, text, abort, log);
+    };
+    source.take = [this, s, log](const SourceAnswer& answer) {
+        PhonebookHits hits(m_memory);
+        LdapPhonebook::appendTo(hits, s, answer, log);
+    };
+    return source;
+}
+
+OutsideSource OutsidePhonebooks::dbsSource(const DbsSettings& s, const QString& text,
+                                           const CheckLog& log) {
+    // the log-in the user enters is used for the next attempt
+    const auto settings = std::make_shared<DbsSettings>(s);
+    OutsideSource source;
+    source.name = s.connectionName;
+    source.deadlineMs = DbsPhonebook::OpenTimeoutMs + DbsPhonebook::QueryTimeoutMs;
+    source.run = [settings, text, log](SearchAbort& abort) {
+        return DbsPhonebook::searchOnce(*settings, text, abort, log);
+    };
+    source.take = [this, s](const SourceAnswer& answer) {
+        PhonebookHits hits(m_memory);
+        DbsPhonebook::appendTo(hits, s, answer);
+    };
+    if (m_askLogIn)
+        source.askLogInAgain = [settings, ask = m_askLogIn] {
+            const std::optional<DbsLogIn> answer = ask();
+            if (!answer)
+                return QStringLiteral("Anmeldung verworfen!");
+            settings->username = answer->user;
+            settings->password = answer->password;
+            return QString();
+        };
+    return source;
+}
+
 QList<OutsideSource> OutsidePhonebooks::SearchLdapPhonebooks(const QString& text) {
-    return sourcesOf<LdapSettings>(QStringLiteral("QVNLdap"), [&](const LdapSettings& s) {
-        OutsideSource source;
-        source.name = s.connectionName;
-        source.deadlineMs = qMax(1, s.timeoutSeconds) * 1000;
-        source.run = [s, text](SearchAbort& abort) {
-            return LdapPhonebook::searchOnce(s, text, abort);
-        };
-        source.take = [this, s](const SourceAnswer& answer) {
-            PhonebookHits hits(m_memory);
-            LdapPhonebook::appendTo(hits, s, answer);
-        };
-        return source;
-    });
+    if (const TDFLdapChk* check = TDFLdapChk::shown())
+        return {ldapSource(check->currentSettings(), text, check->log())};
+    return sourcesOf<LdapSettings>(QStringLiteral("QVNLdap"),
+                                   [&](const LdapSettings& s) { return ldapSource(s, text, {}); });
 }
 
 QList<OutsideSource> OutsidePhonebooks::SearchDbsPhonebooks(const QString& text) {
-    return sourcesOf<DbsSettings>(QStringLiteral("QVNDbs"), [&](const DbsSettings& s) {
-        // the log-in the user enters is used for the next attempt
-        const auto settings = std::make_shared<DbsSettings>(s);
-        OutsideSource source;
-        source.name = s.connectionName;
-        source.deadlineMs = DbsPhonebook::OpenTimeoutMs + DbsPhonebook::QueryTimeoutMs;
-        source.run = [settings, text](SearchAbort& abort) {
-            return DbsPhonebook::searchOnce(*settings, text, abort);
-        };
-        source.take = [this, s](const SourceAnswer& answer) {
-            PhonebookHits hits(m_memory);
-            DbsPhonebook::appendTo(hits, s, answer);
-        };
-        if (m_askLogIn)
-            source.askLogInAgain = [settings, ask = m_askLogIn] {
-                const std::optional<DbsLogIn> answer = ask();
-                if (!answer)
-                    return QStringLiteral("Anmeldung verworfen!");
-                settings->username = answer->user;
-                settings->password = answer->password;
-                return QString();
-            };
-        return source;
-    });
+    if (const TDFDbsChk* check = TDFDbsChk::shown())
+        return {dbsSource(check->currentSettings(), text, check->log())};
+    return sourcesOf<DbsSettings>(QStringLiteral("QVNDbs"),
+                                  [&](const DbsSettings& s) { return dbsSource(s, text, {}); });
 }
 
 void OutsidePhonebooks::SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) {

@@ -3,6 +3,7 @@
 #include "data/PhonebookConnectors.h"
 #include "phonebooks/addressbook/OutlookProfile.h"
 #include "phonebooks/extdb/DbsPhonebook.h"
+#include "phonebooks/ldap/LdapSettings.h"
 #include "phonebooks/search/OutsideSearch.h"
 
 #include <QPointer>
@@ -10,6 +11,7 @@
 namespace qvn {
 
 class AddressBookRun;
+class CheckLog;
 class ConnectionSecrets;
 class DbConnection;
 
@@ -33,7 +35,8 @@ public:
     void SearchOutsidePhonebooks(const QString& text, PhonebookSearchReport report) override;
     void stopOutsideSearch() override;
     // The sources of the two outside steps: every active row of QVNLdap, of QVNDbs, in the
-    // order of their IDs.
+    // order of their IDs; while a kind's check window is shown, only the connection it checks
+    // (active or not, with the form's pending edits), logged in that window.
     QList<OutsideSource> SearchLdapPhonebooks(const QString& text);
     QList<OutsideSource> SearchDbsPhonebooks(const QString& text);
     // With the address-book check window shown, only its current profile is imported, there.
@@ -46,6 +49,9 @@ private:
     template <class Settings, class MakeSource>
     QList<OutsideSource> sourcesOf(const QString& table, MakeSource source);
 
+    OutsideSource ldapSource(const LdapSettings& settings, const QString& text,
+                             const CheckLog& log);
+    OutsideSource dbsSource(const DbsSettings& settings, const QString& text, const CheckLog& log);
     // The profiles of QVNOutlook, or the one of this name.
     QList<OutlookProfile> outlookProfiles(const QString& name = QString());
 

@@ -95,6 +95,18 @@ private Q_SLOTS:
         QCOMPARE(stored("Datenbankverzeichnis"), folder);
     }
 
+    // SQLite keeps no temporary files in a folder per connection: the private folder's
+    // controls say that it is not needed instead of taking a folder that nothing uses.
+    void privateFolderSaysItIsNotNeeded() {
+        form->show();
+        keepPicture(form.get(), "TDFDbsKfg-Privatverzeichnis");
+        for (QWidget* control : {static_cast<QWidget*>(form->DBEdiPrivatDirDBIsam),
+                                 static_cast<QWidget*>(form->SBPrivatDirDBIsam)}) {
+            QVERIFY(!control->isEnabled());
+            QVERIFY(control->toolTip().startsWith("Nicht benötigt"));
+        }
+    }
+
     void checkWindowSearchesTheLocalFiles() {
         TDFDbsChk* check =
             checkWindowOn({{"ConnectionName", "Kunden-DB"},

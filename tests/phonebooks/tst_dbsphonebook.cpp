@@ -1,13 +1,16 @@
 #include "DataModuleFixture.h"
 #include "HostileDirectory.h"
+#include "KeepPicture.h"
 #include "PhonebookServers.h"
 #include "data/DbConnection.h"
 #include "phonebooks/OutsidePhonebooks.h"
 #include "phonebooks/PhonebookHits.h"
 #include "phonebooks/extdb/DbsPhonebook.h"
+#include "phonebooks/extdb/TDFDbsChk.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
@@ -177,6 +180,29 @@ private Q_SLOTS:
         QCOMPARE(run.outcome.failures.size(), 1);
         QCOMPARE(run.outcome.failures.first().reason, QString("Anmeldung verworfen!"));
         QVERIFY(phonebookRows(memory()).isEmpty());
+    }
+
+    // While the check window is shown, the phonebook search asks only the connection it checks
+    // (inactive here) and logs there, the count of the rows before the rows.
+    void checkWindowNarrowsThePhonebookSearch() {
+        settingsOf({{"ConnectionName", "Lokal"}});
+        const DbsSettings checked = settingsOf({{"ConnectionName", "Geprüft"}, {"Aktiv", "F"}});
+        TDFDbsChk check(memory(), [checked] { return checked; });
+        check.show();
+        OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
+        QVERIFY(searchOutside(connectors, "0221").finished);
+        QCOMPARE(phonebookRows(memory()), QStringList{"Geprüft|Berg|0221 4711"});
+        QTRY_VERIFY(check.DbsMemoResult->toPlainText().contains(" Session shutdown"));
+        const QString log = check.DbsMemoResult->toPlainText();
+        QVERIFY2(log.contains(" Connection: Geprüft"), qPrintable(log));
+        keepPicture(&check, "TDFDbsChk-Telefonbuchsuche");
+        const qsizetype count = log.indexOf(" SearchResult: 1");
+        QVERIFY2(count >= 0 && count < log.indexOf(" Feld: Name Wert: Berg"), qPrintable(log));
+
+        check.close();
+        createPhonebookTable(memory());
+        QVERIFY(searchOutside(connectors, "0221").finished);
+        QCOMPARE(phonebookRows(memory()), QStringList{"Lokal|Berg|0221 4711"});
     }
 
     void searchOverAllActiveConnections() {

@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "HostileDirectory.h"
+#include "KeepPicture.h"
 #include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
 #include "data/DbConnection.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -46,8 +48,9 @@ public:
     }
     // A server certificate from `ca` for `names`, valid from `start` to `end` (YYMMDD...Z).
     void issued(const QString& name, const QString& ca, const QString& names,
-                const QString& start = QString(), const QString& end = QString()) {
-        run({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=server", "-keyout",
+                const QString& start = QString(), const QString& end = QString(),
+                const QString& cn = "server") {
+        run({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=" + cn, "-keyout",
              path(name + ".key"), "-out", path(name + ".csr")});
         QFile config(path(ca + ".cnf"));
         QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -89,20 +92,26 @@ private:
     QDir m_dir;
 };
 
-// A slapd of the service script on certificates of the test's choice.
+// A slapd of the service script on certificates of the test's choice; with `clientCa` it
+// lets in only clients with a certificate from that authority.
 class OwnSlapd {
 public:
-    OwnSlapd(const QString& folder, const QString& serverPem, const QString& serverKey)
+    OwnSlapd(const QString& folder, const QString& serverPem, const QString& serverKey,
+             const QString& clientCa = QString())
         : m_state(folder + "/state") {
         QDir().mkpath(m_state);
         QFile::copy(serverPem, m_state + "/server.pem");
         QFile::copy(serverKey, m_state + "/server.key");
-        QFile::copy(serverPem, m_state + "/ca.pem");
-        // a port found free may be taken by another test's server before slapd binds it: the
-        // start fails without writing its ports, and is tried again on another port
+        QFile::copy(clientCa.isEmpty() ? serverPem : clientCa, m_state + "/ca.pem");
+        if (!clientCa.isEmpty())
+            QFile(m_state + "/verify-client").open(QIODevice::WriteOnly);
+        // a port found free may be taken by another test's server before slapd binds it, and
+        // the port of the previous case's slapd waits out its closed connections: the start
+        // fails without writing its ports, and is tried again on ports the system hands out
         for (int attempt = 0; attempt < 3 && ldapsPort <= 0; ++attempt) {
             QFile::remove(folder + "/env");
             QDir(m_state + "/db").removeRecursively();
+            m_ports = {freePort(), freePort()};
             run("start");
             QFile env(folder + "/env");
             if (env.open(QIODevice::ReadOnly))
@@ -119,15 +128,22 @@ private:
     void run(const char* command) {
         QProcess script;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QVN_LDAP_PORT");
-        env.remove("QVN_LDAPS_PORT");
+        env.insert("QVN_LDAP_PORT", QString::number(m_ports.first));
+        env.insert("QVN_LDAPS_PORT", QString::number(m_ports.second));
         script.setProcessEnvironment(env);
         script.start(QStringLiteral(QUORVIN_SOURCE_DIR "/scripts/services.d/ldap"),
                      {QString::fromLatin1(command), m_state});
         script.waitForFinished(30000);
     }
 
+    // A port nothing uses now, as the system picks one for a listening socket.
+    static int freePort() {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+    }
+
     QString m_state;
+    QPair<int, int> m_ports;
 };
 
 } // namespace
@@ -192,7 +208,6 @@ private Q_SLOTS:
     void filterTakesTheTextOnlyAsValue_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("filter");
-        const QString initial = "(|(sn=:SearchString*)(telephoneNumber=*:SearchString*))";
         QTest::newRow("digits") << "0221"
                                 << "(|(sn=0221*)(telephoneNumber=*0221*))";
         QTest::newRow("widening") << "*)(uid=*"
@@ -200,7 +215,11 @@ private Q_SLOTS:
                                      "(telephoneNumber=*\\2A\\29\\28uid=\\2A*))";
         QTest::newRow("backslash") << "a\\b"
                                    << "(|(sn=a\\5Cb*)(telephoneNumber=*a\\5Cb*))";
-        QTest::newRow("empty keeps the filter") << "" << initial;
+        QTest::newRow("empty text is the filter itself")
+            << ""
+            << "(|(sn=\\28|\\28sn=:SearchString\\2A\\29\\28telephoneNumber=\\2A:SearchString"
+               "\\2A\\29\\29*)(telephoneNumber=*\\28|\\28sn=:SearchString\\2A\\29"
+               "\\28telephoneNumber=\\2A:SearchString\\2A\\29\\29*))";
     }
     void filterTakesTheTextOnlyAsValue() {
         QFETCH(QString, text);
@@ -315,6 +334,37 @@ private Q_SLOTS:
             failure);
     }
 
+    // The connection's settings string reaches libldap only through the names it knows; any
+    // other name or value is refused by name, none is ignored, none can name a file.
+    void configSettingsActOrAreRefused_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("ldaps");
+        QTest::addColumn<QString>("failure"); // empty: the search finds Berg
+        QTest::newRow("default") << "CodePage=65001" << false << "";
+        QTest::newRow("several, any case")
+            << "codepage=65001; DEREF=always\nTLS_PROTOCOL_MIN=1.2" << true << "";
+        QTest::newRow("cipher suite acts") << "TLS_CIPHER_SUITE=NORMAL:-VERS-ALL" << true << "TLS";
+        QTest::newRow("code page without support")
+            << "CodePage=1252" << false << "CodePage 1252 wird nicht unterstützt";
+        QTest::newRow("unknown name")
+            << "CodePage=65001;Proxy=x" << false << "\"Proxy\" ist unbekannt";
+        QTest::newRow("no file from the settings")
+            << "TLS_CACERT=/etc/passwd" << true << "\"TLS_CACERT\" ist unbekannt";
+        QTest::newRow("bad value") << "DEREF=oft" << false << "DEREF kennt \"oft\" nicht";
+    }
+    void configSettingsActOrAreRefused() {
+        QFETCH(QString, settings);
+        QFETCH(bool, ldaps);
+        QFETCH(QString, failure);
+        QVariantMap values{{"Settings", settings}, {"Timeout", 3}};
+        if (ldaps)
+            values.insert({{"SSLStartMode", "Implicit"},
+                           {"Port", QString::number(servers.ldapsPort)},
+                           {"SSLCertStoreType", "PEMKeyFile"},
+                           {"SSLCertStore", servers.ldapCa}});
+        findsBergOrFails(values, failure);
+    }
+
     void certificateFailureNamesTheReason_data() {
         QTest::addColumn<QString>("server"); // the certificate slapd shows
         QTest::addColumn<QString>("trusted");
@@ -359,6 +409,74 @@ private Q_SLOTS:
                            {"Timeout", 3}}),
                "Berg", &why);
         QVERIFY2(why.contains("TLS-Verbindung") && why.contains(reason), qPrintable(why));
+    }
+
+    // The client certificate of a store holding several is the one of the connection's
+    // subject, with the key that belongs to it; the server lets in only "Anwender Eins".
+    void clientCertificateBySubject_data() {
+        QTest::addColumn<QString>("storeType");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("failure"); // empty: the search finds Berg
+        QTest::newRow("PEM, by common name") << "PEMKeyFile"
+                                             << "Anwender Eins"
+                                             << "";
+        QTest::newRow("PEM, by subject") << "PEMKeyFile"
+                                         << "cn = anwender eins"
+                                         << "";
+        QTest::newRow("PEM, the other one") << "PEMKeyFile"
+                                            << "Anwender Zwei"
+                                            << "Can't contact LDAP server";
+        QTest::newRow("PEM, none") << "PEMKeyFile"
+                                   << "Niemand"
+                                   << "Kein Zertifikat mit dem Subject \"Niemand\"";
+        QTest::newRow("PKCS#12, the one with the key") << "PFXFile"
+                                                       << "Anwender Eins"
+                                                       << "";
+        QTest::newRow("PKCS#12, one without key") << "PFXFile"
+                                                  << "Anwender Zwei"
+                                                  << "fehlt in";
+    }
+    void clientCertificateBySubject() {
+        QFETCH(QString, storeType);
+        QFETCH(QString, subject);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        CertificateLab lab(dir.path());
+        lab.authority("ca");
+        lab.authority("clientca");
+        lab.issued("server", "ca", "IP:127.0.0.1");
+        lab.issued("eins", "clientca", "DNS:eins.test", {}, {}, "Anwender Eins");
+        lab.selfSigned("zwei", "Anwender Zwei");
+        const auto joined = [&](const QString& name, const QStringList& parts) {
+            QFile out(lab.path(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            for (const QString& part : parts) {
+                QFile f(lab.path(part));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                out.write(f.readAll());
+            }
+        };
+        // the other certificate and its key first: the file's order chooses nothing
+        joined("store.pem", {"zwei.pem", "zwei.key", "eins.pem", "eins.key", "ca.pem"});
+        joined("others.pem", {"zwei.pem", "ca.pem"});
+        QProcess openssl;
+        openssl.start("openssl", {"pkcs12", "-export", "-in", lab.path("eins.pem"), "-inkey",
+                                  lab.path("eins.key"), "-certfile", lab.path("others.pem"),
+                                  "-passout", "pass:geheim", "-out", lab.path("store.p12")});
+        QVERIFY(openssl.waitForFinished(30000));
+        QCOMPARE(openssl.exitCode(), 0);
+        OwnSlapd slapd(dir.path(), lab.path("server.pem"), lab.path("server.key"),
+                       lab.path("clientca.pem"));
+        QVERIFY(slapd.ldapsPort > 0);
+        const bool pfx = storeType == "PFXFile";
+        findsBergOrFails({{"SSLStartMode", "Implicit"},
+                          {"Port", QString::number(slapd.ldapsPort)},
+                          {"SSLCertStoreType", storeType},
+                          {"SSLCertStore", lab.path(pfx ? "store.p12" : "store.pem")},
+                          {"SSLCertStorePassword", pfx ? "geheim" : ""},
+                          {"SSLCertSubject", subject},
+                          {"Timeout", 3}},
+                         failure);
     }
 
     // The trusted authorities taken from a PKCS#12 file that also holds the user's own key;
@@ -452,6 +570,30 @@ private Q_SLOTS:
         QVERIFY2(run.ticks >= 5, qPrintable(QString::number(run.ticks)));
     }
 
+    // While the check window is shown, the phonebook search asks only the connection it checks
+    // (inactive here, its filter not yet saved) and logs there; closed, every active one.
+    void checkWindowNarrowsThePhonebookSearch() {
+        ScriptedPrompter prompter;
+        insertConnection(programData(), "QVNLdap", servers.ldapConnection("Aktiv"));
+        LdapSettings checked = settingsOf({{"Aktiv", 0}, {"ConnectionName", "Geprüft"}});
+        checked.filter = "(sn=:SearchString)";
+        TDFLdapChk check(memory(), [checked] { return checked; });
+        check.show();
+        OutsidePhonebooks connectors(programData(), fixture->dm.Database(), memory(), nullptr);
+        SearchRun run = searchOutside(connectors, "Kolb");
+        QVERIFY(run.finished);
+        QCOMPARE(phonebookRows(memory()), QStringList{"Geprüft|Kolb|0-0221123"});
+        QTRY_VERIFY(check.LdapMemoResult->toPlainText().contains(" SearchResult: 1: cn="));
+        QVERIFY(check.LdapMemoResult->toPlainText().contains(" Connection: Geprüft"));
+        keepPicture(&check, "TDFLdapChk-Telefonbuchsuche");
+
+        check.close();
+        createPhonebookTable(memory());
+        run = searchOutside(connectors, "Kolb");
+        QCOMPARE(phonebookRows(memory()), QStringList{"Aktiv|Kolb|0-0221123"});
+        QVERIFY(!check.LdapMemoResult->toPlainText().contains(" Connection: Aktiv"));
+    }
+
     // "Connect" of the check window to an LDAPS server that never answers: the window goes on
     // handling its events, and the step ends at the connection's timeout with the reason.
     void checkWindowConnectsOffTheGuiThread() {
@@ -471,7 +613,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.texts().size(), 1);
         QVERIFY2(prompter.texts().first().startsWith("Zeitüberschreitung"),
                  qPrintable(prompter.texts().first()));
-        QVERIFY(check.LdapMemoResult->toPlainText().contains(" Error: Zeitüberschreitung"));
+        QVERIFY(check.LdapMemoResult->toPlainText().contains(" Error: [-5] Zeitüberschreitung"));
         QVERIFY(check.ButConnect->isEnabled());
         QVERIFY(!check.phonebook().isConnected());
     }
@@ -483,6 +625,64 @@ private Q_SLOTS:
                       "'0-0221555')");
         QCOMPARE(search(s, "Kolb"),
                  (QStringList{"Firma|Kolb|Bernd|0221123||", "Kontakte|Alt||0-0221555||"}));
+    }
+
+    // The check log names each step of a connection in the order it happens: the TCP
+    // connection, the server's certificate, the bind's result, and a failure with its code.
+    void checkLogNamesEachStepInOrder_data() {
+        QTest::addColumn<QVariantMap>("values");
+        QTest::addColumn<QStringList>("steps");
+        const PhonebookServers s = PhonebookServers::fromEnvironment();
+        QTest::newRow("LDAPS, bound")
+            << QVariantMap{{"SSLStartMode", "Implicit"},
+                           {"Port", QString::number(s.ldapsPort)},
+                           {"SSLCertStoreType", "PEMKeyFile"},
+                           {"SSLCertStore", s.ldapCa},
+                           {"AuthMechanism", "amSimple"},
+                           {"Username", s.ldapUser},
+                           {"Passwort", s.ldapPassword}}
+            << QStringList{" Status: Verbindung zu 127.0.0.1:" + QString::number(s.ldapsPort),
+                           " SSLServerAuthentication:",
+                           "-Status: geprüft und angenommen",
+                           "-CertEncoded: MII",
+                           "-CertSubject: localhost",
+                           "-CertSubject: Quorvin Test CA",
+                           " SSLStatus: TLS aktiv (TLS1.",
+                           " Result: 0: Success",
+                           " Connected: ldaps://127.0.0.1"};
+        QTest::newRow("refused bind")
+            << QVariantMap{{"AuthMechanism", "amSimple"},
+                           {"Username", s.ldapUser},
+                           {"Passwort", "falsch"}}
+            << QStringList{" Status: Verbindung zu", " Result: 49: Invalid credentials",
+                           " Error: [49] Anmeldung abgelehnt"};
+        QTest::newRow("untrusted server certificate")
+            << QVariantMap{{"SSLStartMode", "Implicit"},
+                           {"Port", QString::number(s.ldapsPort)},
+                           {"SSLCertStoreType", "User"},
+                           {"Timeout", 3}}
+            << QStringList{" SSLServerAuthentication:",
+                           "-Status: abgelehnt: Das Zertifikat des Servers stammt von einer "
+                           "unbekannten Zertifizierungsstelle",
+                           "-CertSubject: localhost", " Error: [-11] TLS-Verbindung"};
+        QTest::newRow("nobody listens")
+            << QVariantMap{{"Port", "1"}}
+            << QStringList{" Error: [-1] Keine Verbindung zu 127.0.0.1"};
+    }
+    void checkLogNamesEachStepInOrder() {
+        QFETCH(QVariantMap, values);
+        QFETCH(QStringList, steps);
+        QStringList lines;
+        LdapPhonebook ldap(CheckLog([&](const QString& l) { lines << l; }));
+        ldap.Connect(settingsOf(values));
+        qsizetype at = 0;
+        for (const QString& step : steps) {
+            while (at < lines.size() && !lines[at].contains(step))
+                ++at;
+            if (at == lines.size())
+                qWarning().noquote() << lines.join(u'\n').left(3000);
+            QVERIFY2(at < lines.size(), qPrintable(step));
+        }
     }
 
     void checkLogMasksThePassword() {

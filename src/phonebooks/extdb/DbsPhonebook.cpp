@@ -54,7 +54,8 @@ int DbsPhonebook::Connect(const DbsSettings& s) {
         m_log.line(QStringLiteral(" Modus: Local"));
         m_log.line(QStringLiteral(" Datenbankverzeichnis: ") + s.databaseFolder);
     }
-    m_log.line(QStringLiteral(" PrivatDir (Temp-Ordner): ") + s.privateFolder);
+    m_log.line(QStringLiteral(" PrivatDir (Temp-Ordner): ") + s.privateFolder +
+               QStringLiteral(" (nicht benötigt: temporäre Daten im Arbeitsspeicher)"));
     try {
         if (s.remote)
             openRemote(s);
@@ -83,8 +84,10 @@ void DbsPhonebook::openLocal(const DbsSettings& s) {
                                    "höchstens %2 können verbunden werden")
                         .arg(files.size())
                         .arg(MaxFiles));
-    // a private, empty main database to which the folder's files are attached
+    // a private, empty main database to which the folder's files are attached; temporary
+    // tables and sorts stay in memory (SQLite's temporary folder is one for the process)
     m_db.openFile(QStringLiteral("file:qvn-dbs-%1?mode=memory").arg(quintptr(this)), false);
+    m_db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     QSet<QString> taken{QStringLiteral("main"), QStringLiteral("temp")};
     for (const QFileInfo& file : files) {
         const QString name = attachName(file.completeBaseName(), taken);
@@ -150,17 +153,20 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
         }
     } clearWake{handle ? m_abort : nullptr};
     QSqlQuery result = m_db.select(s.sql, params);
-    int rows = 0;
-    int cut = 0;
+    // the rows are counted before they are logged
+    QList<QSqlRecord> records;
     while (result.next()) {
-        if (rows == sourcebounds::MaxHits) {
-            m_answer.notes << sourcebounds::moreHitsNote(rows);
+        if (records.size() == sourcebounds::MaxHits) {
+            m_answer.notes << sourcebounds::moreHitsNote(int(records.size()));
             break;
         }
-        ++rows;
-        const QSqlRecord record = result.record();
-        if (m_log.isOn())
-            m_lastRows.append(record);
+        records.append(result.record());
+    }
+    m_log.line(QStringLiteral(" SearchResult: ") + QString::number(records.size()));
+    if (m_log.isOn())
+        m_lastRows = records;
+    int cut = 0;
+    for (const QSqlRecord& record : std::as_const(records)) {
         QMap<QString, QString> values;
         for (int c = 0; c < record.count(); ++c) {
             const QString value = record.value(c).toString();
@@ -175,14 +181,13 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
     }
     if (cut > 0)
         m_answer.notes << sourcebounds::cutValuesNote(cut);
-    m_log.line(QStringLiteral(" SearchResult: ") + QString::number(rows));
     return 0;
 }
 
-SourceAnswer DbsPhonebook::searchOnce(const DbsSettings& s, const QString& text,
-                                      SearchAbort& abort) {
+SourceAnswer DbsPhonebook::searchOnce(const DbsSettings& s, const QString& text, SearchAbort& abort,
+                                      const CheckLog& log) {
     const DeadlineGuard guard(abort, QDeadlineTimer(OpenTimeoutMs + QueryTimeoutMs));
-    DbsPhonebook dbs({}, {}, &abort);
+    DbsPhonebook dbs(log, {}, &abort);
     if (dbs.Connect(s) != 0) {
         SourceAnswer answer = dbs.takeAnswer();
         answer.failure = dbs.lastError();

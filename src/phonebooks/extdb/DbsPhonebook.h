@@ -49,8 +49,9 @@ public:
 
     // The whole exchange of the phonebook search for one connection, on a worker thread:
     // the database opens within one second, the statement answers within the query time.
+    // `log` is the check window's while it is shown.
     static SourceAnswer searchOnce(const DbsSettings& settings, const QString& text,
-                                   SearchAbort& abort);
+                                   SearchAbort& abort, const CheckLog& log = {});
     static void appendTo(PhonebookHits& hits, const DbsSettings& settings,
                          const SourceAnswer& answer);
 

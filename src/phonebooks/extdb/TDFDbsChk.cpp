@@ -2,14 +2,21 @@
 
 #include "base/Prompter.h"
 #include "phonebooks/forms/CheckWindow.h"
+#include "phonebooks/search/MemoLog.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
 namespace qvn {
+
+namespace {
+// The check window the phonebook search logs into while it is shown (GUI thread only).
+QPointer<TDFDbsChk> g_shown;
+} // namespace
 
 TDFDbsChk::TDFDbsChk(DbConnection& memory, std::function<DbsSettings()> current,
                      DbsLogInAsker askLogIn, QWidget* parent)
@@ -41,6 +48,15 @@ TDFDbsChk::TDFDbsChk(DbConnection& memory, std::function<DbsSettings()> current,
         m_dbs.Disconnect();
     });
     connect(ButSuchen, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
+    g_shown = this;
+}
+
+TDFDbsChk* TDFDbsChk::shown() {
+    return g_shown && g_shown->isVisible() ? g_shown.data() : nullptr;
+}
+
+CheckLog TDFDbsChk::log() const {
+    return memoLog(DbsMemoResult);
 }
 
 void TDFDbsChk::connectNow() {

@@ -24,6 +24,12 @@ public:
               DbsLogInAsker askLogIn = {}, QWidget* parent = nullptr);
 
     DbsPhonebook& phonebook() { return m_dbs; }
+    // The check window while it is shown, else nullptr: the phonebook search then searches
+    // only its connection and logs there.
+    static TDFDbsChk* shown();
+    // The settings form's current connection, and a log into this window from any thread.
+    DbsSettings currentSettings() const { return m_current(); }
+    CheckLog log() const;
 
     QTabWidget* PCResult;
     QPlainTextEdit* DbsMemoResult;

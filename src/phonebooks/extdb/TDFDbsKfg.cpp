@@ -99,6 +99,15 @@ QWidget* TDFDbsKfg::localPage() {
     DBEdiPrivatDirDBIsam = edit(tab, "DBEdiPrivatDirDBIsam");
     SBPrivatDirDBIsam = toolButton(tab, "SBPrivatDirDBIsam", QStringLiteral("..."),
                                    QStringLiteral("Privatverzeichnis (Temp-Ordner) auswählen ..."));
+    // SQLite has no folder of its own per connection: a local connection keeps its
+    // temporary data in memory, so the stored folder is shown but has nothing to do
+    const QString noPrivateFolder =
+        QStringLiteral("Nicht benötigt: eine lokale Verbindung hält ihre temporären Daten im "
+                       "Arbeitsspeicher, nicht in einem Ordner");
+    DBEdiPrivatDirDBIsam->setEnabled(false);
+    DBEdiPrivatDirDBIsam->setToolTip(noPrivateFolder);
+    SBPrivatDirDBIsam->setEnabled(false);
+    SBPrivatDirDBIsam->setToolTip(noPrivateFolder);
     auto* privateRow = new QHBoxLayout;
     privateRow->addWidget(DBEdiPrivatDirDBIsam, 1);
     privateRow->addWidget(SBPrivatDirDBIsam);
@@ -114,10 +123,6 @@ QWidget* TDFDbsKfg::localPage() {
     connect(SBDirectoryDBIsam, &QToolButton::clicked, this, [this] {
         pickFolder(DBEdiDirectoryDBIsam, QStringLiteral("Datenbankverzeichnis"),
                    QStringLiteral("Datenbankverzeichnis auswählen ..."));
-    });
-    connect(SBPrivatDirDBIsam, &QToolButton::clicked, this, [this] {
-        pickFolder(DBEdiPrivatDirDBIsam, QStringLiteral("Privatverzeichnis"),
-                   QStringLiteral("Privatverzeichnis (Temp-Ordner) auswählen ..."));
     });
     return tab;
 }

@@ -133,10 +133,55 @@ namespace {
 
 // A step that ran out of the exchange's time: "Zeitüberschreitung: <host> <what> innerhalb von
 // <timeout> s".
-Error timeoutError(const LdapSettings& s, const QString& what) {
-    return Error(QStringLiteral("Zeitüberschreitung: %1 %2 innerhalb von %3 s")
-                     .arg(s.host, what)
-                     .arg(qMax(1, s.timeoutSeconds)));
+LdapError timeoutError(const LdapSettings& s, const QString& what) {
+    return LdapError(LDAP_TIMEOUT, QStringLiteral("Zeitüberschreitung: %1 %2 innerhalb von %3 s")
+                                       .arg(s.host, what)
+                                       .arg(qMax(1, s.timeoutSeconds)));
+}
+
+// Inside a catch block: the failure again, with `code` unless it carries its own.
+[[noreturn]] void rethrowWithCode(int code) {
+    try {
+        throw;
+    } catch (const LdapError&) {
+        throw;
+    } catch (const Error& e) {
+        throw LdapError(code, e.message());
+    }
+}
+
+// The certificate as the check window shows it: the server's check, the certificate in
+// Base64, and its subject and its issuer.
+void logCertificate(const CheckLog& log, const QSslCertificate& cert, const QString& status) {
+    log.line(QStringLiteral(" SSLServerAuthentication:"));
+    log.line(QStringLiteral("-Status: ") + status);
+    log.line(QStringLiteral("-CertEncoded: ") + QString::fromLatin1(cert.toDer().toBase64()));
+    log.line(QStringLiteral("-CertSubject: ") + cert.subjectDisplayName());
+    log.line(QStringLiteral("-CertSubject: ") + cert.issuerDisplayName());
+}
+
+// " (<version>, <cipher>)" of the TLS session of `ld`, empty when the library tells neither.
+QString tlsSessionText(LDAP* ld) {
+    QStringList parts;
+    for (const int option : {LDAP_OPT_X_TLS_VERSION, LDAP_OPT_X_TLS_CIPHER}) {
+        char* text = nullptr;
+        if (ldap_get_option(ld, option, &text) == LDAP_OPT_SUCCESS && text) {
+            parts << QString::fromUtf8(text);
+            ldap_memfree(text);
+        }
+    }
+    return parts.isEmpty() ? QString()
+                           : QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')';
+}
+
+// The certificate the TLS session of `ld` received from the server; null without one.
+QSslCertificate peerCertificate(LDAP* ld) {
+    berval der{0, nullptr};
+    if (ldap_get_option(ld, LDAP_OPT_X_TLS_PEERCERT, &der) != LDAP_OPT_SUCCESS || !der.bv_val)
+        return QSslCertificate();
+    const QSslCertificate peer(QByteArray(der.bv_val, int(der.bv_len)), QSsl::Der);
+    ldap_memfree(der.bv_val);
+    return peer;
 }
 
 } // namespace
@@ -150,12 +195,12 @@ void LdapClient::connect(const LdapSettings& s, const CheckLog& log,
     const QuietPipe quiet;
     const QByteArray url = open(s, deadline, log);
     try {
-        bind(s, deadline);
+        bind(s, deadline, log);
     } catch (const Error&) {
         disconnect();
         if (aborted() || deadline.hasExpired())
             throw timeoutError(s, QStringLiteral("antwortet nicht"));
-        throw;
+        rethrowWithCode(LDAP_OTHER);
     }
     log.line(QStringLiteral(" Connected: ") + QString::fromUtf8(url));
 }
@@ -163,6 +208,8 @@ void LdapClient::connect(const LdapSettings& s, const CheckLog& log,
 QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadline,
                             const CheckLog& log) {
     disconnect();
+    // a setting that cannot act fails before the server is reached
+    m_config = LdapConfig::parse(s.configSettings);
     const TlsStart tls = tlsStartOf(s);
     ProxyRoute proxy;
     if (!s.fwHost.isEmpty()) {
@@ -172,7 +219,20 @@ QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadlin
         proxy.user = s.fwUsername;
         proxy.password = s.fwPassword;
     }
-    const int fd = openTcpRoute(s.host, quint16(s.port), s.localHost, proxy, deadline);
+    int fd = -1;
+    try {
+        fd = openTcpRoute(s.host, quint16(s.port), s.localHost, proxy, deadline);
+    } catch (const Error& e) {
+        throw LdapError(deadline.hasExpired() ? LDAP_TIMEOUT : LDAP_SERVER_DOWN, e.message());
+    }
+    log.line(
+        proxy.host.isEmpty()
+            ? QStringLiteral(" Status: Verbindung zu %1:%2 hergestellt").arg(s.host).arg(s.port)
+            : QStringLiteral(" Status: Verbindung zu %1:%2 über %3:%4 hergestellt")
+                  .arg(s.host)
+                  .arg(s.port)
+                  .arg(proxy.host)
+                  .arg(proxy.port));
     QUrl url;
     url.setScheme(tls == TlsStart::Implicit ? QStringLiteral("ldaps") : QStringLiteral("ldap"));
     url.setHost(s.host);
@@ -182,7 +242,8 @@ QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadlin
         LDAP_SUCCESS) {
         ::close(fd);
         m_ld = nullptr;
-        throw Error(QStringLiteral("LDAP-Bibliothek kann die Verbindung nicht übernehmen"));
+        throw LdapError(LDAP_LOCAL_ERROR,
+                        QStringLiteral("LDAP-Bibliothek kann die Verbindung nicht übernehmen"));
     }
     // a shut socket ends every read of the library at once: the TLS handshake has no timeout
     // of its own on a blocking socket
@@ -192,19 +253,19 @@ QByteArray LdapClient::open(const LdapSettings& s, const QDeadlineTimer& deadlin
         applyOptions(s);
         if (tls != TlsStart::None) {
             applyLdapTlsStore(m_ld, s);
-            startTls(s, tls == TlsStart::Implicit, deadline);
-            log.line(QStringLiteral(" SSLStatus: TLS aktiv"));
+            startTls(s, tls == TlsStart::Implicit, deadline, log);
+            log.line(QStringLiteral(" SSLStatus: TLS aktiv") + tlsSessionText(m_ld));
         }
     } catch (const Error&) {
         disconnect();
         if (aborted() || deadline.hasExpired())
             throw timeoutError(s, QStringLiteral("beantwortet den TLS-Aufbau nicht"));
-        throw;
+        rethrowWithCode(LDAP_CONNECT_ERROR);
     }
     return urlText;
 }
 
-QString LdapClient::serverCertificateProblem(const LdapSettings& s) {
+QString LdapClient::serverCertificateProblem(const LdapSettings& s, const CheckLog& log) {
     // a second handshake that accepts any certificate, only to look at the server's one
     const QuietPipe quiet;
     LdapSettings unchecked = s;
@@ -215,13 +276,14 @@ QString LdapClient::serverCertificateProblem(const LdapSettings& s) {
         const QDeadlineTimer deadline(qint64(qMax(1, s.timeoutSeconds)) * 1000);
         const DeadlineGuard guard(probeAbort, deadline);
         probe.open(unchecked, deadline, {});
-        berval der{0, nullptr};
-        if (ldap_get_option(probe.m_ld, LDAP_OPT_X_TLS_PEERCERT, &der) != LDAP_OPT_SUCCESS ||
-            !der.bv_val)
+        const QSslCertificate peer = peerCertificate(probe.m_ld);
+        if (peer.isNull())
             return {};
-        const QSslCertificate peer(QByteArray(der.bv_val, int(der.bv_len)), QSsl::Der);
-        ldap_memfree(der.bv_val);
-        return certificateProblem(peer, trustedCertificates(s), s.host);
+        const QString problem = certificateProblem(peer, trustedCertificates(s), s.host);
+        logCertificate(log, peer,
+                       problem.isEmpty() ? QStringLiteral("abgelehnt")
+                                         : QStringLiteral("abgelehnt: ") + problem);
+        return problem;
     } catch (const Error&) {
         return {};
     }
@@ -231,6 +293,7 @@ void LdapClient::applyOptions(const LdapSettings& s) {
     const int version = s.version == 2 ? LDAP_VERSION2 : LDAP_VERSION3;
     ldap_set_option(m_ld, LDAP_OPT_PROTOCOL_VERSION, &version);
     ldap_set_option(m_ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+    m_config.apply(m_ld);
     // No network timeout: with one the library makes the socket non-blocking and its TLS
     // handshake spins on a silent server. The socket blocks; the abort wakes it.
     // No answer is read beyond the bound, however large the server says it is.
@@ -241,11 +304,19 @@ void LdapClient::applyOptions(const LdapSettings& s) {
     }
 }
 
-void LdapClient::startTls(const LdapSettings& s, bool implicit, const QDeadlineTimer& deadline) {
+void LdapClient::logServerCertificate(const CheckLog& log, const QString& status) const {
+    if (!log.isOn())
+        return;
+    if (const QSslCertificate peer = peerCertificate(m_ld); !peer.isNull())
+        logCertificate(log, peer, status);
+}
+
+void LdapClient::startTls(const LdapSettings& s, bool implicit, const QDeadlineTimer& deadline,
+                          const CheckLog& log) {
     if (!implicit) {
         int msgid = 0;
         if (const int rc = ldap_start_tls(m_ld, nullptr, nullptr, &msgid); rc != LDAP_SUCCESS)
-            throw Error(QStringLiteral("StartTLS fehlgeschlagen: ") + failureText(rc));
+            throw LdapError(rc, QStringLiteral("StartTLS fehlgeschlagen: ") + failureText(rc));
         LDAPMessage* reply = nullptr;
         try {
             reply = waitForResult(msgid, deadline);
@@ -253,39 +324,46 @@ void LdapClient::startTls(const LdapSettings& s, bool implicit, const QDeadlineT
             throw Error(QStringLiteral("StartTLS fehlgeschlagen: ") + e.message());
         }
         if (!reply)
-            throw Error(
-                QStringLiteral("Zeitüberschreitung: der Server beantwortet StartTLS nicht"));
+            throw LdapError(LDAP_TIMEOUT, QStringLiteral("Zeitüberschreitung: der Server "
+                                                         "beantwortet StartTLS nicht"));
         int code = LDAP_SUCCESS;
         const int rc = ldap_parse_result(m_ld, reply, &code, nullptr, nullptr, nullptr, nullptr, 1);
         if (rc != LDAP_SUCCESS || code != LDAP_SUCCESS)
-            throw Error(QStringLiteral("Der Server lehnt StartTLS ab: ") +
-                        failureText(rc != LDAP_SUCCESS ? rc : code));
+            throw LdapError(rc != LDAP_SUCCESS ? rc : code,
+                            QStringLiteral("Der Server lehnt StartTLS ab: ") +
+                                failureText(rc != LDAP_SUCCESS ? rc : code));
     }
     if (const int rc = ldap_install_tls(m_ld); rc != LDAP_SUCCESS) {
         QString why = failureText(rc);
         if (aborted())
-            throw Error(QStringLiteral("Zeitüberschreitung beim TLS-Aufbau"));
+            throw LdapError(LDAP_TIMEOUT, QStringLiteral("Zeitüberschreitung beim TLS-Aufbau"));
         if (!s.sslNoVerify)
-            if (const QString problem = serverCertificateProblem(s); !problem.isEmpty())
+            if (const QString problem = serverCertificateProblem(s, log); !problem.isEmpty())
                 why = problem;
-        throw Error(QStringLiteral("TLS-Verbindung zu %1 fehlgeschlagen: %2").arg(s.host, why));
+        throw LdapError(rc,
+                        QStringLiteral("TLS-Verbindung zu %1 fehlgeschlagen: %2").arg(s.host, why));
     }
+    logServerCertificate(log, s.sslNoVerify ? QStringLiteral("ungeprüft angenommen")
+                                            : QStringLiteral("geprüft und angenommen"));
 }
 
-void LdapClient::bind(const LdapSettings& s, const QDeadlineTimer& deadline) {
+void LdapClient::bind(const LdapSettings& s, const QDeadlineTimer& deadline, const CheckLog& log) {
     const QByteArray mechanism = saslMechanismOf(s.authMechanism);
     if (!mechanism.isEmpty()) {
         if (!availableSaslMechanisms(m_ld).contains(mechanism))
-            throw Error(QStringLiteral("Der Anmeldemechanismus %1 ist auf diesem Rechner nicht "
-                                       "verfügbar (SASL-Modul fehlt)")
-                            .arg(QString::fromLatin1(mechanism)));
+            throw LdapError(LDAP_AUTH_UNKNOWN,
+                            QStringLiteral("Der Anmeldemechanismus %1 ist auf diesem Rechner "
+                                           "nicht verfügbar (SASL-Modul fehlt)")
+                                .arg(QString::fromLatin1(mechanism)));
         SaslDefaults defaults{s.username.toUtf8(), s.password.toUtf8()};
         const int rc =
             ldap_sasl_interactive_bind_s(m_ld, nullptr, mechanism.constData(), nullptr, nullptr,
                                          LDAP_SASL_QUIET, saslInteract, &defaults);
+        log.line(
+            QStringLiteral(" Result: %1: %2").arg(rc).arg(QString::fromUtf8(ldap_err2string(rc))));
         if (rc != LDAP_SUCCESS)
-            throw Error(QStringLiteral("Anmeldung (%1) fehlgeschlagen: %2")
-                            .arg(QString::fromLatin1(mechanism), failureText(rc)));
+            throw LdapError(rc, QStringLiteral("Anmeldung (%1) fehlgeschlagen: %2")
+                                    .arg(QString::fromLatin1(mechanism), failureText(rc)));
         return;
     }
     // Simple bind with the user's name and password; every other text binds anonymously.
@@ -297,21 +375,25 @@ void LdapClient::bind(const LdapSettings& s, const QDeadlineTimer& deadline) {
     if (const int rc = ldap_sasl_bind(m_ld, dn.isEmpty() ? "" : dn.constData(), LDAP_SASL_SIMPLE,
                                       &cred, nullptr, nullptr, &msgid);
         rc != LDAP_SUCCESS)
-        throw Error(QStringLiteral("Anmeldung fehlgeschlagen: ") + failureText(rc));
+        throw LdapError(rc, QStringLiteral("Anmeldung fehlgeschlagen: ") + failureText(rc));
     LDAPMessage* reply = waitForResult(msgid, deadline);
     if (!reply)
-        throw Error(QStringLiteral("Zeitüberschreitung: der Server beantwortet die Anmeldung "
-                                   "nicht"));
+        throw LdapError(LDAP_TIMEOUT, QStringLiteral("Zeitüberschreitung: der Server "
+                                                     "beantwortet die Anmeldung nicht"));
     int code = LDAP_SUCCESS;
     char* diagnostic = nullptr;
     const int rc = ldap_parse_result(m_ld, reply, &code, nullptr, &diagnostic, nullptr, nullptr, 1);
     const QString detail = QString::fromUtf8(diagnostic);
     ldap_memfree(diagnostic);
-    if (rc != LDAP_SUCCESS || code != LDAP_SUCCESS) {
-        QString why = QString::fromUtf8(ldap_err2string(rc != LDAP_SUCCESS ? rc : code));
+    const int result = rc != LDAP_SUCCESS ? rc : code;
+    log.line(QStringLiteral(" Result: %1: %2")
+                 .arg(result)
+                 .arg(QString::fromUtf8(ldap_err2string(result))));
+    if (result != LDAP_SUCCESS) {
+        QString why = QString::fromUtf8(ldap_err2string(result));
         if (!detail.isEmpty())
             why += QStringLiteral(" (") + detail + u')';
-        throw Error(QStringLiteral("Anmeldung abgelehnt: ") + why);
+        throw LdapError(result, QStringLiteral("Anmeldung abgelehnt: ") + why);
     }
 }
 
@@ -353,17 +435,17 @@ LDAPMessage* LdapClient::waitForResult(int msgid, const QDeadlineTimer& deadline
 namespace {
 
 // One entry of a search answer, each value as UTF-8 text.
-LdapEntry entryOf(LDAP* ld, LDAPMessage* msg) {
+LdapEntry entryOf(LDAP* ld, LDAPMessage* msg, const LdapConfig& config) {
     LdapEntry entry;
     char* dn = ldap_get_dn(ld, msg);
-    entry.dn = QString::fromUtf8(dn);
+    entry.dn = config.decode(dn, dn ? qsizetype(qstrlen(dn)) : 0);
     ldap_memfree(dn);
     BerElement* ber = nullptr;
     for (char* a = ldap_first_attribute(ld, msg, &ber); a; a = ldap_next_attribute(ld, msg, ber)) {
         QStringList values;
         if (berval** v = ldap_get_values_len(ld, msg, a)) {
             for (berval** i = v; *i; ++i)
-                values << QString::fromUtf8((*i)->bv_val, qsizetype((*i)->bv_len));
+                values << config.decode((*i)->bv_val, qsizetype((*i)->bv_len));
             ldap_value_free_len(v);
         }
         entry.attributes.append({QString::fromUtf8(a), values});
@@ -388,8 +470,8 @@ LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filte
     for (QByteArray& n : names)
         attrs.push_back(n.data());
     attrs.push_back(nullptr);
-    const QByteArray base = s.baseDn.toUtf8();
-    const QByteArray filterText = filter.toUtf8();
+    const QByteArray base = m_config.encode(s.baseDn);
+    const QByteArray filterText = m_config.encode(filter);
     timeval serverLimit{s.searchTimeoutSeconds, 0};
     // the directory sends no more than the program takes
     const int sizeLimit = s.searchLimit > 0 && s.searchLimit < sourcebounds::MaxHits
@@ -420,7 +502,7 @@ LdapSearchOutcome LdapClient::search(const LdapSettings& s, const QString& filte
             return {failure, failureText(failure)};
         }
         if (type == LDAP_RES_SEARCH_ENTRY) {
-            const LdapEntry entry = entryOf(m_ld, msg);
+            const LdapEntry entry = entryOf(m_ld, msg, m_config);
             ldap_msgfree(msg);
             if (!onEntry(entry)) {
                 ldap_abandon_ext(m_ld, msgid, nullptr, nullptr);

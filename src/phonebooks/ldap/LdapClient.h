@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Error.h"
+#include "phonebooks/ldap/LdapConfig.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -16,6 +19,19 @@ namespace qvn {
 class CheckLog;
 class SearchAbort;
 struct LdapSettings;
+
+// A failure of the connection with its code: the server's result code, or one of libldap's
+// own (negative) codes for what failed on this side (no connection, time out, TLS).
+class LdapError : public Error {
+public:
+    LdapError(int code, const QString& message)
+        : Error(message)
+        , m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
 
 // One returned directory entry: its DN and its attributes, each type with its values.
 struct LdapEntry {
@@ -43,8 +59,9 @@ public:
     LdapClient(const LdapClient&) = delete;
     LdapClient& operator=(const LdapClient&) = delete;
 
-    // Connects, starts TLS as the start mode says and binds, all before `deadline`. Throws
-    // qvn::Error with the German reason; a wait that ran out says so ("Zeitüberschreitung").
+    // Connects, starts TLS as the start mode says and binds, all before `deadline`; logs the
+    // connection's status, the server's certificate and the bind's result. Throws LdapError
+    // with the German reason; a wait that ran out says so ("Zeitüberschreitung").
     void connect(const LdapSettings& settings, const CheckLog& log, const QDeadlineTimer& deadline);
     bool isConnected() const { return m_ld != nullptr; }
     // Searches below `base` until the result or `deadline`; `onEntry` runs for every entry as
@@ -61,10 +78,14 @@ private:
                     const CheckLog& log);
     // Why the server's certificate was refused, from a second, unchecked handshake; empty
     // when that tells nothing.
-    static QString serverCertificateProblem(const LdapSettings& settings);
+    // The server's certificate is logged with it.
+    static QString serverCertificateProblem(const LdapSettings& settings, const CheckLog& log);
     void applyOptions(const LdapSettings& settings);
-    void startTls(const LdapSettings& settings, bool implicit, const QDeadlineTimer& deadline);
-    void bind(const LdapSettings& settings, const QDeadlineTimer& deadline);
+    void startTls(const LdapSettings& settings, bool implicit, const QDeadlineTimer& deadline,
+                  const CheckLog& log);
+    // The certificate the server showed, with the outcome of its check.
+    void logServerCertificate(const CheckLog& log, const QString& status) const;
+    void bind(const LdapSettings& settings, const QDeadlineTimer& deadline, const CheckLog& log);
     // Waits for the result of `msgid`; nullptr when the time ran out.
     ::ldapmsg* waitForResult(int msgid, const QDeadlineTimer& deadline);
     // One answer of `msgid` (LDAP_MSG_ONE): its type, 0 when none came before the deadline or
@@ -76,6 +97,7 @@ private:
 
     SearchAbort* m_abort;
     ::ldap* m_ld = nullptr;
+    LdapConfig m_config;
 };
 
 } // namespace qvn

@@ -16,10 +16,9 @@ QString escapeValue(const QString& text) {
 }
 
 QString searchFilter(const QString& filter, const QString& text) {
-    if (text.isEmpty())
-        return filter;
     QString result = filter;
-    return result.replace(QStringLiteral(":SearchString"), escapeValue(text));
+    return result.replace(QStringLiteral(":SearchString"),
+                          escapeValue(text.isEmpty() ? filter : text));
 }
 
 } // namespace qvn::ldapfilter

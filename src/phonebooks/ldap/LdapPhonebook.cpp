@@ -46,9 +46,12 @@ int LdapPhonebook::Connect(const LdapSettings& s) {
         m_client.connect(s, m_log, m_deadline);
         return 0;
     } catch (const Error& e) {
+        const auto* coded = dynamic_cast<const LdapError*>(&e);
         m_lastError = e.message();
         m_answer.failure = m_lastError;
-        m_log.line(QStringLiteral(" Error: ") + m_lastError);
+        m_log.line(QStringLiteral(" Error: [%1] %2")
+                       .arg(coded ? coded->code() : LDAP_LOCAL_ERROR)
+                       .arg(m_lastError));
         return -1;
     }
 }
@@ -135,8 +138,8 @@ void LdapPhonebook::Disconnect() {
 }
 
 SourceAnswer LdapPhonebook::searchOnce(const LdapSettings& s, const QString& text,
-                                       SearchAbort& abort) {
-    LdapPhonebook ldap({}, &abort);
+                                       SearchAbort& abort, const CheckLog& log) {
+    LdapPhonebook ldap(log, &abort);
     ldap.Search(s, text);
     return ldap.takeAnswer();
 }

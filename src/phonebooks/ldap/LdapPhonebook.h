@@ -37,9 +37,10 @@ public:
     // What the last Connect and Search found, failed or left out; taken, it starts anew.
     SourceAnswer takeAnswer() { return std::exchange(m_answer, SourceAnswer()); }
 
-    // The whole exchange of the phonebook search for one connection, on a worker thread.
+    // The whole exchange of the phonebook search for one connection, on a worker thread;
+    // `log` is the check window's while it is shown.
     static SourceAnswer searchOnce(const LdapSettings& settings, const QString& text,
-                                   SearchAbort& abort);
+                                   SearchAbort& abort, const CheckLog& log = {});
     // Appends the hits of `answer` under the connection's name and runs its post-processing
     // (also after a failure: it works on what arrived). On the GUI thread.
     static void appendTo(PhonebookHits& hits, const LdapSettings& settings,

@@ -1,6 +1,7 @@
 #include "phonebooks/ldap/LdapTls.h"
 
 #include "base/Error.h"
+#include "phonebooks/ldap/ClientCertificate.h"
 #include "phonebooks/ldap/LdapSettings.h"
 
 #include <QFile>
@@ -141,6 +142,7 @@ void applyLdapTlsStore(::ldap* ld, const LdapSettings& s) {
     const int require = s.sslNoVerify ? LDAP_OPT_X_TLS_NEVER : LDAP_OPT_X_TLS_DEMAND;
     setOption(ld, LDAP_OPT_X_TLS_REQUIRE_CERT, &require, "REQUIRE_CERT");
     std::unique_ptr<QTemporaryFile> caFile, certFile, keyFile;
+    std::optional<StoreCertificate> client;
     const QString type = s.sslCertStoreType;
     if (type.isEmpty() || type == u"User" || type == u"Machine") {
         if (QFile::exists(QLatin1String(SystemBundle)))
@@ -150,31 +152,34 @@ void applyLdapTlsStore(::ldap* ld, const LdapSettings& s) {
         if (!pem.open(QIODevice::ReadOnly))
             throw Error(QStringLiteral("Zertifikatsdatei %1 kann nicht gelesen werden")
                             .arg(s.sslCertStore));
-        const QByteArray content = pem.readAll();
         setFile(ld, LDAP_OPT_X_TLS_CACERTFILE, s.sslCertStore, "CACERTFILE");
-        if (content.contains("PRIVATE KEY-----")) {
-            setFile(ld, LDAP_OPT_X_TLS_CERTFILE, s.sslCertStore, "CERTFILE");
-            setFile(ld, LDAP_OPT_X_TLS_KEYFILE, s.sslCertStore, "KEYFILE");
-        }
+        client = clientCertificate(pemStoreCertificates(pem.readAll(), s.sslCertStorePassword),
+                                   s.sslCertSubject, s.sslCertStore);
     } else if (type == u"PFXFile") {
         const Pkcs12 pfx = readPkcs12(s);
         QByteArray caPem;
-        for (const QSslCertificate& ca : pfx.cas)
+        QList<StoreCertificate> store;
+        if (!pfx.cert.isNull() && !pfx.key.isNull())
+            store << StoreCertificate{pfx.cert, pfx.key.toPem()};
+        for (const QSslCertificate& ca : pfx.cas) {
             caPem += ca.toPem();
+            store << StoreCertificate{ca, {}};
+        }
         if (!caPem.isEmpty()) {
             caFile = pemFile(caPem);
             setFile(ld, LDAP_OPT_X_TLS_CACERTFILE, caFile->fileName(), "CACERTFILE");
         }
-        if (!pfx.cert.isNull() && !pfx.key.isNull()) {
-            certFile = pemFile(pfx.cert.toPem());
-            keyFile = pemFile(pfx.key.toPem());
-            setFile(ld, LDAP_OPT_X_TLS_CERTFILE, certFile->fileName(), "CERTFILE");
-            setFile(ld, LDAP_OPT_X_TLS_KEYFILE, keyFile->fileName(), "KEYFILE");
-        }
+        client = clientCertificate(store, s.sslCertSubject, s.sslCertStore);
     } else {
         throw Error(QStringLiteral("Der Zertifikatspeicher-Typ %1 ist auf diesem System nicht "
                                    "verfügbar")
                         .arg(type));
+    }
+    if (client) {
+        certFile = pemFile(client->certificate.toPem());
+        keyFile = pemFile(client->keyPem);
+        setFile(ld, LDAP_OPT_X_TLS_CERTFILE, certFile->fileName(), "CERTFILE");
+        setFile(ld, LDAP_OPT_X_TLS_KEYFILE, keyFile->fileName(), "KEYFILE");
     }
     const int isServer = 0;
     setOption(ld, LDAP_OPT_X_TLS_NEWCTX, &isServer, "NEWCTX");

@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "links/BoundedWait.h"
 #include "phonebooks/forms/CheckWindow.h"
+#include "phonebooks/search/MemoLog.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -14,21 +15,8 @@
 namespace qvn {
 
 namespace {
-
-// A log written on a worker thread, shown in the memo on the GUI thread while the memo lives.
-CheckLog memoLog(QPlainTextEdit* memo) {
-    const QPointer<QPlainTextEdit> target(memo);
-    return CheckLog([target](const QString& line) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [target, line] {
-                if (target)
-                    target->appendPlainText(line);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
+// The check window the phonebook search logs into while it is shown (GUI thread only).
+QPointer<TDFLdapChk> g_shown;
 } // namespace
 
 TDFLdapChk::TDFLdapChk(DbConnection& memory, std::function<LdapSettings()> current, QWidget* parent)
@@ -41,6 +29,7 @@ TDFLdapChk::TDFLdapChk(DbConnection& memory, std::function<LdapSettings()> curre
     LdapMemoResult->setObjectName(QStringLiteral("LdapMemoResult"));
     LdapMemoResult->setReadOnly(true);
     m_ldap = std::make_shared<LdapPhonebook>(memoLog(LdapMemoResult));
+    g_shown = this;
     const CheckButtons buttons = layOutCheckWindow(this, LdapMemoResult);
     ButConnect = buttons.connect;
     ButDisconnect = buttons.disconnect;
@@ -61,6 +50,18 @@ TDFLdapChk::TDFLdapChk(DbConnection& memory, std::function<LdapSettings()> curre
 
 TDFLdapChk::~TDFLdapChk() {
     m_ldap->abort();
+}
+
+TDFLdapChk* TDFLdapChk::shown() {
+    return g_shown && g_shown->isVisible() ? g_shown.data() : nullptr;
+}
+
+CheckLog TDFLdapChk::log() const {
+    return memoLog(LdapMemoResult);
+}
+
+LdapSettings TDFLdapChk::currentSettings() const {
+    return m_current();
 }
 
 bool TDFLdapChk::offGuiThread(const std::function<void(LdapPhonebook&)>& step) {

@@ -26,6 +26,12 @@ public:
     ~TDFLdapChk() override;
 
     LdapPhonebook& phonebook() { return *m_ldap; }
+    // The check window while it is shown, else nullptr: the phonebook search then searches
+    // only its connection and logs there.
+    static TDFLdapChk* shown();
+    // The settings form's current connection, and a log into this window from any thread.
+    LdapSettings currentSettings() const;
+    CheckLog log() const;
 
     QPlainTextEdit* LdapMemoResult;
     QPushButton* ButConnect;

@@ -34,6 +34,9 @@ QComboBox* choice(QWidget* parent, const char* name, const QStringList& items,
     return c;
 }
 
+// The store types this system reads: the system's CA bundle and the two kinds of file.
+const QStringList UsableStoreTypes{"User", "Machine", "PEMKeyFile", "PFXFile"};
+
 const QStringList StoreTypes{"User",          "Machine",          "PFXFile",          "PFXBlob",
                              "JKSFile",       "JKSBlob",          "PEMKeyFile",       "PEMKeyBlob",
                              "PublicKeyFile", "PublicKeyBlob",    "SSHPublicKeyBlob", "P7BFile",
@@ -73,6 +76,7 @@ TDFLdapKfg::TDFLdapKfg(DbConnection& programData, DbConnection& memory, Connecti
             &TDFLdapKfg::updateAuthControls);
     connect(&rows(), &ConnectionRows::rowChanged, this, &TDFLdapKfg::updateAuthControls);
     updateAuthControls();
+    updateTlsControls();
     resize(620, 560);
 }
 
@@ -124,20 +128,22 @@ QWidget* TDFLdapKfg::tlsPage() {
                               {QStringLiteral("Automatic"), QStringLiteral("Implicit"),
                                QStringLiteral("Explicit"), QStringLiteral("None")},
                               QStringLiteral("Default: None"));
-    DBCBSSLCertStore = choice(settings, "DBCBSSLCertStore",
-                              {QStringLiteral("MY"), QStringLiteral("CA"), QStringLiteral("ROOT")},
-                              QStringLiteral("Default: MY (bei PEMKeyFile / PFXFile: der Pfad "
-                                             "der Datei)"));
+    DBCBSSLCertStore =
+        choice(settings, "DBCBSSLCertStore",
+               {QStringLiteral("MY"), QStringLiteral("CA"), QStringLiteral("ROOT")}, {});
     DBCBSSLCertStore->setEditable(true);
     DBEdiCertStorePassword = passwordEdit(settings, "DBEdiCertStorePassword");
-    DBCBCertStoreType =
-        choice(settings, "DBCBCertStoreType", StoreTypes, QStringLiteral("Default: User"));
+    DBCBCertStoreType = choice(settings, "DBCBCertStoreType", StoreTypes);
+    for (int i = 0; i < DBCBCertStoreType->count(); ++i)
+        if (!UsableStoreTypes.contains(DBCBCertStoreType->itemText(i))) {
+            // shown for rows that name it, but not offered: nothing reads it here
+            DBCBCertStoreType->setItemData(i, 0, Qt::UserRole - 1);
+            DBCBCertStoreType->setItemData(i, QStringLiteral("Auf diesem System nicht verfügbar"),
+                                           Qt::ToolTipRole);
+        }
     DBEdiSSLCertSubject = edit(settings, "DBEdiSSLCertSubject");
     CBSSLNichtPruefen =
         check(settings, "CBSSLNichtPruefen", QStringLiteral("Zertifikat nicht prüfen"));
-    CBSSLNichtPruefen->setToolTip(QStringLiteral("Nur für Testserver mit selbst signiertem "
-                                                 "Zertifikat: das Serverzertifikat wird "
-                                                 "ungeprüft angenommen"));
     form->addRow(QStringLiteral("Verschlüsselung:"), DBCBSSLStartMode);
     form->addRow(QStringLiteral("Certificate Store:"), DBCBSSLCertStore);
     form->addRow(QStringLiteral("Passwort:"), DBEdiCertStorePassword);
@@ -151,6 +157,9 @@ QWidget* TDFLdapKfg::tlsPage() {
     rows().bind(QStringLiteral("SSLCertStoreType"), DBCBCertStoreType);
     rows().bind(QStringLiteral("SSLCertSubject"), DBEdiSSLCertSubject);
     rows().bind(QStringLiteral("SSLNichtPruefen"), CBSSLNichtPruefen);
+    for (QComboBox* c : {DBCBSSLStartMode, DBCBCertStoreType})
+        connect(c, &QComboBox::currentTextChanged, this, &TDFLdapKfg::updateTlsControls);
+    connect(&rows(), &ConnectionRows::rowChanged, this, &TDFLdapKfg::updateTlsControls);
     return tab;
 }
 
@@ -191,7 +200,10 @@ QWidget* TDFLdapKfg::generalPage() {
     EdiCN = edit(base, "EdiCN");
     EdiConfigSettings = edit(base, "EdiConfigSettings");
     EdiConfigSettings->setToolTip(QStringLiteral(
-        "LDAP Configuration Settings\nBeispiel für Unicode UTF-8:\n\"CodePage=65001\""));
+        "LDAP Configuration Settings\nBeispiel für Unicode UTF-8:\n\"CodePage=65001\"\n"
+        "Mehrere Einträge durch \";\" getrennt. Bekannt: CodePage (65001, 28591), DEREF "
+        "(never, searching, finding, always), TLS_CIPHER_SUITE, TLS_PROTOCOL_MIN (1.0 bis "
+        "1.3), SASL_SECPROPS; andere werden abgelehnt"));
     baseForm->addRow(QStringLiteral("&DN:"), EdiDN);
     baseForm->addRow(QStringLiteral("C&N:"), EdiCN);
     baseForm->addRow(QStringLiteral("Se&ttings:"), EdiConfigSettings);
@@ -259,6 +271,40 @@ void TDFLdapKfg::toggleSqlPage() {
 
 void TDFLdapKfg::loadMitelDefaults() {
     DBMemoSql->appendPlainText(ldapdefaults::mitelMiVoice400(DBEdiConnection->text()));
+}
+
+void TDFLdapKfg::updateTlsControls() {
+    const auto state = [](QWidget* control, const QString& hint, const QString& inert) {
+        control->setEnabled(inert.isEmpty());
+        control->setToolTip(inert.isEmpty() || hint.isEmpty() ? hint + inert
+                                                              : hint + u'\n' + inert);
+    };
+    const bool encrypted =
+        DBCBSSLStartMode->currentText() != u"None" && !DBCBSSLStartMode->currentText().isEmpty();
+    const QString type = DBCBCertStoreType->currentText();
+    const bool system = type.isEmpty() || type == u"User" || type == u"Machine";
+    const QString off = QStringLiteral("Nur bei Verschlüsselung (nicht None)");
+    const auto unless = [&](bool inert, const QString& why) {
+        return !encrypted ? off : inert ? why : QString();
+    };
+    state(DBCBSSLCertStore,
+          QStringLiteral("Default: MY (bei PEMKeyFile / PFXFile: der Pfad der Datei)"),
+          unless(system, QStringLiteral("Bei User und Machine gilt unter Linux der CA-Bestand des "
+                                        "Systems (/etc/ssl/certs); MY, CA und ROOT werden nicht "
+                                        "unterschieden")));
+    state(DBCBCertStoreType, QStringLiteral("Default: User"), unless(false, {}));
+    state(DBEdiCertStorePassword, QString(),
+          unless(system, QStringLiteral("Nur für eine Datei (PEMKeyFile, PFXFile)")));
+    state(DBEdiSSLCertSubject,
+          QStringLiteral("Subject des Client-Zertifikats der Datei (z. B. \"CN=Anna Berg\"), "
+                         "sonst das erste mit Schlüssel"),
+          unless(system, QStringLiteral("Ein Client-Zertifikat kommt nur aus einer Datei "
+                                        "(PEMKeyFile, PFXFile); Linux hat keinen persönlichen "
+                                        "Zertifikatspeicher")));
+    state(CBSSLNichtPruefen,
+          QStringLiteral("Nur für Testserver mit selbst signiertem Zertifikat: das "
+                         "Serverzertifikat wird ungeprüft angenommen"),
+          unless(false, {}));
 }
 
 void TDFLdapKfg::updateAuthControls() {

@@ -81,6 +81,9 @@ private:
     QWidget* generalPage();
     QWidget* sqlPage();
     void updateAuthControls();
+    // The TLS controls that cannot act for this start mode and store type are disabled, their
+    // hints say why.
+    void updateTlsControls();
 
     DbConnection& m_memory;
     QPointer<TDFLdapChk> m_check;
