@@ -1,0 +1,81 @@
+#include "app/DialSelectionCommand.h"
+
+#include "app/ExitCodes.h"
+#include "app/SingleInstance.h"
+#include "app/hotkeys/DesktopSession.h"
+#include "app/hotkeys/SelectionReader.h"
+#include "app/hotkeys/WaylandSelectionReader.h"
+#include "base/DialUri.h"
+#include "base/RuntimeFolder.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace qvn {
+
+namespace {
+struct Selection {
+    QString text;
+    QString problem; // why there is none, when not simply nothing selected
+};
+
+Selection readSelection(int argc, char* argv[]) {
+    switch (desktopSession()) {
+    case DesktopSession::Wayland: {
+        QCoreApplication app(argc, argv);
+        WaylandSelectionReader reader;
+        const QString text = reader.selectedText();
+        return {text, reader.problem()};
+    }
+    case DesktopSession::X11: {
+        QGuiApplication app(argc, argv);
+        return {SelectionReader::create()->selectedText(), {}};
+    }
+    case DesktopSession::None:
+        break;
+    }
+    return {{},
+            QStringLiteral("Keine grafische Sitzung: es gibt keine Auswahl, die Quorvin wählen "
+                           "könnte.")};
+}
+
+// A selection that runs over lines or table cells is one text to dial.
+QString asOneLine(const QString& text) {
+    static const QRegularExpression layout(QStringLiteral("[\\t\\r\\n\\v\\f]+"));
+    return QString(text).replace(layout, QStringLiteral(" ")).trimmed();
+}
+
+int failWith(const QString& problem, int exitCode) {
+    std::fprintf(stderr, "quorvin: %s\n", problem.toLocal8Bit().constData());
+    return exitCode;
+}
+} // namespace
+
+int runDialSelection(int argc, char* argv[]) {
+    const Selection selection = readSelection(argc, argv);
+    if (!selection.problem.isEmpty())
+        return failWith(selection.problem, exitcode::NoSelection);
+    const QString text = asOneLine(selection.text);
+    if (text.isEmpty())
+        return failWith(QStringLiteral("Es ist nichts ausgewählt und die Zwischenablage ist leer; "
+                                       "es wurde nichts gewählt."),
+                        exitcode::NoSelection);
+    if (const QString why = dialTextProblem(text); !why.isEmpty())
+        return failWith(why, exitcode::LinkRefused);
+
+    if (const RuntimeFolder runtime = RuntimeFolder::find(); !runtime.isUsable())
+        return failWith(runtime.problem(), exitcode::CannotStart);
+    SingleInstance instance;
+    if (instance.tryBecomePrimary())
+        return failWith(QStringLiteral("Quorvin läuft nicht; es wurde nichts gewählt."),
+                        exitcode::HandOverLost);
+    if (const QString problem = instance.lockProblem(); !problem.isEmpty())
+        return failWith(problem, exitcode::CannotStart);
+    if (const QString problem = SingleInstance::handOver(text); !problem.isEmpty())
+        return failWith(problem, exitcode::HandOverLost);
+    return 0;
+}
+
+} // namespace qvn
