@@ -1,6 +1,8 @@
+#include "FakeNotificationService.h"
 #include "StoredTapiDevice.h"
 #include "WestonSession.h"
 #include "app/ExitCodes.h"
+#include "telephony/line/LineTypes.h"
 #include "telephony/linesim/LineSimControl.h"
 
 #include <QProcess>
@@ -16,20 +18,36 @@ struct Run {
     QString stderrText;
 };
 
-QString lineSim(const QString& command) {
+QString lineSim(const QStringList& command) {
     try {
-        return sendLineSimCommand({command}, 1000).output;
+        return sendLineSimCommand(command, 1000).output;
     } catch (const std::exception&) {
         return {};
     }
 }
 } // namespace
 
-// `quorvin --dial-selection` on a Wayland session, as a desktop shortcut runs it: the text a
-// Wayland client offers is read through the compositor and dialed by the running copy.
-class TstWaylandSelection : public QObject {
+// Quorvin on a Wayland session: `quorvin --dial-selection`, as a desktop shortcut runs it, reads
+// the text a Wayland client offers through the compositor and the running copy dials it; an
+// incoming call is shown as a notification with "Annehmen" also over the open call window.
+class TstWaylandSession : public QObject {
     Q_OBJECT
     std::unique_ptr<test::WestonSession> session;
+
+    // The program on the session's Wayland display, on the simulated line.
+    void startProgram(QProcess& program, const QProcessEnvironment& env) {
+        test::storeTapiDevice();
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(QUORVIN_BIN));
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lineSim({"lines"}).contains(QStringLiteral("\topen")), 30000);
+    }
+    void endProgram(QProcess& program) {
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+    }
 
     Run dialSelection() const {
         QProcess process;
@@ -82,25 +100,42 @@ private Q_SLOTS:
     // weston offers no primary selection: the clipboard is read instead. A text over two lines
     // (a table row) is one number.
     void copiedTextIsDialedByTheRunningCopy() {
-        test::storeTapiDevice();
         QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.setProcessEnvironment(session->environment());
-        program.start(QStringLiteral(QUORVIN_BIN));
-        QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(lineSim("lines").contains(QStringLiteral("\topen")), 30000);
+        startProgram(program, session->environment());
 
         copy(QStringLiteral("+49 221\n1234567"));
         const Run run = dialSelection();
         QVERIFY2(run.exitCode == 0, qPrintable(run.stderrText));
         // dialed on the line in its dial form: outside-line digit, national prefix, number
-        QTRY_VERIFY_WITH_TIMEOUT(lineSim("calls").contains(QStringLiteral("002211234567")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(lineSim({"calls"}).contains(QStringLiteral("002211234567")),
+                                 20000);
+        endProgram(program);
+    }
 
-        ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(program.waitForFinished(20000));
-        QCOMPARE(program.exitCode(), 0);
+    // The call window is open (it cannot keep itself on top here): the notification comes all
+    // the same, and its "Annehmen" answers the call.
+    void incomingCallIsNotifiedAndAnsweredOverTheOpenWindow() {
+        test::FakeNotificationService notifications;
+        const QString problem = notifications.start();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QProcessEnvironment env = session->environment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), notifications.busAddress());
+        QProcess program;
+        startProgram(program, env);
+
+        const QString call = lineSim({"incoming", "0", "4711", "Anna Berg"}).trimmed();
+        QTRY_COMPARE_WITH_TIMEOUT(notifications.shown.size(), 1, 20000);
+        QCOMPARE(notifications.shown.first().summary, QStringLiteral("Anruf von Anna Berg"));
+        QCOMPARE(notifications.shown.first().actions, (QStringList{"answer", "Annehmen"}));
+        QTest::qWait(300); // the notification's id has come back to the program
+        notifications.invoke(notifications.nextId, QStringLiteral("answer"));
+        const QString connected = call + QLatin1Char('\t');
+        QTRY_VERIFY_WITH_TIMEOUT(
+            lineSim({"calls"}).contains(callStateText(linecallstate::Connected)), 20000);
+        QVERIFY(lineSim({"calls"}).startsWith(connected));
+        endProgram(program);
     }
 };
 
-QTEST_GUILESS_MAIN(TstWaylandSelection)
-#include "tst_waylandselection.moc"
+QTEST_GUILESS_MAIN(TstWaylandSession)
+#include "tst_waylandsession.moc"
