@@ -40,7 +40,8 @@ HotkeyBinding::HotkeyBinding(std::unique_ptr<GlobalHotkeys> globalKeys,
             [this](int index) { guarded([this, index] { chooseAlarmKey(index); }); });
     if (desktopSession() == DesktopSession::Wayland) {
         connect(m_desktop, &DesktopShortcutBinding::stateShown, this, [this] {
-            if (m_desktop->shownState().present || std::exchange(m_waylandReasonSaid, true))
+            if (m_keys->unavailableReason().isEmpty() || m_desktop->shownState().present ||
+                std::exchange(m_waylandReasonSaid, true))
                 return;
             guarded([this] { hint(m_keys->unavailableReason()); });
         });

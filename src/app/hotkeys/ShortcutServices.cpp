@@ -64,7 +64,8 @@ QString ShortcutServices::describe(int portalVersion, bool kglobalaccel) {
                              "(keine Schnittstelle GlobalShortcuts).");
     text += QLatin1Char(' ');
     text += kglobalaccel ? QStringLiteral("Der KDE-Dienst für globale Kurzbefehle "
-                                          "(kglobalaccel) läuft.")
+                                          "(kglobalaccel) läuft; auf einer Wayland-Sitzung "
+                                          "meldet Quorvin Wähltaste und Alarmtaste dort an.")
                          : QStringLiteral("Der KDE-Dienst für globale Kurzbefehle (kglobalaccel) "
                                           "läuft nicht.");
     return text;

@@ -1,4 +1,5 @@
 #include "FakeNotificationService.h"
+#include "KdeShortcutService.h"
 #include "StoredTapiDevice.h"
 #include "WestonSession.h"
 #include "app/ExitCodes.h"
@@ -34,8 +35,12 @@ class TstWaylandSession : public QObject {
     Q_OBJECT
     std::unique_ptr<test::WestonSession> session;
 
-    // The program on the session's Wayland display, on the simulated line.
-    void startProgram(QProcess& program, const QProcessEnvironment& env) {
+    // The program on the session's Wayland display, on the simulated line; with `busAddress`, on
+    // that session bus.
+    void startProgram(QProcess& program, const QString& busAddress = {}) {
+        QProcessEnvironment env = session->environment();
+        if (!busAddress.isEmpty())
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         test::storeTapiDevice();
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.setProcessEnvironment(env);
@@ -101,7 +106,7 @@ private Q_SLOTS:
     // (a table row) is one number.
     void copiedTextIsDialedByTheRunningCopy() {
         QProcess program;
-        startProgram(program, session->environment());
+        startProgram(program);
 
         copy(QStringLiteral("+49 221\n1234567"));
         const Run run = dialSelection();
@@ -112,16 +117,30 @@ private Q_SLOTS:
         endProgram(program);
     }
 
+    // On Plasma the program gives its dial key to kglobalaccel; its press dials the selection.
+    void keyOfKdesServiceDialsTheSelection() {
+        test::KdeShortcutService kde;
+        const QString problem = kde.start();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QProcess program;
+        startProgram(program, kde.busAddress());
+
+        copy(QStringLiteral("0221 7654321"));
+        // the key is registered without an answer awaited: press until it is there
+        QTRY_VERIFY_WITH_TIMEOUT((QProcess::execute(QStringLiteral("xdotool"), {"key", "F8"}),
+                                  lineSim({"calls"}).contains(QStringLiteral("002217654321"))),
+                                 20000);
+        endProgram(program);
+    }
+
     // The call window is open (it cannot keep itself on top here): the notification comes all
     // the same, and its "Annehmen" answers the call.
     void incomingCallIsNotifiedAndAnsweredOverTheOpenWindow() {
         test::FakeNotificationService notifications;
         const QString problem = notifications.start();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        QProcessEnvironment env = session->environment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), notifications.busAddress());
         QProcess program;
-        startProgram(program, env);
+        startProgram(program, notifications.busAddress());
 
         const QString call = lineSim({"incoming", "0", "4711", "Anna Berg"}).trimmed();
         QTRY_COMPARE_WITH_TIMEOUT(notifications.shown.size(), 1, 20000);
