@@ -33,7 +33,8 @@ const QString Usage = QStringLiteral(
     "\n"
     "Rückgabewerte: 0 erledigt oder übergeben, 2 falscher Aufruf, 3 die laufende Kopie hat\n"
     "nichts übernommen (oder Quorvin läuft nicht), 4 Quorvin kann nicht starten, 5 der Link\n"
-    "oder Text wird nicht gewählt, 6 nichts ausgewählt und die Zwischenablage leer.\n");
+    "oder Text wird nicht gewählt, 6 keine Auswahl zu wählen (nichts ausgewählt und die\n"
+    "Zwischenablage leer, oder die Auswahl nicht lesbar).\n");
 
 int translate(const QString& text) {
     QTextStream out(stdout);

@@ -6,7 +6,9 @@
 #include "telephony/line/LineTypes.h"
 #include "telephony/linesim/LineSimControl.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -54,9 +56,12 @@ class TstWaylandSession : public QObject {
         QCOMPARE(program.exitCode(), 0);
     }
 
-    Run dialSelection() const {
+    Run dialSelection(const QString& path = {}) const {
+        QProcessEnvironment env = session->environment();
+        if (!path.isEmpty())
+            env.insert(QStringLiteral("PATH"), path);
         QProcess process;
-        process.setProcessEnvironment(session->environment());
+        process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUORVIN_BIN), {QStringLiteral("--dial-selection")});
         if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
             return {-1, QStringLiteral("did not end")};
@@ -100,6 +105,35 @@ private Q_SLOTS:
         const Run run = dialSelection();
         QVERIFY2(run.stderrText.contains(said), qPrintable(run.stderrText));
         QCOMPARE(run.exitCode, exitCode);
+    }
+
+    // A selection that cannot be read is said, and the command does not wait for it longer than
+    // its bound.
+    void unreadableSelectionIsSaid_data() {
+        QTest::addColumn<QByteArray>("fakeWlPaste"); // empty: none on the path
+        QTest::addColumn<QString>("said");
+        QTest::newRow("wl-clipboard missing") << QByteArray() << "nicht installiert";
+        QTest::newRow("offering program never sends")
+            << QByteArray("#!/bin/sh\nexec /usr/bin/sleep 60\n") << "nicht rechtzeitig";
+        QTest::newRow("more than 64 KiB")
+            << QByteArray("#!/bin/sh\n/usr/bin/head -c 200000 /dev/zero | /usr/bin/tr '\\0' 7\n")
+            << "zu lang";
+    }
+    void unreadableSelectionIsSaid() {
+        QFETCH(QByteArray, fakeWlPaste);
+        QFETCH(QString, said);
+        QTemporaryDir bin;
+        if (!fakeWlPaste.isEmpty()) {
+            QFile tool(bin.filePath(QStringLiteral("wl-paste")));
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write(fakeWlPaste);
+            tool.close();
+            tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+        }
+        // nothing else on the path: the real wl-paste is in /usr/bin
+        const Run run = dialSelection(bin.path());
+        QVERIFY2(run.stderrText.contains(said), qPrintable(run.stderrText));
+        QCOMPARE(run.exitCode, exitcode::NoSelection);
     }
 
     // weston offers no primary selection: the clipboard is read instead. A text over two lines
