@@ -25,9 +25,8 @@ Selection readSelection(int argc, char* argv[]) {
     switch (desktopSession()) {
     case DesktopSession::Wayland: {
         QCoreApplication app(argc, argv);
-        WaylandSelectionReader reader;
-        const QString text = reader.selectedText();
-        return {text, reader.problem()};
+        const WaylandSelectionReader::Result read = WaylandSelectionReader::read();
+        return {read.text, read.problem};
     }
     case DesktopSession::X11: {
         QGuiApplication app(argc, argv);

@@ -12,8 +12,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QTimer>
+#include <QtConcurrent>
 
 namespace qvn {
 
@@ -91,6 +93,16 @@ void HotkeyBinding::chooseAlarmKey(int index) {
 
 void HotkeyBinding::pressed(int id) {
     if (id == DialHotkeyId) {
+        // a reader that waits on another program must not hold the window
+        if (auto read = m_selection->backgroundRead()) {
+            auto* reading = new QFutureWatcher<QString>(this);
+            connect(reading, &QFutureWatcher<QString>::finished, this, [this, reading] {
+                reading->deleteLater();
+                Q_EMIT dialRequested(reading->result());
+            });
+            reading->setFuture(QtConcurrent::run(std::move(read)));
+            return;
+        }
         Q_EMIT dialRequested(m_selection->selectedText());
     } else if (id == AlarmHotkeyId && m_tethering.CBTethAlarmierung->isChecked()) {
         Q_EMIT alarmRequested();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace qvn {
@@ -26,6 +27,9 @@ public:
     static std::unique_ptr<SelectionReader> create();
 
     virtual QString selectedText() = 0;
+    // A read that may run on a worker thread, for readers that wait on another program (the
+    // Wayland one); empty where the read must run on the GUI thread.
+    virtual std::function<QString()> backgroundRead() const { return {}; }
 };
 
 // The clipboard as it is; for platforms without a way to copy from other applications.

@@ -13,18 +13,18 @@ namespace qvn {
 // hold the caller.
 class WaylandSelectionReader : public SelectionReader {
 public:
+    struct Result {
+        QString text;
+        QString problem; // why there is no text, when not simply an empty selection
+    };
+    // One read, on any thread.
+    static Result read();
+
     QString selectedText() override;
-    // After selectedText() gave nothing: why not, when it was not simply an empty selection.
-    QString problem() const { return m_problem; }
+    std::function<QString()> backgroundRead() const override;
 
     static constexpr int ReadDeadlineMs = 3000;
     static constexpr qint64 MaxBytes = 64 * 1024;
-
-private:
-    // One run of wl-paste; the text it printed, empty when it offered none.
-    QString paste(const QStringList& arguments);
-
-    QString m_problem;
 };
 
 } // namespace qvn
