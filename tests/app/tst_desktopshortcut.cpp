@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace qvn;
@@ -36,6 +37,11 @@ QString entryKey(const QString& key) {
                       MediaKeys + QStringLiteral(".custom-keybinding:") +
                           GnomeShortcut(QStringLiteral("quorvin-dial")).path(),
                       key});
+}
+
+// The boxes that point to the desktop's shortcut.
+qsizetype pointers(const test::ScriptedPrompter& prompter) {
+    return prompter.texts().filter(QStringLiteral("quorvin --dial-selection")).size();
 }
 
 void chooseDialKey(PageUserSettings* page, int index) {
@@ -108,6 +114,35 @@ private Q_SLOTS:
         QCOMPARE(gsettings({"get", MediaKeys, "custom-keybindings"}), "['" + OtherEntry + "']");
         QCOMPARE(entryKey("command"), QStringLiteral("''"));
         QVERIFY(prompter.exceptions().isEmpty());
+    }
+
+    // On a Wayland session without a key of Quorvin's own, the start says once where the
+    // desktop's shortcut is made; once it is made, the start says nothing.
+    void waylandStartPointsToTheShortcutUntilItIsMade() {
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        const auto sessionBack = qScopeGuard([] { qunsetenv("XDG_SESSION_TYPE"); });
+        MemoryCredentialStore credentials;
+        {
+            test::ScriptedPrompter prompter;
+            TMainForm form(credentials, nullptr, nullptr);
+            auto* page = settingsPage<PageUserSettings>(form);
+            form.creationEvent();
+            QTRY_COMPARE(pointers(prompter), 1);
+            QTRY_VERIFY(page->BtnDesktopShortcutCreate->isEnabled());
+            page->BtnDesktopShortcutCreate->click();
+            QTRY_VERIFY(page->BtnDesktopShortcutRemove->isEnabled());
+            QTest::qWait(200);
+            QCOMPARE(pointers(prompter), 1);
+        }
+        test::ScriptedPrompter prompter;
+        TMainForm form(credentials, nullptr, nullptr);
+        auto* page = settingsPage<PageUserSettings>(form);
+        form.creationEvent();
+        QTRY_VERIFY(page->BtnDesktopShortcutRemove->isEnabled());
+        QTest::qWait(200);
+        QCOMPARE(pointers(prompter), 0);
+        page->BtnDesktopShortcutRemove->click();
+        QTRY_VERIFY(page->BtnDesktopShortcutCreate->isEnabled());
     }
 
     // Without GNOME's settings the page says so and offers nothing to press.
