@@ -40,10 +40,16 @@ Selection readSelection(int argc, char* argv[]) {
                            "könnte.")};
 }
 
-// A selection that runs over lines or table cells is one text to dial.
-QString asOneLine(const QString& text) {
+// A selection that runs over lines or table cells is one text to dial. It is no link: a label
+// in front ("Telefon: ", "Mobil: ") is left out, as the dial key dials only the number.
+QString asDialText(const QString& text) {
     static const QRegularExpression layout(QStringLiteral("[\\t\\r\\n\\v\\f]+"));
-    return QString(text).replace(layout, QStringLiteral(" ")).trimmed();
+    static const QRegularExpression label(QStringLiteral("^[^\\d:]*:\\s*"));
+    const QString line = QString(text).replace(layout, QStringLiteral(" ")).trimmed();
+    if (dialTextProblem(line).isEmpty())
+        return line;
+    const QString unlabelled = QString(line).remove(label);
+    return dialTextProblem(unlabelled).isEmpty() ? unlabelled : line;
 }
 
 int failWith(const QString& problem, int exitCode) {
@@ -56,7 +62,7 @@ int runDialSelection(int argc, char* argv[]) {
     const Selection selection = readSelection(argc, argv);
     if (!selection.problem.isEmpty())
         return failWith(selection.problem, exitcode::NoSelection);
-    const QString text = asOneLine(selection.text);
+    const QString text = asDialText(selection.text);
     if (text.isEmpty())
         return failWith(QStringLiteral("Es ist nichts ausgewählt und die Zwischenablage ist leer; "
                                        "es wurde nichts gewählt."),

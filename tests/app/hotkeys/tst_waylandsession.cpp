@@ -137,12 +137,12 @@ private Q_SLOTS:
     }
 
     // weston offers no primary selection: the clipboard is read instead. A text over two lines
-    // (a table row) is one number.
+    // (a table row) is one number, and a label in front is no link.
     void copiedTextIsDialedByTheRunningCopy() {
         QProcess program;
         startProgram(program);
 
-        copy(QStringLiteral("+49 221\n1234567"));
+        copy(QStringLiteral("Telefon: +49 221\n1234567"));
         const Run run = dialSelection();
         QVERIFY2(run.exitCode == 0, qPrintable(run.stderrText));
         // dialed on the line in its dial form: outside-line digit, national prefix, number
