@@ -2,8 +2,8 @@
 #include "app/CredentialSecrets.h"
 #include "app/CredentialStore.h"
 #include "app/DataStoreBridge.h"
-#include "app/DialSelectionCommand.h"
 #include "app/ExitCodes.h"
+#include "app/ShortcutCommands.h"
 #include "app/SingleInstance.h"
 #include "app/UnixSignals.h"
 #include "app/mainform/TMainForm.h"
@@ -74,6 +74,8 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = argumentsOf(argc, argv);
     if (arguments.value(0) == QLatin1String("--dial-selection"))
         return runDialSelection(argc, argv);
+    if (arguments.value(0) == QLatin1String("--alarm"))
+        return runAlarmKey();
     if (arguments.value(0).startsWith(QLatin1Char('-'))) {
         QCoreApplication tool(argc, argv);
         setIdentity();
@@ -138,6 +140,8 @@ int main(int argc, char* argv[]) {
                          qOverload<const QString&>(&DeviceLinks::dial));
         QObject::connect(&instance, &SingleInstance::raiseRequested, &mainForm,
                          &TMainForm::showCallWindow);
+        QObject::connect(&instance, &SingleInstance::alarmRequested, &mainForm,
+                         &TMainForm::helpAlarmRequested);
         QObject::connect(&instance, &SingleInstance::linkRefused, &mainForm,
                          [](const QString& why) { warning(why); });
         UnixSignals signals;

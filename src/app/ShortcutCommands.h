@@ -9,4 +9,8 @@ namespace qvn {
 // said on stderr.
 int runDialSelection(int argc, char* argv[]);
 
+// `quorvin --alarm`, the alarm key as a command: asks the running copy to raise the help alarm,
+// which it does as for its own alarm key (only while alarms are active). Exit codes as above.
+int runAlarmKey();
+
 } // namespace qvn

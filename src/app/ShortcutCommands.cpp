@@ -1,4 +1,4 @@
-#include "app/DialSelectionCommand.h"
+#include "app/ShortcutCommands.h"
 
 #include "app/ExitCodes.h"
 #include "app/SingleInstance.h"
@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <functional>
 
 namespace qvn {
 
@@ -56,6 +57,22 @@ int failWith(const QString& problem, int exitCode) {
     std::fprintf(stderr, "quorvin: %s\n", problem.toLocal8Bit().constData());
     return exitCode;
 }
+
+// Hands a request to the running copy as a second start does; `nothingDone` ends the message
+// when no copy runs.
+int toRunningCopy(const std::function<QString()>& handOver, const QString& nothingDone) {
+    if (const RuntimeFolder runtime = RuntimeFolder::find(); !runtime.isUsable())
+        return failWith(runtime.problem(), exitcode::CannotStart);
+    SingleInstance instance;
+    if (instance.tryBecomePrimary())
+        return failWith(QStringLiteral("Quorvin läuft nicht; ") + nothingDone + QLatin1Char('.'),
+                        exitcode::HandOverLost);
+    if (const QString problem = instance.lockProblem(); !problem.isEmpty())
+        return failWith(problem, exitcode::CannotStart);
+    if (const QString problem = handOver(); !problem.isEmpty())
+        return failWith(problem, exitcode::HandOverLost);
+    return 0;
+}
 } // namespace
 
 int runDialSelection(int argc, char* argv[]) {
@@ -70,17 +87,13 @@ int runDialSelection(int argc, char* argv[]) {
     if (const QString why = dialTextProblem(text); !why.isEmpty())
         return failWith(why, exitcode::LinkRefused);
 
-    if (const RuntimeFolder runtime = RuntimeFolder::find(); !runtime.isUsable())
-        return failWith(runtime.problem(), exitcode::CannotStart);
-    SingleInstance instance;
-    if (instance.tryBecomePrimary())
-        return failWith(QStringLiteral("Quorvin läuft nicht; es wurde nichts gewählt."),
-                        exitcode::HandOverLost);
-    if (const QString problem = instance.lockProblem(); !problem.isEmpty())
-        return failWith(problem, exitcode::CannotStart);
-    if (const QString problem = SingleInstance::handOver(text); !problem.isEmpty())
-        return failWith(problem, exitcode::HandOverLost);
-    return 0;
+    return toRunningCopy([&text] { return SingleInstance::handOver(text); },
+                         QStringLiteral("es wurde nichts gewählt"));
+}
+
+int runAlarmKey() {
+    return toRunningCopy([] { return SingleInstance::handOverAlarm(); },
+                         QStringLiteral("es wurde kein Alarm ausgelöst"));
 }
 
 } // namespace qvn
