@@ -15,6 +15,7 @@ const QString Usage = QStringLiteral(
     "Aufruf: quorvin [RUFNUMMER | tel:URI]\n"
     "       quorvin --translate RUFNUMMER\n"
     "       quorvin --search TEXT\n"
+    "       quorvin --dial-selection | --alarm\n"
     "       quorvin --version | --help\n"
     "\n"
     "Ohne Argument startet Quorvin (oder bringt die laufende Kopie nach vorn). Mit einer\n"
@@ -24,8 +25,18 @@ const QString Usage = QStringLiteral(
     "  --search TEXT          sucht TEXT in Kontakten, Anrufjournal und den aktiven\n"
     "                         Telefonbüchern; je Treffer eine Zeile mit Tabulatoren:\n"
     "                         Quelle, Name, Vorname, Arbeit, Mobil, Privat, Anrede, Titel\n"
+    "  --dial-selection       wählt in der laufenden Kopie den markierten Text (sonst den\n"
+    "                         Text der Zwischenablage); für ein Tastenkürzel der\n"
+    "                         Arbeitsumgebung, etwa unter Wayland\n"
+    "  --alarm                löst in der laufenden Kopie den Hilfe-Alarm aus wie die\n"
+    "                         Alarmtaste (nur bei aktiver Alarmierung)\n"
     "  --version              die Version\n"
-    "  --help                 diese Hilfe\n");
+    "  --help                 diese Hilfe\n"
+    "\n"
+    "Rückgabewerte: 0 erledigt oder übergeben, 2 falscher Aufruf, 3 die laufende Kopie hat\n"
+    "nichts übernommen (oder Quorvin läuft nicht), 4 Quorvin kann nicht starten, 5 der Link\n"
+    "oder Text wird nicht gewählt, 6 keine Auswahl zu wählen (nichts ausgewählt und die\n"
+    "Zwischenablage leer, oder die Auswahl nicht lesbar).\n");
 
 int translate(const QString& text) {
     QTextStream out(stdout);

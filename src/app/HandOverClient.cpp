@@ -38,6 +38,27 @@ QString nothingDialed(const QString& text, const QString& why) {
         return why + QLatin1Char('.');
     return why + QStringLiteral("; es wurde nichts gewählt.");
 }
+// Sends `request` until the running copy gives a final answer (anything but "busy" or none),
+// for at most `patienceMs`; the last answer.
+QByteArray deliver(const QString& path, const QByteArray& request, int patienceMs) {
+    const QDeadlineTimer deadline(patienceMs);
+    for (;;) {
+        const QByteArray reply = exchange(path, request, deadline);
+        if (reply == handover::Ok || reply == handover::TooLong || reply == handover::Bad ||
+            deadline.hasExpired())
+            return reply;
+        QThread::msleep(RetryPauseMs);
+    }
+}
+
+// Why an answer other than "ok" or "too-long" means the request was not taken.
+QString refusal(const QByteArray& reply) {
+    if (reply == handover::Bad)
+        return QStringLiteral("Das laufende Quorvin hat die Übergabe abgelehnt");
+    if (reply == handover::Busy)
+        return QStringLiteral("Das laufende Quorvin nimmt gerade keine weitere Übergabe an");
+    return QStringLiteral("Das laufende Quorvin antwortet nicht");
+}
 } // namespace
 
 QString handOverTo(const QString& path, const QString& text, int patienceMs) {
@@ -49,26 +70,17 @@ QString handOverTo(const QString& path, const QString& text, int patienceMs) {
             .arg(handover::MaxTextBytes);
     if (bytes > handover::MaxTextBytes)
         return nothingDialed(text, tooLong);
-    const QByteArray request = handover::encodeRequest(text);
-    const QDeadlineTimer deadline(patienceMs);
-    QByteArray reply;
-    for (;;) {
-        reply = exchange(path, request, deadline);
-        if (reply == handover::Ok)
-            return {};
-        if (reply == handover::TooLong)
-            return nothingDialed(text, tooLong);
-        if (reply == handover::Bad)
-            return nothingDialed(text,
-                                 QStringLiteral("Das laufende Quorvin hat die Übergabe abgelehnt"));
-        if (deadline.hasExpired())
-            break;
-        QThread::msleep(RetryPauseMs);
-    }
-    if (reply == handover::Busy)
-        return nothingDialed(
-            text, QStringLiteral("Das laufende Quorvin nimmt gerade keine weitere Übergabe an"));
-    return nothingDialed(text, QStringLiteral("Das laufende Quorvin antwortet nicht"));
+    const QByteArray reply = deliver(path, handover::encodeRequest(text), patienceMs);
+    if (reply == handover::Ok)
+        return {};
+    return nothingDialed(text, reply == handover::TooLong ? tooLong : refusal(reply));
+}
+
+QString handOverAlarmTo(const QString& path, int patienceMs) {
+    const QByteArray reply = deliver(path, handover::encodeAlarmRequest(), patienceMs);
+    if (reply == handover::Ok)
+        return {};
+    return refusal(reply) + QStringLiteral("; es wurde kein Alarm ausgelöst.");
 }
 
 } // namespace qvn

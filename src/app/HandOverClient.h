@@ -9,5 +9,7 @@ namespace qvn {
 // busy, it tries again, for at most `patienceMs`. Returns nothing when the running copy took the
 // text, else why not, in German for the user: a hand-over is never lost silently.
 QString handOverTo(const QString& path, const QString& text, int patienceMs = 10000);
+// The same for the alarm key.
+QString handOverAlarmTo(const QString& path, int patienceMs = 10000);
 
 } // namespace qvn

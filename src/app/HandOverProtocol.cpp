@@ -4,9 +4,17 @@
 
 namespace qvn::handover {
 
+namespace {
+const QByteArray AlarmHeader = QByteArrayLiteral("alarm");
+} // namespace
+
 QByteArray encodeRequest(const QString& text) {
     const QByteArray body = text.toUtf8();
     return QByteArray::number(body.size()) + '\n' + body;
+}
+
+QByteArray encodeAlarmRequest() {
+    return AlarmHeader + '\n';
 }
 
 Request parseRequest(const QByteArray& received) {
@@ -15,6 +23,11 @@ Request parseRequest(const QByteArray& received) {
     if (lineEnd < 0)
         return {received.size() > MaxHeaderBytes ? State::Bad : State::Incomplete, {}};
     const QByteArray header = received.left(lineEnd);
+    if (header == AlarmHeader) {
+        if (received.size() > lineEnd + 1)
+            return {State::Bad, {}};
+        return {State::Complete, {}, true};
+    }
     const bool digitsOnly =
         !header.isEmpty() && header.size() <= MaxHeaderBytes &&
         std::all_of(header.begin(), header.end(), [](char c) { return c >= '0' && c <= '9'; });

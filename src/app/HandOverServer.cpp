@@ -65,7 +65,14 @@ void HandOverServer::serve(QLocalSocket* socket) {
     }
     answer(socket, handover::Ok);
     QMetaObject::invokeMethod(
-        this, [this, text = request.text] { Q_EMIT received(text); }, Qt::QueuedConnection);
+        this,
+        [this, request] {
+            if (request.alarm)
+                Q_EMIT alarmReceived();
+            else
+                Q_EMIT received(request.text);
+        },
+        Qt::QueuedConnection);
 }
 
 void HandOverServer::answer(QLocalSocket* socket, const QByteArray& reply) {

@@ -28,6 +28,8 @@ Q_SIGNALS:
     // A complete request, emitted from the event loop after the client has its answer, so a
     // box opened by a receiver never holds up the connection.
     void received(const QString& text);
+    // An alarm request, emitted the same way.
+    void alarmReceived();
 
 private:
     void acceptConnections();

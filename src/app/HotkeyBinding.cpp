@@ -1,5 +1,7 @@
 #include "app/HotkeyBinding.h"
 
+#include "app/DesktopShortcutBinding.h"
+#include "app/hotkeys/DesktopSession.h"
 #include "app/hotkeys/GlobalHotkeys.h"
 #include "app/hotkeys/SelectionReader.h"
 #include "app/settings/PageTethering.h"
@@ -9,8 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QTimer>
+#include <QtConcurrent>
 
 namespace qvn {
 
@@ -26,19 +31,31 @@ HotkeyBinding::HotkeyBinding(std::unique_ptr<GlobalHotkeys> globalKeys,
     , m_keys(std::move(globalKeys))
     , m_selection(std::move(reader))
     , m_userSettings(userPage)
-    , m_tethering(tetheringPage) {
+    , m_tethering(tetheringPage)
+    , m_desktop(new DesktopShortcutBinding(userPage, QCoreApplication::applicationFilePath(),
+                                           QDBusConnection::sessionBus(), this)) {
     connect(m_keys.get(), &GlobalHotkeys::activated, this,
             [this](int id) { guarded([this, id] { pressed(id); }); });
     connect(m_userSettings.CBHotKey, &QComboBox::activated, this,
             [this](int index) { guarded([this, index] { chooseDialKey(index); }); });
     connect(m_tethering.CBAlarmKey, &QComboBox::activated, this,
             [this](int index) { guarded([this, index] { chooseAlarmKey(index); }); });
+    if (desktopSession() == DesktopSession::Wayland) {
+        connect(m_desktop, &DesktopShortcutBinding::stateShown, this, [this] {
+            if (m_keys->unavailableReason().isEmpty() || m_desktop->shownState().present ||
+                std::exchange(m_waylandReasonSaid, true))
+                return;
+            guarded([this] { hint(m_keys->unavailableReason()); });
+        });
+    }
     registerKeys();
 }
 
 HotkeyBinding::~HotkeyBinding() = default;
 
 QString HotkeyBinding::unavailableReason() const {
+    if (desktopSession() == DesktopSession::Wayland)
+        return {};
     return m_keys->unavailableReason();
 }
 
@@ -62,6 +79,7 @@ void HotkeyBinding::chooseDialKey(int index) {
     m_keys->registerKey(DialHotkeyId, FirstFunctionKey + index);
     m_userSettings.EdiHotkey->setText(QStringLiteral("F%1").arg(index + 1));
     m_userSettings.EdiHotKeyStore->setText(QString::number(FirstFunctionKey + index));
+    m_desktop->dialKeyChanged();
 }
 
 // "KEIN" only releases the key; the stored code stays for the next start.
@@ -75,6 +93,16 @@ void HotkeyBinding::chooseAlarmKey(int index) {
 
 void HotkeyBinding::pressed(int id) {
     if (id == DialHotkeyId) {
+        // a reader that waits on another program must not hold the window
+        if (auto read = m_selection->backgroundRead()) {
+            auto* reading = new QFutureWatcher<QString>(this);
+            connect(reading, &QFutureWatcher<QString>::finished, this, [this, reading] {
+                reading->deleteLater();
+                Q_EMIT dialRequested(reading->result());
+            });
+            reading->setFuture(QtConcurrent::run(std::move(read)));
+            return;
+        }
         Q_EMIT dialRequested(m_selection->selectedText());
     } else if (id == AlarmHotkeyId && m_tethering.CBTethAlarmierung->isChecked()) {
         Q_EMIT alarmRequested();

@@ -5,6 +5,7 @@
 
 namespace qvn {
 
+class DesktopShortcutBinding;
 class GlobalHotkeys;
 class PageTethering;
 class PageUserSettings;
@@ -23,8 +24,10 @@ public:
                   QObject* parent = nullptr);
     ~HotkeyBinding() override;
 
-    // Why global hotkeys do not work here; empty where they do.
+    // Why global hotkeys do not work here; empty where they do. On a Wayland session it is
+    // said later, once it is known that the desktop's own shortcut is not set up either.
     QString unavailableReason() const;
+    DesktopShortcutBinding& desktopShortcut() const { return *m_desktop; }
 
 Q_SIGNALS:
     // The dial key was pressed: the selected text of the active program.
@@ -42,6 +45,8 @@ private:
     std::unique_ptr<SelectionReader> m_selection;
     PageUserSettings& m_userSettings;
     PageTethering& m_tethering;
+    DesktopShortcutBinding* m_desktop;
+    bool m_waylandReasonSaid = false;
 };
 
 } // namespace qvn

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -61,10 +62,12 @@ void IncomingCallExtras::callBegan(DeviceLink* link, const QString& name, const 
         return;
     // after the call window has had its turn to come forward
     QTimer::singleShot(0, this, [this, name, number] {
-        const bool hidden =
-            !m_callWindow || !m_callWindow->isVisible() || m_callWindow->isMinimized();
+        // On Wayland a window can neither keep itself on top nor be sure to come forward.
+        const bool mayBeUnseen = !m_callWindow || !m_callWindow->isVisible() ||
+                                 m_callWindow->isMinimized() ||
+                                 QGuiApplication::platformName() == QLatin1String("wayland");
         QAction* take = m_ringing ? m_ringing->action(QStringLiteral("CallAction")) : nullptr;
-        if (hidden && m_ringing)
+        if (mayBeUnseen && m_ringing)
             m_notifier->showIncomingCall(name, number, take && take->isEnabled());
     });
 }

@@ -47,6 +47,7 @@ bool SingleInstance::listen() {
         m_server = nullptr;
         return false;
     }
+    connect(m_server, &HandOverServer::alarmReceived, this, &SingleInstance::alarmRequested);
     connect(m_server, &HandOverServer::received, this, [this](const QString& text) {
         // The call window comes forward even while a box of the dial is open.
         QMetaObject::invokeMethod(this, &SingleInstance::raiseRequested, Qt::QueuedConnection);
@@ -71,6 +72,10 @@ bool SingleInstance::isListening() const {
 
 QString SingleInstance::handOver(const QString& text) {
     return handOverTo(socketPath(), text);
+}
+
+QString SingleInstance::handOverAlarm() {
+    return handOverAlarmTo(socketPath());
 }
 
 } // namespace qvn

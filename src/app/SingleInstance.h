@@ -35,10 +35,14 @@ public:
     // A second copy's part: hands the dial text (empty: only bring forward) to the running copy.
     // Empty when it was taken; else why not, in German.
     static QString handOver(const QString& text);
+    // The same for the alarm key (`quorvin --alarm`).
+    static QString handOverAlarm();
 
 Q_SIGNALS:
     void dialRequested(const QString& text);
     void raiseRequested();
+    // The alarm key was handed over; the receiver decides whether alarms are active.
+    void alarmRequested();
     // A handed-over text was not dialed (dialTextProblem): why, in German.
     void linkRefused(const QString& why);
 

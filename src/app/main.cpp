@@ -2,7 +2,9 @@
 #include "app/CredentialSecrets.h"
 #include "app/CredentialStore.h"
 #include "app/DataStoreBridge.h"
+#include "app/ExitCodes.h"
 #include "app/SelfCheck.h"
+#include "app/ShortcutCommands.h"
 #include "app/SingleInstance.h"
 #include "app/UnixSignals.h"
 #include "app/mainform/TMainForm.h"
@@ -30,12 +32,9 @@
 using namespace qvn;
 
 namespace {
-// Exit codes besides 0 and the command-line tools' 2. A second start that handed its arguments to
-// the running copy ends with 0: desktop launchers (xdg-open, gio) take any other code for a
-// failed link handler and try the next one.
-constexpr int ExitHandOverLost = 3; // the running copy did not take them (said on stderr)
-constexpr int ExitCannotStart = 4;  // no usable runtime folder or lock (said on stderr)
-constexpr int ExitLinkRefused = 5;  // the link was not handed over (said on stderr and in a box)
+constexpr int ExitHandOverLost = exitcode::HandOverLost;
+constexpr int ExitCannotStart = exitcode::CannotStart;
+constexpr int ExitLinkRefused = exitcode::LinkRefused;
 
 int failWith(const QString& problem, int exitCode) {
     std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
@@ -74,6 +73,10 @@ QStringList argumentsOf(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     const QStringList arguments = argumentsOf(argc, argv);
+    if (arguments.value(0) == QLatin1String("--dial-selection"))
+        return runDialSelection(argc, argv);
+    if (arguments.value(0) == QLatin1String("--alarm"))
+        return runAlarmKey();
     if (arguments.value(0).startsWith(QLatin1Char('-'))) {
         QCoreApplication tool(argc, argv);
         setIdentity();
@@ -138,6 +141,8 @@ int main(int argc, char* argv[]) {
                          qOverload<const QString&>(&DeviceLinks::dial));
         QObject::connect(&instance, &SingleInstance::raiseRequested, &mainForm,
                          &TMainForm::showCallWindow);
+        QObject::connect(&instance, &SingleInstance::alarmRequested, &mainForm,
+                         &TMainForm::helpAlarmRequested);
         QObject::connect(&instance, &SingleInstance::linkRefused, &mainForm,
                          [](const QString& why) { warning(why); });
         UnixSignals signals;

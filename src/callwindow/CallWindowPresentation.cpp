@@ -5,6 +5,7 @@
 #include "widgets/DialogPlacement.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -27,7 +28,9 @@ void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString&
         SwitchDeviceControls(linkKindName(link->kind()));
     if (!PanKontaktView->settings().showCallMessageWindow)
         return;
-    if (isVisible()) {
+    // Wayland has no staying on top: there the window asks the compositor to activate it, which
+    // the compositor may grant or turn into a request for attention.
+    if (isVisible() && QGuiApplication::platformName() != QLatin1String("wayland")) {
         // Once given, the window keeps staying on top for the rest of the run.
         if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
             setWindowFlag(Qt::WindowStaysOnTopHint, true);

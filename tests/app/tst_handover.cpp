@@ -76,6 +76,8 @@ void TstHandOver::requestIsReadAsItArrives_data() {
     QTest::newRow("negative length") << QByteArray("-1\n") << State::Bad << QString();
     QTest::newRow("old command line") << QByteArray("dial\n0221") << State::Bad << QString();
     QTest::newRow("endless first line") << QByteArray(9, '1') << State::Bad << QString();
+    QTest::newRow("alarm with something after it")
+        << QByteArray("alarm\n0221") << State::Bad << QString();
 }
 
 void TstHandOver::requestIsReadAsItArrives() {
@@ -101,6 +103,8 @@ void TstHandOver::answersEveryRequest_data() {
                               << QByteArray("too-long\n") << QStringList{};
     QTest::newRow("garbage") << QByteArray("GET / HTTP/1.0\r\n\r\n") << QByteArray("bad\n")
                              << QStringList{};
+    QTest::newRow("alarm key: no text to dial")
+        << handover::encodeAlarmRequest() << QByteArray("ok\n") << QStringList{};
 }
 
 void TstHandOver::answersEveryRequest() {
@@ -108,7 +112,10 @@ void TstHandOver::answersEveryRequest() {
     QFETCH(QByteArray, reply);
     QFETCH(QStringList, received);
     QSignalSpy spy(server.get(), &HandOverServer::received);
+    QSignalSpy alarms(server.get(), &HandOverServer::alarmReceived);
     QCOMPARE(exchange(request), reply);
+    const int alarmsWanted = request == handover::encodeAlarmRequest() ? 1 : 0;
+    QTRY_COMPARE(alarms.count(), alarmsWanted);
     QTRY_COMPARE(spy.count(), received.size());
     QStringList texts;
     for (const QList<QVariant>& call : spy)

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void unusableRuntimeFolderIsReported();
     void otherUsersFolderNeitherBlocksNorReceives_data();
     void otherUsersFolderNeitherBlocksNorReceives();
+    void alarmCommandReachesTheRunningCopy();
 
 private:
     static int
@@ -443,6 +444,26 @@ void TstSingleInstance::otherUsersFolderNeitherBlocksNorReceives() {
     QVERIFY(!theirSocket.hasPendingConnections());
     endWithSigterm(program);
     QDir(own).removeRecursively();
+}
+
+// `quorvin --alarm`, the alarm key a desktop's shortcut runs: the running copy is asked, or
+// the command says that none runs.
+void TstSingleInstance::alarmCommandReachesTheRunningCopy() {
+    QByteArray err;
+    QCOMPARE(runQuorvin({QStringLiteral("--alarm")}, nullptr, &err), 3);
+    QVERIFY2(err.contains("Quorvin läuft nicht; es wurde kein Alarm ausgelöst."), err.constData());
+
+    SingleInstance running;
+    QVERIFY(running.tryBecomePrimary());
+    QVERIFY(running.listen());
+    QSignalSpy alarms(&running, &SingleInstance::alarmRequested);
+    QSignalSpy dials(&running, &SingleInstance::dialRequested);
+    QProcess command; // the test's own copy must go on serving while it runs
+    command.start(QStringLiteral(QUORVIN_BIN), {QStringLiteral("--alarm")});
+    QTRY_COMPARE_WITH_TIMEOUT(command.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(command.exitCode(), 0);
+    QTRY_COMPARE(alarms.count(), 1);
+    QCOMPARE(dials.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstSingleInstance)

@@ -25,7 +25,8 @@ namespace qvn {
 class GlobalHotkeys : public QObject {
     Q_OBJECT
 public:
-    // The X11 implementation on the xcb platform, otherwise one that does nothing and says why.
+    // On a Wayland session KDE's kglobalaccel where it runs; on the xcb platform of an X11
+    // session the X11 implementation; otherwise one that does nothing and says why.
     static std::unique_ptr<GlobalHotkeys> create(QObject* parent = nullptr);
 
     // Registers `virtualKey` under `id`, replacing the key `id` had before. Returns false when

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace qvn {
@@ -14,15 +15,21 @@ namespace qvn {
 // a wait of at most 500 ms for the clipboard to change. The result is the clipboard text, or the
 // previous clipboard text when nothing changed. Terminal windows never get Ctrl+C (it would
 // interrupt their program); there the previous clipboard text is the result.
+// On a Wayland session: the primary selection, else the clipboard, through the compositor
+// (WaylandSelectionReader).
 // Elsewhere: the clipboard text as it is, since no copy shortcut can be sent.
 class SelectionReader {
 public:
     virtual ~SelectionReader() = default;
 
-    // The X11 reader on the xcb platform, otherwise the clipboard reader.
+    // The Wayland reader on a Wayland session, the X11 reader on the xcb platform of an X11
+    // session, otherwise the clipboard reader.
     static std::unique_ptr<SelectionReader> create();
 
     virtual QString selectedText() = 0;
+    // A read that may run on a worker thread, for readers that wait on another program (the
+    // Wayland one); empty where the read must run on the GUI thread.
+    virtual std::function<QString()> backgroundRead() const { return {}; }
 };
 
 // The clipboard as it is; for platforms without a way to copy from other applications.

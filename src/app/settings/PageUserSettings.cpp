@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -92,6 +93,7 @@ QWidget* PageUserSettings::keysTab() {
     EdiHotkey->hide();
     EdiHotKeyStore->hide();
     layout->addWidget(hotkey);
+    layout->addWidget(desktopShortcutGroup(tab));
 
     QGroupBox* shortkey = group(tab, "GBShortkey", QStringLiteral("Shortkey"));
     auto* shortkeyLayout = new QVBoxLayout(shortkey);
@@ -106,6 +108,33 @@ QWidget* PageUserSettings::keysTab() {
     layout->addWidget(shortkey);
     layout->addStretch();
     return tab;
+}
+
+// Where Quorvin cannot hold the dial key itself (a Wayland session), the desktop runs
+// "quorvin --dial-selection" on it; the entry is made and removed only on the user's word.
+QWidget* PageUserSettings::desktopShortcutGroup(QWidget* tab) {
+    QGroupBox* box =
+        group(tab, "GBDesktopShortcut", QStringLiteral("Tastenkürzel der Arbeitsumgebung"));
+    auto* layout = new QVBoxLayout(box);
+    LabDesktopShortcut = label(box, QStringLiteral("Der Zustand wird geprüft …"));
+    LabDesktopShortcut->setObjectName(QStringLiteral("LabDesktopShortcut"));
+    layout->addWidget(LabDesktopShortcut);
+    auto* buttons = new QHBoxLayout;
+    BtnDesktopShortcutCreate =
+        button(box, "BtnDesktopShortcutCreate", QStringLiteral("Tastenkürzel einrichten"));
+    BtnDesktopShortcutRemove =
+        button(box, "BtnDesktopShortcutRemove", QStringLiteral("Tastenkürzel entfernen"));
+    for (QPushButton* b : {BtnDesktopShortcutCreate, BtnDesktopShortcutRemove}) {
+        b->setEnabled(false);
+        b->setToolTip(QStringLiteral("Der Zustand wird noch geprüft."));
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    LabShortcutServices = label(box, QString());
+    LabShortcutServices->setObjectName(QStringLiteral("LabShortcutServices"));
+    layout->addWidget(LabShortcutServices);
+    return box;
 }
 
 QWidget* PageUserSettings::propertiesTab() {

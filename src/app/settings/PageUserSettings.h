@@ -7,6 +7,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace qvn {
 
@@ -30,6 +31,10 @@ public:
     QComboBox* CBHotKey;
     QLineEdit* EdiHotkey;
     QLineEdit* EdiHotKeyStore;
+    QLabel* LabDesktopShortcut; // the desktop's own shortcut for the dial key: its state
+    QPushButton* BtnDesktopShortcutCreate;
+    QPushButton* BtnDesktopShortcutRemove;
+    QLabel* LabShortcutServices; // the desktop's shortcut services: which one serves here
     QComboBox* CBShortkey;
     QCheckBox* CBShowCallMessageWindow;
     QCheckBox* CBKontaktSuchen;
@@ -47,6 +52,7 @@ public:
 private:
     QWidget* windowsTab();
     QWidget* keysTab();
+    QWidget* desktopShortcutGroup(QWidget* tab);
     QWidget* propertiesTab();
     QWidget* screenPopGroup(QWidget* tab);
     QWidget* mailTab();

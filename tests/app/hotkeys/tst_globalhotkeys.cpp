@@ -38,6 +38,7 @@ private Q_SLOTS:
     void rejectsKeysItCannotOffer();
     void reRegisteringAnIdMovesItsKey();
     void destructionReleasesTheKeys();
+    void xWaylandOnAWaylandSessionGrabsNothing();
 
 private:
     // The four grab variants another client would need to take F8 entirely.
@@ -176,6 +177,19 @@ void TstGlobalHotkeys::destructionReleasesTheKeys() {
     QVERIFY(other->grabKey(XK_F8, 0));
     QVERIFY(other->grabKey(XK_F11, 0));
     hotkeys = GlobalHotkeys::create(); // for cleanup()
+}
+
+// On a Wayland session Quorvin's X connection goes to XWayland, whose grab would see only the
+// keys typed into other X11 programs: no grab, and the reason says where the desktop's shortcut
+// is made.
+void TstGlobalHotkeys::xWaylandOnAWaylandSessionGrabsNothing() {
+    hotkeys.reset();
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    auto onWayland = GlobalHotkeys::create();
+    qunsetenv("XDG_SESSION_TYPE");
+    QVERIFY(onWayland->unavailableReason().contains(QStringLiteral("quorvin --dial-selection")));
+    QVERIFY(!onWayland->registerKey(DialId, VkF8));
+    QVERIFY(other->grabKey(XK_F8, 0));
 }
 
 QTEST_MAIN(TstGlobalHotkeys)

@@ -1,3 +1,4 @@
+#include "app/hotkeys/DesktopSession.h"
 #include "app/hotkeys/GlobalHotkeys.h"
 #include "app/hotkeys/SelectionReader.h"
 
@@ -15,6 +16,8 @@ class TstHotkeysUnavailable : public QObject {
 private Q_SLOTS:
     void saysWhyAndRegistersNothing();
     void selectionIsTheClipboard();
+    void sessionIsTold_data();
+    void sessionIsTold();
 };
 
 void TstHotkeysUnavailable::saysWhyAndRegistersNothing() {
@@ -29,6 +32,45 @@ void TstHotkeysUnavailable::saysWhyAndRegistersNothing() {
 void TstHotkeysUnavailable::selectionIsTheClipboard() {
     QGuiApplication::clipboard()->setText(QStringLiteral("0221 1234567"));
     QCOMPARE(SelectionReader::create()->selectedText(), QStringLiteral("0221 1234567"));
+}
+
+void TstHotkeysUnavailable::sessionIsTold_data() {
+    QTest::addColumn<QString>("sessionType");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<DesktopSession>("session");
+    QTest::newRow("GNOME on Wayland (XWayland too)") << "wayland"
+                                                     << "wayland-0"
+                                                     << ":0" << DesktopSession::Wayland;
+    QTest::newRow("X11 session with a nested compositor") << "x11"
+                                                          << "wayland-1"
+                                                          << ":0" << DesktopSession::X11;
+    QTest::newRow("session type in capitals") << "Wayland"
+                                              << ""
+                                              << "" << DesktopSession::Wayland;
+    QTest::newRow("no session type: Wayland display first") << ""
+                                                            << "wayland-0"
+                                                            << ":0" << DesktopSession::Wayland;
+    QTest::newRow("no session type, only X") << ""
+                                             << ""
+                                             << ":0" << DesktopSession::X11;
+    QTest::newRow("a text console") << "tty"
+                                    << ""
+                                    << "" << DesktopSession::None;
+}
+
+void TstHotkeysUnavailable::sessionIsTold() {
+    QFETCH(QString, sessionType);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, display);
+    QFETCH(DesktopSession, session);
+    QProcessEnvironment env;
+    for (const auto& [name, value] :
+         {std::pair{"XDG_SESSION_TYPE", sessionType}, std::pair{"WAYLAND_DISPLAY", waylandDisplay},
+          std::pair{"DISPLAY", display}})
+        if (!value.isEmpty())
+            env.insert(QString::fromLatin1(name), value);
+    QCOMPARE(desktopSession(env), session);
 }
 
 QTEST_MAIN(TstHotkeysUnavailable)

@@ -1,3 +1,4 @@
+#include "app/SingleInstance.h"
 #include "app/hotkeys/GlobalHotkeys.h"
 #include "app/hotkeys/SelectionReader.h"
 #include "app/hotkeys/TerminalWindows.h"
@@ -7,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void dialKeyPressedWithXdotool();
     void terminalClasses_data();
     void terminalClasses();
+    void dialSelectionCommandHandsThePrimaryToTheRunningCopy();
 
 private:
     // Types a marker key into the focused peer and waits until it arrives: every key sent
@@ -194,6 +197,28 @@ void TstSelectionReader::terminalClasses() {
     QFETCH(QString, className);
     QFETCH(bool, terminal);
     QCOMPARE(isTerminalWindowClass(instance, className), terminal);
+}
+
+// `quorvin --dial-selection` on an X11 session, as a desktop shortcut runs it: the selection
+// of another program reaches the running copy (here: this test) through the hand-over.
+void TstSelectionReader::dialSelectionCommandHandsThePrimaryToTheRunningCopy() {
+    SingleInstance running;
+    QVERIFY(running.tryBecomePrimary());
+    QVERIFY(running.listen());
+    QSignalSpy dialed(&running, &SingleInstance::dialRequested);
+    Peer selection({QStringLiteral("primary"), QStringLiteral("0221 / 123 45 67")});
+    QTRY_VERIFY(selection.lines().contains(QStringLiteral("ready")));
+
+    QProcess command;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+    command.setProcessEnvironment(env);
+    command.setProcessChannelMode(QProcess::ForwardedChannels);
+    command.start(QStringLiteral(QUORVIN_BIN), {QStringLiteral("--dial-selection")});
+    QTRY_COMPARE_WITH_TIMEOUT(command.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(command.exitCode(), 0);
+    QTRY_COMPARE(dialed.size(), 1);
+    QCOMPARE(dialed.first().first().toString(), QStringLiteral("0221 / 123 45 67"));
 }
 
 QTEST_MAIN(TstSelectionReader)
