@@ -31,6 +31,8 @@ namespace {
 constexpr int FloodConnections = 1000;
 constexpr int GoalStallMs = 50;
 constexpr int NewcomerDeadlineMs = 20000;
+// the address book's own deadline (the profile's 30 s) and a margin for merging the contacts
+constexpr int ImportDeadlineMs = 35000;
 
 // A child process whose output lines are kept with the time they carry (the program's own
 // stamp) or, for a peer that prints none, the time they were read.
@@ -197,6 +199,7 @@ public:
             QProcessEnvironment::systemEnvironment(), false);
         program.send("stall-reset");
         program.send("search " + QByteArrayLiteral("Hostmann"));
+        const qint64 importing = nowMs();
         if (load.phonebooks.contains(QStringLiteral("carddav")))
             program.send("import");
         waitFor([] { return false; }, 300);
@@ -235,16 +238,26 @@ public:
         for (qsizetype i = mark; i < program.lines.size(); ++i)
             if (program.lines.at(i).second.startsWith(QLatin1String("message ")))
                 f.notes << program.lines.at(i).second.mid(8).left(60);
-        if (load.portScan)
-            f.notes << QStringLiteral("Scan: %1 von %2 verbunden")
-                           .arg(askPeers("unflood"))
-                           .arg(FloodConnections);
+        if (load.portScan) {
+            // "<connected> <dropped at once> <dropped later> <still held>"
+            const QStringList scan = askPeers("unflood").split(u' ');
+            f.notes << QStringLiteral("Scan: %1 von %2 verbunden, %3 sofort abgewiesen, %4 "
+                                      "nach der Frist getrennt, %5 noch gehalten")
+                           .arg(scan.value(0), QString::number(FloodConnections), scan.value(1),
+                                scan.value(2), scan.value(3));
+        }
         if (load.replay)
             f.notes << QStringLiteral("Replay: %1 Beacons").arg(askPeers("replay off"));
         if (load.phonebooks.contains(QStringLiteral("carddav"))) {
-            const auto imported = program.find(QStringLiteral("imported"), mark);
-            f.notes << (imported ? QStringLiteral("Import: %1 Profil(e) gescheitert").arg(imported->second.mid(9))
-                                 : QStringLiteral("Import nicht beendet"));
+            const auto imported = [&] {
+                return program.find(QStringLiteral("imported"), mark);
+            };
+            waitFor([&] { return imported().has_value(); },
+                    int(std::max<qint64>(0, importing + ImportDeadlineMs - nowMs())));
+            f.notes << (imported()
+                            ? QStringLiteral("Import nach %1: %2 Profil(e) gescheitert")
+                                  .arg(ms(imported()->first - importing), imported()->second.mid(9))
+                            : QStringLiteral("Import nicht beendet"));
             f.notes << QStringLiteral("CardDAV: %1 MB gesendet")
                            .arg(askPeers("sent").toLongLong() / (1024 * 1024));
         }
