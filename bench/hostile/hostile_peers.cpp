@@ -156,7 +156,7 @@ private:
 // treats it.
 class ScanConnection : public QTcpSocket {
 public:
-    enum class Fate { NeverAccepted, DroppedAtOnce, DroppedLater, Held };
+    enum class Fate { NeverConnected, DroppedAtOnce, DroppedLater, Held };
 
     ScanConnection(quint16 port, QObject* parent)
         : QTcpSocket(parent) {
@@ -173,7 +173,7 @@ public:
     // program's own decision: a connection it drops within a second it refused.
     Fate fate() const {
         if (m_connected < 0)
-            return Fate::NeverAccepted;
+            return Fate::NeverConnected;
         if (m_dropped < 0)
             return Fate::Held;
         return m_dropped - m_connected < 1000 ? Fate::DroppedAtOnce : Fate::DroppedLater;
@@ -231,9 +231,9 @@ int main(int argc, char** argv) {
                         std::count_if(flood.cbegin(), flood.cend(),
                                       [fate](ScanConnection* c) { return c->fate() == fate; }));
                 };
-                const QByteArray accepted = QByteArray::number(
-                    flood.size() - count(ScanConnection::Fate::NeverAccepted).toLongLong());
-                say("done " + line + ' ' + accepted + ' ' +
+                const QByteArray connected = QByteArray::number(
+                    flood.size() - count(ScanConnection::Fate::NeverConnected).toLongLong());
+                say("done " + line + ' ' + connected + ' ' +
                     count(ScanConnection::Fate::DroppedAtOnce) + ' ' +
                     count(ScanConnection::Fate::DroppedLater) + ' ' +
                     count(ScanConnection::Fate::Held));
