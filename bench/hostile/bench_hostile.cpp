@@ -4,7 +4,9 @@
 // CardDAV server that sends 50 MB, 1,000 half-open connections to the colleague channel port,
 // replayed beacons) and under all of them at once. In each run the user searches (and imports
 // the address books), a third colleague starts, a call comes in on the simulated line, then the
-// user raises the help alarm; the table gives the longest event-loop stall, the time until the
+// user raises the help alarm; the table gives the longest event-loop stall (while searching and
+// ringing, while alarming, and after that until the search's sources, the import and the third
+// colleague have ended), the time until the
 // caller's contact is shown, the alarm's delivery time to each colleague and the time until the
 // third colleague has paired. Every step has a deadline: a step that does not end in time is
 // "nicht erreicht", a frozen program is killed.
@@ -31,6 +33,10 @@ namespace {
 constexpr int FloodConnections = 1000;
 constexpr int GoalStallMs = 50;
 constexpr int NewcomerDeadlineMs = 20000;
+// the address book's own deadline (the profile's 30 s) and a margin for merging the contacts
+constexpr int ImportDeadlineMs = 35000;
+// the slowest outside phonebook's deadline (the directory's 2 s) and a margin for its message
+constexpr int SearchDeadlineMs = 3000;
 
 // A child process whose output lines are kept with the time they carry (the program's own
 // stamp) or, for a peer that prints none, the time they were read.
@@ -94,8 +100,10 @@ struct Load {
 };
 
 struct Figures {
-    // while the user searches and the call comes in; while the alarm goes out
-    QString stall[2] = {QStringLiteral("nicht gemessen"), QStringLiteral("nicht gemessen")};
+    // while the user searches and the call comes in; while the alarm goes out; afterwards,
+    // until the search, the import and the third colleague's pairing have ended
+    QString stall[3] = {QStringLiteral("nicht gemessen"), QStringLiteral("nicht gemessen"),
+                        QStringLiteral("nicht gemessen")};
     QString contact = QStringLiteral("nicht erreicht");
     QStringList alarms{QStringLiteral("nicht erreicht"), QStringLiteral("nicht erreicht")};
     // a third colleague who starts while the load runs
@@ -196,7 +204,9 @@ public:
             {QString::number(m_port), m_group, m_password, QStringLiteral("Neuling, Nina - 23")},
             QProcessEnvironment::systemEnvironment(), false);
         program.send("stall-reset");
+        const qint64 searching = nowMs();
         program.send("search " + QByteArrayLiteral("Hostmann"));
+        const qint64 importing = nowMs();
         if (load.phonebooks.contains(QStringLiteral("carddav")))
             program.send("import");
         waitFor([] { return false; }, 300);
@@ -227,24 +237,39 @@ public:
             if (const auto got = m_colleagues[i]->find(alarm, seen[i]))
                 f.alarms[i] = ms(got->first - alarmed);
         f.stall[1] = longestStall(program, f.stallMet);
+        program.send("stall-reset");
         if (waitFor([&] { return program.find(QStringLiteral("paired 3"), mark).has_value(); },
                     int(std::max<qint64>(0, joined + NewcomerDeadlineMs - nowMs()))))
             f.newcomer = ms(program.find(QStringLiteral("paired 3"), mark)->first - joined);
+        const auto imported = [&] {
+            return program.find(QStringLiteral("imported"), mark);
+        };
+        if (load.phonebooks.contains(QStringLiteral("carddav")))
+            waitFor([&] { return imported().has_value(); },
+                    int(std::max<qint64>(0, importing + ImportDeadlineMs - nowMs())));
+        waitFor([] { return false; },
+                int(std::max<qint64>(0, searching + SearchDeadlineMs - nowMs())));
+        f.stall[2] = longestStall(program, f.stallMet);
         newcomer.stop();
 
         for (qsizetype i = mark; i < program.lines.size(); ++i)
             if (program.lines.at(i).second.startsWith(QLatin1String("message ")))
                 f.notes << program.lines.at(i).second.mid(8).left(60);
-        if (load.portScan)
-            f.notes << QStringLiteral("Scan: %1 von %2 verbunden")
-                           .arg(askPeers("unflood"))
-                           .arg(FloodConnections);
+        if (load.portScan) {
+            // "<connected> <dropped at once> <dropped later> <still held>"
+            const QStringList scan = askPeers("unflood").split(u' ');
+            f.notes << QStringLiteral("Scan: %1 von %2 verbunden, %3 sofort abgewiesen, %4 "
+                                      "nach der Frist getrennt, %5 noch gehalten")
+                           .arg(scan.value(0), QString::number(FloodConnections), scan.value(1),
+                                scan.value(2), scan.value(3));
+        }
         if (load.replay)
             f.notes << QStringLiteral("Replay: %1 Beacons").arg(askPeers("replay off"));
         if (load.phonebooks.contains(QStringLiteral("carddav"))) {
-            const auto imported = program.find(QStringLiteral("imported"), mark);
-            f.notes << (imported ? QStringLiteral("Import: %1 Profil(e) gescheitert").arg(imported->second.mid(9))
-                                 : QStringLiteral("Import nicht beendet"));
+            f.notes << (imported()
+                            ? QStringLiteral("Import nach %1: %2 Profil(e) gescheitert")
+                                  .arg(ms(imported()->first - importing), imported()->second.mid(9))
+                            : QStringLiteral("Import nicht beendet"));
             f.notes << QStringLiteral("CardDAV: %1 MB gesendet")
                            .arg(askPeers("sent").toLongLong() / (1024 * 1024));
         }
@@ -331,9 +356,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "== %s\n", qPrintable(loads[i].name));
         results.append({loads[i].name, harness.run(loads[i])});
     }
-    std::printf("\n%s| %s| %s| %s| %s| %s| %s| %s\n", qPrintable(cell(QStringLiteral("Last"), 26)),
+    std::printf("\n%s| %s| %s| %s| %s| %s| %s| %s| %s\n",
+                qPrintable(cell(QStringLiteral("Last"), 26)),
                 qPrintable(cell(QStringLiteral("Blockade Suche+Ruf"), 19)),
                 qPrintable(cell(QStringLiteral("Blockade Alarm"), 19)),
+                qPrintable(cell(QStringLiteral("Blockade danach"), 19)),
                 qPrintable(cell(QStringLiteral("Kontakt gezeigt"), 16)),
                 qPrintable(cell(QStringLiteral("Alarm Kollege 1"), 16)),
                 qPrintable(cell(QStringLiteral("Alarm Kollege 2"), 16)),
@@ -343,10 +370,11 @@ int main(int argc, char** argv) {
     for (const auto& [name, f] : results) {
         allMet = allMet && f.stallMet;
         allBuilt = allBuilt && f.dataBuilt;
-        std::printf("%s| %s| %s| %s| %s| %s| %s| %s\n", qPrintable(cell(name, 26)),
+        std::printf("%s| %s| %s| %s| %s| %s| %s| %s| %s\n", qPrintable(cell(name, 26)),
                     qPrintable(cell(f.stall[0], 19)), qPrintable(cell(f.stall[1], 19)),
-                    qPrintable(cell(f.contact, 16)), qPrintable(cell(f.alarms[0], 16)),
-                    qPrintable(cell(f.alarms[1], 16)), qPrintable(cell(f.newcomer, 15)),
+                    qPrintable(cell(f.stall[2], 19)), qPrintable(cell(f.contact, 16)),
+                    qPrintable(cell(f.alarms[0], 16)), qPrintable(cell(f.alarms[1], 16)),
+                    qPrintable(cell(f.newcomer, 15)),
                     qPrintable(f.notes.join(QStringLiteral("; "))));
     }
     std::printf("Ziel: längste Blockade ≤ %d ms in jeder Zeile: %s\n", GoalStallMs,

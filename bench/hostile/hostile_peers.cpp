@@ -4,12 +4,16 @@
 //   pg       the same for a PostgreSQL server
 //   carddav  answers every request with a multistatus body of 50 MB
 // then "ready". Commands on its input, each answered "done <command> <figure>":
-//   flood <port> <count>  opens that many connections that never start their TLS handshake
-//   unflood               closes them; its figure: how many had been accepted
+//   flood <port> <count>  opens that many connections from 127.0.0.3 (a scanner on another
+//                         host than the colleagues) that never start their TLS handshake
+//   unflood               closes them; its figures: how many got connected, how many the program
+//                         dropped at once (within a second), how many later, how many it still
+//                         holds
 //   replay on|off         resends every beacon heard on the group's port from 127.0.0.2; the
 //                         figure: how many different beacons it has heard
 //   sent                  the figure: bytes the CardDAV server has sent since the last "sent"
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QNetworkInterface>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -148,6 +152,39 @@ private:
     QSet<QByteArray> m_heard;
 };
 
+// One connection of the port scan: it never starts a handshake and notes how the program
+// treats it.
+class ScanConnection : public QTcpSocket {
+public:
+    enum class Fate { NeverConnected, DroppedAtOnce, DroppedLater, Held };
+
+    ScanConnection(quint16 port, QObject* parent)
+        : QTcpSocket(parent) {
+        bind(QHostAddress(QStringLiteral("127.0.0.3")));
+        connect(this, &QTcpSocket::connected, this, [this] { m_connected = nowMs(); });
+        connect(this, &QTcpSocket::disconnected, this, [this] { m_dropped = nowMs(); });
+        connect(this, &QTcpSocket::errorOccurred, this, [this] {
+            if (m_connected >= 0 && m_dropped < 0)
+                m_dropped = nowMs();
+        });
+        connectToHost(QHostAddress::LocalHost, port);
+    }
+    // The kernel completes the TCP handshake for the listening socket, so "accepted" is the
+    // program's own decision: a connection it drops within a second it refused.
+    Fate fate() const {
+        if (m_connected < 0)
+            return Fate::NeverConnected;
+        if (m_dropped < 0)
+            return Fate::Held;
+        return m_dropped - m_connected < 1000 ? Fate::DroppedAtOnce : Fate::DroppedLater;
+    }
+
+private:
+    static qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+    qint64 m_connected = -1;
+    qint64 m_dropped = -1;
+};
+
 void raiseFileLimit() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
@@ -167,7 +204,7 @@ int main(int argc, char** argv) {
     QTcpServer* pg = silentServer(&app);
     QTcpServer* carddav = cardDavServer(&app);
     BeaconReplay replay(quint16(app.arguments().at(1).toUInt()), &app);
-    QList<QTcpSocket*> flood;
+    QList<ScanConnection*> flood;
     say("ldaps " + QByteArray::number(ldaps->serverPort()));
     say("pg " + QByteArray::number(pg->serverPort()));
     say("carddav " + QByteArray::number(carddav->serverPort()));
@@ -186,17 +223,23 @@ int main(int argc, char** argv) {
             const QList<QByteArray> words = line.split(' ');
             qint64 figure = 0;
             if (words.value(0) == "flood" && words.size() == 3) {
-                for (int i = 0; i < words[2].toInt(); ++i) {
-                    auto* s = new QTcpSocket(&app);
-                    s->connectToHost(QHostAddress::LocalHost, quint16(words[1].toUInt()));
-                    flood << s;
-                }
+                for (int i = 0; i < words[2].toInt(); ++i)
+                    flood << new ScanConnection(quint16(words[1].toUInt()), &app);
             } else if (words.value(0) == "unflood") {
-                figure = std::count_if(flood.cbegin(), flood.cend(), [](QTcpSocket* s) {
-                    return s->state() == QAbstractSocket::ConnectedState;
-                });
+                const auto count = [&](ScanConnection::Fate fate) {
+                    return QByteArray::number(
+                        std::count_if(flood.cbegin(), flood.cend(),
+                                      [fate](ScanConnection* c) { return c->fate() == fate; }));
+                };
+                const QByteArray connected = QByteArray::number(
+                    flood.size() - count(ScanConnection::Fate::NeverConnected).toLongLong());
+                say("done " + line + ' ' + connected + ' ' +
+                    count(ScanConnection::Fate::DroppedAtOnce) + ' ' +
+                    count(ScanConnection::Fate::DroppedLater) + ' ' +
+                    count(ScanConnection::Fate::Held));
                 qDeleteAll(flood);
                 flood.clear();
+                continue;
             } else if (words.value(0) == "replay") {
                 replay.setOn(words.value(1) == "on");
                 figure = replay.heard();

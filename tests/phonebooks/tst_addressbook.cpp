@@ -20,8 +20,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -78,6 +81,45 @@ public:
 
 private:
     QTcpServer server;
+};
+
+// Answers one request with `answer` from a thread of its own, so it goes on sending while the
+// test's thread is busy.
+class SendingThread {
+public:
+    std::atomic<bool> asked{false};
+
+    explicit SendingThread(QByteArray answer) {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        m_server.moveToThread(nullptr);
+        m_thread = std::thread([this, answer = std::move(answer)] {
+            m_server.moveToThread(QThread::currentThread());
+            if (!m_server.waitForNewConnection(20000))
+                return;
+            std::unique_ptr<QTcpSocket> socket(m_server.nextPendingConnection());
+            while (!socket->readAll().contains("\r\n\r\n") && socket->waitForReadyRead(20000)) {
+            }
+            asked = true;
+            constexpr qint64 Piece = 64 * 1024;
+            for (qint64 at = 0; at < answer.size() && socket->state() == QTcpSocket::ConnectedState;
+                 at += Piece) {
+                socket->write(answer.constData() + at, std::min(Piece, answer.size() - at));
+                while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(20000)) {
+                }
+            }
+            socket->disconnectFromHost();
+            if (socket->state() != QTcpSocket::UnconnectedState)
+                socket->waitForDisconnected(5000);
+        });
+    }
+    ~SendingThread() { m_thread.join(); }
+    QString url() const {
+        return QStringLiteral("http://127.0.0.1:%1/kontakte/").arg(m_server.serverPort());
+    }
+
+private:
+    QTcpServer m_server;
+    std::thread m_thread;
 };
 
 // A CardDAV answer with one response per card (address data left out when empty), each with
@@ -408,6 +450,28 @@ private Q_SLOTS:
                  qPrintable(failures->first()));
         QVERIFY(failures->first().contains("nichts importiert"));
         QCOMPARE(contacts(), QStringList{"Wolke|Alt|Anna|0221 1|"});
+    }
+
+    // What the network gathered of a large answer while the window was busy is taken over in
+    // slices over several passes of the event loop: all of it, in order, and then read.
+    void cardDavAnswerGatheredWhileTheWindowWasBusy() {
+        const QByteArray padding = "<!--" + QByteArray(48 * 1024 * 1024, 'x') + "-->";
+        QByteArray body =
+            multistatus({{card("u-1", "Dav;Anna", "0221 3030"), "Fri, 06 Nov 2026 08:49:37 GMT"}});
+        body.insert(body.indexOf("<response>"), padding);
+        SendingThread server(
+            httpAnswer(body, "Content-Length: " + QByteArray::number(body.size()) + "\r\n"));
+        carddav::AddressBookFetch fetch;
+        QSignalSpy fetched(&fetch, &carddav::AddressBookFetch::fetched);
+        QSignalSpy failed(&fetch, &carddav::AddressBookFetch::failed);
+        fetch.start(server.url(), {}, {}, 30000);
+        QVERIFY(QTest::qWaitFor([&] { return server.asked.load(); }, 10000));
+        QThread::msleep(1500); // the window is busy
+        QVERIFY(QTest::qWaitFor([&] { return !fetched.isEmpty() || !failed.isEmpty(); }, 30000));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
+        const auto cards = fetched.first().first().value<QList<carddav::ServerCard>>();
+        QCOMPARE(cards.size(), 1);
+        QCOMPARE(cards.first().href, QStringLiteral("/kontakte/anna.vcf"));
     }
 
     // The same card twice in a folder is one contact: the copy is left out and counted, the

@@ -88,7 +88,7 @@ void AddressBookFetch::send(const QByteArray& verb, const char* body) {
     request.setRawHeader("Depth", "1");
     m_reply = m_network->sendCustomRequest(request, verb, body);
     connect(m_reply, &QNetworkReply::readyRead, this, &AddressBookFetch::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &AddressBookFetch::onFinished);
+    connect(m_reply, &QNetworkReply::finished, this, &AddressBookFetch::onReadyRead);
 }
 
 void AddressBookFetch::abort() {
@@ -120,6 +120,8 @@ void AddressBookFetch::fail(const QString& reason) {
 }
 
 void AddressBookFetch::onReadyRead() {
+    if (!m_reply)
+        return;
     const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (announced > MaxAnswerBytes || m_body.size() + m_reply->bytesAvailable() > MaxAnswerBytes) {
         fail(QStringLiteral("Die Antwort des CardDAV-Servers %1 ist größer als %2 MB und wurde "
@@ -127,15 +129,26 @@ void AddressBookFetch::onReadyRead() {
                  .arg(m_url, megabytes(MaxAnswerBytes)));
         return;
     }
-    m_body += m_reply->readAll();
+    // the announced size, within the bound, is taken at once: the body never moves as it grows
+    if (m_body.isEmpty() && announced > 0)
+        m_body.reserve(announced);
+    const qsizetype end = m_body.size();
+    m_body.resize(end + std::min(m_reply->bytesAvailable(), ReadSliceBytes));
+    const qint64 read = m_reply->read(m_body.data() + end, m_body.size() - end);
+    m_body.resize(end + std::max<qint64>(0, read));
+    if (m_reply->bytesAvailable() > 0) {
+        if (!std::exchange(m_sliceQueued, true))
+            QTimer::singleShot(0, this, [this] {
+                m_sliceQueued = false;
+                onReadyRead();
+            });
+        return;
+    }
+    if (m_reply->isFinished())
+        onAnswered();
 }
 
-void AddressBookFetch::onFinished() {
-    if (!m_reply)
-        return;
-    onReadyRead();
-    if (!m_reply)
-        return; // cut off
+void AddressBookFetch::onAnswered() {
     QNetworkReply* reply = m_reply;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();

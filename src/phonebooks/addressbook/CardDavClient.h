@@ -20,6 +20,9 @@ namespace qvn::carddav {
 // with a 40 KB photo, stay far below; a body beyond it is no address book but a fault or an
 // attack, and reading it would take a multiple of it in memory.
 constexpr qint64 MaxAnswerBytes = 64 * 1024 * 1024;
+// Bytes of the answer the window copies in one pass of its event loop: what the network thread
+// gathered while the window was busy is taken over in short steps, not in one copy of many MB.
+constexpr qint64 ReadSliceBytes = 1024 * 1024;
 
 // True for a plain http:// address with a password: the log-in the server asks for travels
 // readable by anyone on the way. It still works (a server on this machine needs no TLS).
@@ -55,8 +58,9 @@ private:
         QString error;
     };
     void send(const QByteArray& verb, const char* body);
+    // Takes one slice of the answer; the next pass takes the next, and the last one ends it.
     void onReadyRead();
-    void onFinished();
+    void onAnswered();
     void onTimeout();
     void onParsed();
     void fail(const QString& reason);
@@ -73,6 +77,7 @@ private:
     QString m_password;
     bool m_loginSent = false;
     bool m_parseWanted = false;
+    bool m_sliceQueued = false;
     // the cards of the query, while their times are asked for
     QList<ServerCard> m_cards;
     bool m_askingTimes = false;
