@@ -1,5 +1,8 @@
 #include "colleagues/peer/PeerIoThread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace qvn {
 
 PeerIoThread::PeerIoThread()
@@ -7,6 +10,14 @@ PeerIoThread::PeerIoThread()
     m_thread.setObjectName(QStringLiteral("peer-io"));
     m_anchor->moveToThread(&m_thread);
     m_thread.start();
+    // A burst of handshakes yields the processor to the GUI thread, not the other way round.
+    QMetaObject::invokeMethod(
+        m_anchor,
+        [] {
+            const int own = getpriority(PRIO_PROCESS, 0);
+            setpriority(PRIO_PROCESS, 0, std::min(own + NiceIncrement, 19));
+        },
+        Qt::QueuedConnection);
 }
 
 PeerIoThread::~PeerIoThread() {

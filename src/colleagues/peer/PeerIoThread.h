@@ -15,6 +15,9 @@ public:
 
     QThread* thread() { return &m_thread; }
 
+    // How much lower the thread's scheduling priority is than its starter's.
+    static constexpr int NiceIncrement = 5;
+
 private:
     QThread m_thread;
     // Lives on the thread, so the end can be queued behind what was posted before.
