@@ -54,7 +54,8 @@ public:
     // On the I/O thread, while the handshake runs (the acceptor's PSK request).
     void expect(const QString& identifier) { m_expected = identifier; }
 
-    // Sends once the channel is paired; throws on a string too big for a frame.
+    // Queues a string for the paired channel (dropped when the channel ended meanwhile: its
+    // owner then hears ended()); throws on a string too big for a frame.
     void sendString(const QString& description, const QString& value);
     // Tells the other end why the channel ends (while it still can), closes it and deletes the
     // channel; emits nothing.
