@@ -10,7 +10,8 @@ PeerIoThread::PeerIoThread()
     m_thread.setObjectName(QStringLiteral("peer-io"));
     m_anchor->moveToThread(&m_thread);
     m_thread.start();
-    // A burst of handshakes yields the processor to the GUI thread, not the other way round.
+    // A burst of handshakes yields the processor to the GUI thread, not the other way round
+    // (on Linux a nice value belongs to the calling thread alone).
     QMetaObject::invokeMethod(
         m_anchor,
         [] {
