@@ -1,6 +1,7 @@
 // Fifty peer services of the colleague network in one process on the loopback adapter: how
-// long until all pair, how fast one call state reaches the 49 others (against the same fan-out
-// over bare TCP sockets in the same run), whether anything is lost, the longest event-loop
+// long until all pair (all on one event loop, and one member whose 49 colleagues run on a thread
+// of their own, as in the program), how fast one call state reaches the 49 others (against the same
+// fan-out over bare TCP sockets in the same run), whether anything is lost, the longest event-loop
 // stall while they pair and while the presence panel sends an alarm to all 49, and the memory
 // of an idle channel.
 #include "BenchRun.h"
@@ -14,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -71,6 +73,15 @@ struct StallWatch {
     }
 };
 
+// The longest stall of each case, printed after the run beside the ratio to bare TCP.
+std::map<std::string, double> longestStalls;
+
+void noteStall(benchmark::State& state, const std::string& name, qint64 longestNs) {
+    const double ms = double(longestNs) / 1e6;
+    state.counters["stall_ms"] = ms;
+    longestStalls[name] = std::max(longestStalls[name], ms);
+}
+
 QString textOf(int i) {
     return QStringLiteral("Kollege %1, Test - %2").arg(i).arg(100 + i);
 }
@@ -116,7 +127,7 @@ void BM_PairFifty(benchmark::State& state) {
         state.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
         const int n = int(fleet.peers.size());
         state.counters["paired"] = paired ? 1 : 0;
-        state.counters["stall_ms"] = double(stall.longest) / 1e6;
+        noteStall(state, "pairing 50 on one event loop", stall.longest);
         QTest::qWait(2000); // idle: only keep-alives and beacons
         const double channels = n * (n - 1) / 2.0;
         state.counters["KiB_per_channel"] = (residentKiB() - before) / channels;
@@ -158,7 +169,52 @@ void BM_CallStateFanout(benchmark::State& state) {
     }
     state.counters["median_ms"] = median(latencies);
     state.counters["lost"] = sent - received;
-    state.counters["stall_ms"] = double(stall.longest) / 1e6;
+    noteStall(state, "call state to 49", stall.longest);
+}
+
+// One member pairs with 49 colleagues whose services live on another thread with its own event
+// loop (they pair among themselves as well): the longest stall of the member's event loop.
+void BM_OnePairsWithFortyNine(benchmark::State& state) {
+    for (auto _ : state) {
+        QThread elsewhere;
+        elsewhere.start();
+        QObject anchor;
+        anchor.moveToThread(&elsewhere);
+        std::unique_ptr<Fleet> fleet;
+        QMetaObject::invokeMethod(
+            &anchor,
+            [&] {
+                fleet = std::make_unique<Fleet>(1);
+                for (auto& peer : fleet->peers)
+                    peer->autoConnect();
+            },
+            Qt::BlockingQueuedConnection);
+        LanTethering member(fleet->network);
+        member.setText(textOf(0));
+        member.setGroup(fleet->group);
+        member.setPassword(QStringLiteral("Bench"));
+        StallWatch stall;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        member.autoConnect();
+        const int others = int(fleet->peers.size());
+        const bool paired =
+            QTest::qWaitFor([&] { return member.pairedManagers().size() == others; }, 30000);
+        state.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
+        state.counters["paired"] = paired ? 1 : 0;
+        noteStall(state, "one member pairing with 49 elsewhere", stall.longest);
+        QMetaObject::invokeMethod(
+            &anchor,
+            [&, here = QThread::currentThread()] {
+                fleet.reset();
+                anchor.moveToThread(here);
+            },
+            Qt::BlockingQueuedConnection);
+        elsewhere.quit();
+        elsewhere.wait();
+        if (!paired)
+            state.SkipWithError("the member did not pair with all 49 within 30 s");
+    }
 }
 
 // The presence panel sends the help alarm to all 49 colleagues (each has the right to it):
@@ -203,7 +259,7 @@ void BM_AlarmToFortyNine(benchmark::State& state) {
         }
     }
     state.counters["delivery_ms"] = median(delivery);
-    state.counters["stall_ms"] = double(longest) / 1e6;
+    noteStall(state, "alarm to 49 through the presence panel", longest);
 }
 
 // The same fan-out over plain loopback TCP: what the event loop and the kernel cost alone.
@@ -250,6 +306,7 @@ void BM_BareTcpFanout(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_PairFifty)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnePairsWithFortyNine)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallStateFanout)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlarmToFortyNine)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTcpFanout)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -269,6 +326,8 @@ int main(int argc, char** argv) {
         const double bare = figures.figure("BM_BareTcpFanout/iterations:1");
         std::printf("\ncall state to %d peers, %d rounds: %.1f x the bare TCP fan-out\n",
                     peerCount() - 1, rounds(), peer / bare);
+        for (const auto& [name, ms] : longestStalls)
+            std::printf("longest event-loop stall, %s: %.1f ms\n", name.c_str(), ms);
         std::printf("goals: all pair within 10 s, median <= 50 ms, nothing lost, "
                     "no stall above 50 ms\n");
     });

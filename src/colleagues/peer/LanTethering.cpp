@@ -65,6 +65,8 @@ LanTethering::LanTethering(const PeerNetwork& network, QObject* parent)
 
 LanTethering::~LanTethering() {
     shutdown();
+    for (const quint64 serial : m_links.keys())
+        release(serial, PeerChannel::End::Shutdown);
 }
 
 void LanTethering::setPassword(const QString& password) {
@@ -239,7 +241,7 @@ void LanTethering::beaconFrom(const QByteArray& datagram, const QHostAddress& se
 }
 
 void LanTethering::connectTo(const QString& identifier, const QHostAddress& address, quint16 port) {
-    if (m_channels.contains(identifier) || m_connecting.contains(identifier) ||
+    if (!m_keys || m_channels.contains(identifier) || m_connecting.contains(identifier) ||
         m_unpairedByUser.contains(identifier))
         return;
     if (m_connecting.size() >= MaxConnecting) {
@@ -251,24 +253,22 @@ void LanTethering::connectTo(const QString& identifier, const QHostAddress& addr
     auto* socket = new QSslSocket;
     socket->setSslConfiguration(pskConfiguration());
     const QByteArray identity = pskIdentityOf(m_own.identifier);
-    connect(socket, &QSslSocket::preSharedKeyAuthenticationRequired, this,
-            [this, identity](QSslPreSharedKeyAuthenticator* auth) {
+    // Answered on the I/O thread, from what it was given here.
+    connect(socket, &QSslSocket::preSharedKeyAuthenticationRequired, socket,
+            [identity, key = m_keys->channelKeyFor(identity)](QSslPreSharedKeyAuthenticator* auth) {
                 auth->setIdentity(identity);
-                if (m_keys)
-                    auth->setPreSharedKey(m_keys->channelKeyFor(identity));
+                auth->setPreSharedKey(key);
             });
     auto* channel =
-        new PeerChannel(socket, true, identifier, m_own, m_ownProfile, m_network.timing, this);
-    connect(channel, &PeerChannel::handshakeFailed, this, [this, identifier] {
-        m_connecting.remove(identifier);
+        new PeerChannel(socket, true, identifier, m_own, m_ownProfile, m_network.timing);
+    const quint64 serial = adopt(channel, true, identifier);
+    connect(channel, &PeerChannel::handshakeFailed, this, [this, serial, identifier] {
+        if (!m_links.contains(serial))
+            return;
+        release(serial, PeerChannel::End::Lost);
         Q_EMIT authErrorFromLocal(identifier);
     });
-    connect(channel, &QObject::destroyed, this, [this, identifier] {
-        m_connecting.remove(identifier);
-        connectWaiting();
-    });
-    adopt(channel);
-    socket->connectToHostEncrypted(address.toString(), port);
+    channel->openIn(m_io.thread(), address.toString(), port);
 }
 
 void LanTethering::connectWaiting() {
@@ -285,60 +285,88 @@ void LanTethering::connectWaiting() {
 // password, and its hello must then come from the same identifier.
 void LanTethering::accept(QSslSocket* socket) {
     auto* channel =
-        new PeerChannel(socket, false, QString(), m_own, m_ownProfile, m_network.timing, this);
+        new PeerChannel(socket, false, QString(), m_own, m_ownProfile, m_network.timing);
+    // Answered on the I/O thread, with the keys there were when the connection came.
     connect(socket, &QSslSocket::preSharedKeyAuthenticationRequired, channel,
-            [this, channel](QSslPreSharedKeyAuthenticator* auth) {
+            [channel, keys = m_keys](QSslPreSharedKeyAuthenticator* auth) {
                 const QString remote = identifierOfPsk(auth->identity());
-                if (remote.isEmpty() || !m_keys)
+                if (remote.isEmpty() || !keys)
                     return; // no key: the handshake fails
                 channel->expect(remote);
-                auth->setPreSharedKey(m_keys->channelKeyFor(auth->identity()));
+                auth->setPreSharedKey(keys->channelKeyFor(auth->identity()));
             });
+    const quint64 serial = adopt(channel, false, QString());
     const QString address = socket->peerAddress().toString();
-    connect(channel, &PeerChannel::handshakeFailed, this,
-            [this, address] { Q_EMIT authErrorFromRemote(address); });
-    adopt(channel);
+    connect(channel, &PeerChannel::handshakeFailed, this, [this, serial, address] {
+        if (!m_links.contains(serial))
+            return;
+        release(serial, PeerChannel::End::Lost);
+        Q_EMIT authErrorFromRemote(address);
+    });
+    channel->openIn(m_io.thread());
 }
 
-void LanTethering::adopt(PeerChannel* channel) {
-    connect(channel, &PeerChannel::paired, this, [this, channel] { channelPaired(channel); });
-    connect(channel, &PeerChannel::ended, this,
-            [this, channel](PeerChannel::End reason) { channelEnded(channel, reason); });
-    connect(channel, &PeerChannel::received, this,
-            [this, channel](const QString& description, const QString& value) {
-                Q_EMIT resourceReceived(channel->remoteProfile(), description, value);
+quint64 LanTethering::adopt(PeerChannel* channel, bool connector, const QString& manager) {
+    const quint64 serial = ++m_lastSerial;
+    Link& link = m_links[serial];
+    link.channel = channel;
+    link.connector = connector;
+    link.manager = manager;
+    connect(channel, &PeerChannel::paired, this,
+            [this, serial](const ManagerInfo& remote, const QString& remoteProfile) {
+                channelPaired(serial, remote, remoteProfile);
             });
+    connect(channel, &PeerChannel::ended, this,
+            [this, serial](PeerChannel::End reason) { channelEnded(serial, reason); });
+    connect(channel, &PeerChannel::received, this,
+            [this, serial](const QString& description, const QString& value) {
+                const auto link = m_links.constFind(serial);
+                if (link != m_links.cend() && link->paired)
+                    Q_EMIT resourceReceived(link->profile, description, value);
+            });
+    return serial;
 }
 
-void LanTethering::channelPaired(PeerChannel* channel) {
-    const ManagerInfo remote = channel->remote();
-    if (m_connecting.remove(remote.identifier))
+void LanTethering::channelPaired(quint64 serial, const ManagerInfo& remote,
+                                 const QString& remoteProfile) {
+    const auto link = m_links.find(serial);
+    if (link == m_links.end())
+        return;
+    link->paired = true;
+    link->remote = remote;
+    link->profile = {remote.identifier, remoteProfile};
+    const bool connector = link->connector;
+    if (connector && m_connecting.remove(link->manager))
         connectWaiting();
     if (m_unpairedByUser.contains(remote.identifier)) {
-        channel->close(PeerChannel::End::Unpaired);
+        release(serial, PeerChannel::End::Unpaired);
         return;
     }
     // A manager that reconnects (it lost the old channel before we noticed) replaces its
     // channel without a new pairing event.
-    if (PeerChannel* old = m_channels.value(remote.identifier)) {
-        m_channels.insert(remote.identifier, channel);
-        old->close(PeerChannel::End::Shutdown);
+    if (const auto old = m_channels.find(remote.identifier); old != m_channels.end()) {
+        const quint64 replaced = std::exchange(*old, serial);
+        release(replaced, PeerChannel::End::Shutdown);
         return;
     }
-    m_channels.insert(remote.identifier, channel);
+    m_channels.insert(remote.identifier, serial);
     m_pairingOrder << remote.identifier;
-    m_removedProfiles.remove(channel->remoteProfile().profileIdentifier);
+    m_removedProfiles.remove(remoteProfile);
     m_authFailures.clear();
-    if (channel->connector())
+    if (connector)
         Q_EMIT pairedToRemote(remote);
     else
         Q_EMIT pairedFromLocal(remote);
-    Q_EMIT profileConnected(channel->remoteProfile());
+    Q_EMIT profileConnected({remote.identifier, remoteProfile});
 }
 
-void LanTethering::channelEnded(PeerChannel* channel, PeerChannel::End reason) {
-    const ManagerInfo remote = channel->remote();
-    if (m_channels.value(remote.identifier) != channel)
+void LanTethering::channelEnded(quint64 serial, PeerChannel::End reason) {
+    const Link link = m_links.value(serial);
+    if (!link.channel)
+        return;
+    release(serial, reason);
+    const ManagerInfo& remote = link.remote;
+    if (!link.paired || m_channels.value(remote.identifier) != serial)
         return;
     m_channels.remove(remote.identifier);
     m_pairingOrder.removeAll(remote.identifier);
@@ -349,33 +377,42 @@ void LanTethering::channelEnded(PeerChannel* channel, PeerChannel::End reason) {
         m_unpairedByUser.insert(remote.identifier);
     else
         Q_EMIT commError(remote);
-    Q_EMIT profileDisconnected(channel->remoteProfile());
+    Q_EMIT profileDisconnected(link.profile);
     Q_EMIT unpairedManager(remote);
 }
 
-void LanTethering::unpairManager(const QString& managerIdentifier) {
-    PeerChannel* channel = m_channels.take(managerIdentifier);
-    m_unpairedByUser.insert(managerIdentifier);
-    if (!channel)
+void LanTethering::release(quint64 serial, PeerChannel::End reason) {
+    const Link link = m_links.take(serial);
+    if (!link.channel)
         return;
+    link.channel->close(reason);
+    if (link.connector && m_connecting.remove(link.manager))
+        connectWaiting();
+}
+
+void LanTethering::unpairManager(const QString& managerIdentifier) {
+    m_unpairedByUser.insert(managerIdentifier);
+    if (!m_channels.contains(managerIdentifier))
+        return;
+    const quint64 serial = m_channels.take(managerIdentifier);
+    const Link link = m_links.value(serial);
     m_pairingOrder.removeAll(managerIdentifier);
-    const ManagerInfo remote = channel->remote();
-    channel->close(PeerChannel::End::Unpaired);
-    Q_EMIT profileDisconnected(channel->remoteProfile());
-    Q_EMIT unpairedManager(remote);
+    release(serial, PeerChannel::End::Unpaired);
+    Q_EMIT profileDisconnected(link.profile);
+    Q_EMIT unpairedManager(link.remote);
 }
 
 QList<ManagerInfo> LanTethering::pairedManagers() const {
     QList<ManagerInfo> result;
     for (const QString& id : m_pairingOrder)
-        result << m_channels.value(id)->remote();
+        result << m_links.value(m_channels.value(id)).remote;
     return result;
 }
 
 QList<ProfileInfo> LanTethering::remoteProfiles() const {
     QList<ProfileInfo> result;
     for (const QString& id : m_pairingOrder) {
-        const ProfileInfo profile = m_channels.value(id)->remoteProfile();
+        const ProfileInfo profile = m_links.value(m_channels.value(id)).profile;
         if (!m_removedProfiles.contains(profile.profileIdentifier))
             result << profile;
     }
@@ -388,11 +425,11 @@ void LanTethering::removeRemoteProfile(const QString& profileIdentifier) {
 
 void LanTethering::sendString(const ProfileInfo& profile, const QString& description,
                               const QString& value) {
-    PeerChannel* channel = m_channels.value(profile.managerIdentifier);
-    if (!channel || channel->remoteProfile().profileIdentifier != profile.profileIdentifier)
+    const Link link = m_links.value(m_channels.value(profile.managerIdentifier));
+    if (!link.channel || link.profile.profileIdentifier != profile.profileIdentifier)
         throw Error(
             QStringLiteral("Profil %1 ist nicht verbunden.").arg(profile.profileIdentifier));
-    channel->sendString(description, value);
+    link.channel->sendString(description, value);
 }
 
 void LanTethering::reportDiscovery() {
@@ -409,11 +446,11 @@ void LanTethering::shutdown() {
     m_waiting.clear();
     m_beaconTimer->stop();
     m_discoveryEnd->stop();
-    const QList<PeerChannel*> channels = m_channels.values();
+    const QList<quint64> paired = m_channels.values();
     m_channels.clear();
     m_pairingOrder.clear();
-    for (PeerChannel* channel : channels)
-        channel->close(PeerChannel::End::Shutdown);
+    for (const quint64 serial : paired)
+        release(serial, PeerChannel::End::Shutdown);
     m_discovery->close();
     m_server->close();
 }

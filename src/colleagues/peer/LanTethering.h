@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colleagues/peer/PeerChannel.h"
+#include "colleagues/peer/PeerIoThread.h"
 #include "colleagues/peer/PeerKeys.h"
 #include "colleagues/peer/PeerReplayGuard.h"
 #include "colleagues/peer/TetheringService.h"
@@ -37,7 +38,9 @@ struct PeerNetwork {
 // managers never keep two channels. A wrong password fails the beacon check or the handshake
 // and never pairs; a beacon played back is ignored, and one that names somebody else's address
 // fails the hello. Without a password nothing starts: everybody could derive the key of "".
-// The group keys are derived on a worker thread; until they are there, nothing is sent.
+// The group keys are derived on a worker thread; until they are there, nothing is sent. The
+// channels' sockets and handshakes run on an I/O thread of their own; discovery, the channel
+// server's accepting and every signal stay on the GUI thread.
 class LanTethering : public TetheringService {
     Q_OBJECT
 public:
@@ -65,7 +68,7 @@ public:
     // Says goodbye to every paired manager and stops discovery.
     void shutdown();
 
-    // Handshakes of ours at a time: each costs the event loop a little, and fifty at once add up.
+    // Handshakes of ours at a time: a burst of beacons never opens fifty connections at once.
     static constexpr int MaxConnecting = 4;
     static inline const QString NoPasswordText =
         QStringLiteral("Das Tethering startet nicht: Es ist kein Gruppen-Passwort eingetragen.");
@@ -81,9 +84,13 @@ private:
     void connectTo(const QString& identifier, const QHostAddress& address, quint16 port);
     void connectWaiting();
     void accept(QSslSocket* socket);
-    void adopt(PeerChannel* channel);
-    void channelPaired(PeerChannel* channel);
-    void channelEnded(PeerChannel* channel, PeerChannel::End reason);
+    // Every channel is known by a serial of its own: its queued signals may still come after it
+    // was closed, and its address may by then belong to a new channel.
+    quint64 adopt(PeerChannel* channel, bool connector, const QString& manager);
+    void channelPaired(quint64 serial, const ManagerInfo& remote, const QString& remoteProfile);
+    void channelEnded(quint64 serial, PeerChannel::End reason);
+    // Closes and forgets a channel: the GUI thread's only way to end one.
+    void release(quint64 serial, PeerChannel::End reason);
     void reportDiscovery();
 
     PeerNetwork m_network;
@@ -98,8 +105,19 @@ private:
     PeerServer* m_server = nullptr;
     QTimer* m_beaconTimer;
     QTimer* m_discoveryEnd;
-    // Paired channels by manager identifier, in pairing order.
-    QHash<QString, PeerChannel*> m_channels;
+    // What the GUI thread knows of a channel that is not yet released.
+    struct Link {
+        PeerChannel* channel = nullptr;
+        bool connector = false;
+        QString manager; // the connector's: whom it connects to
+        bool paired = false;
+        ManagerInfo remote;
+        ProfileInfo profile;
+    };
+    QHash<quint64, Link> m_links;
+    quint64 m_lastSerial = 0;
+    // Serials of the paired channels by manager identifier, in pairing order.
+    QHash<QString, quint64> m_channels;
     QStringList m_pairingOrder;
     QSet<QString> m_connecting;
     // Managers whose beacon came while MaxConnecting handshakes of ours were running.
@@ -113,6 +131,8 @@ private:
     QHash<QString, ManagerInfo> m_seen;
     QSet<QString> m_authFailures;
     bool m_running = false;
+    // Last, so it ends first: it still runs the last frames and deletions posted to it.
+    PeerIoThread m_io;
 };
 
 } // namespace qvn

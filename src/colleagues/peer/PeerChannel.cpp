@@ -40,9 +40,8 @@ bool isPeerIdentifier(const QString& text) {
 
 PeerChannel::PeerChannel(QSslSocket* socket, bool connector, const QString& expected,
                          const ManagerInfo& own, const QString& ownProfile,
-                         const PeerTiming& timing, QObject* parent)
-    : QObject(parent)
-    , m_socket(socket)
+                         const PeerTiming& timing)
+    : m_socket(socket)
     , m_connector(connector)
     , m_expected(expected)
     , m_own(own)
@@ -67,18 +66,32 @@ PeerChannel::PeerChannel(QSslSocket* socket, bool connector, const QString& expe
             [this](QAbstractSocket::SocketError error) {
                 if (error == QAbstractSocket::SslHandshakeFailedError && !m_paired && !m_finished) {
                     m_finished = true;
-                    Q_EMIT handshakeFailed();
+                    m_keepAlive->stop();
+                    m_silence->stop();
                     m_socket->abort();
-                    deleteLater();
+                    Q_EMIT handshakeFailed();
                     return;
                 }
                 finish(End::Lost);
             });
-    // Connecting and the handshake get the same bound as a silent peer.
-    m_silence->start();
 }
 
 PeerChannel::~PeerChannel() = default;
+
+void PeerChannel::openIn(QThread* thread, const QString& host, quint16 port) {
+    moveToThread(thread);
+    QMetaObject::invokeMethod(
+        this,
+        [this, host, port] {
+            // Connecting and the handshake get the same bound as a silent peer.
+            m_silence->start();
+            if (m_connector)
+                m_socket->connectToHostEncrypted(host, port);
+            else
+                m_socket->startServerEncryption();
+        },
+        Qt::QueuedConnection);
+}
 
 void PeerChannel::start() {
     QCborMap hello;
@@ -94,18 +107,29 @@ void PeerChannel::start() {
 }
 
 void PeerChannel::sendString(const QString& description, const QString& value) {
-    if (!m_paired || m_finished || m_socket->state() != QAbstractSocket::ConnectedState)
-        throw Error(QStringLiteral("Keine Verbindung zu %1").arg(m_remote.text));
     QCborMap frame;
     frame.insert(Kind, QStringLiteral("str"));
     frame.insert(QStringLiteral("d"), description);
     frame.insert(QStringLiteral("v"), value);
-    if (PeerFrames::encode(frame).size() > PeerFrames::MaxFrameSize)
+    const QByteArray bytes = PeerFrames::encode(frame);
+    if (bytes.size() > PeerFrames::MaxFrameSize)
         throw Error(QStringLiteral("Die Nachricht ist zu groß."));
-    send(frame);
+    QMetaObject::invokeMethod(
+        this,
+        [this, bytes] {
+            if (m_paired && !m_finished)
+                sendEncoded(bytes);
+        },
+        Qt::QueuedConnection);
 }
 
 void PeerChannel::close(End reason) {
+    QMetaObject::invokeMethod(
+        this, [this, reason] { closeNow(reason); }, Qt::QueuedConnection);
+}
+
+void PeerChannel::closeNow(End reason) {
+    deleteLater();
     if (m_finished)
         return;
     m_finished = true;
@@ -119,17 +143,20 @@ void PeerChannel::close(End reason) {
     } else {
         m_socket->abort();
     }
-    deleteLater();
 }
 
 void PeerChannel::send(const QCborMap& frame) {
+    sendEncoded(PeerFrames::encode(frame));
+}
+
+void PeerChannel::sendEncoded(const QByteArray& bytes) {
     if (!m_socket->isEncrypted())
         return;
     if (m_socket->bytesToWrite() > MaxUnsentBytes) {
         finish(End::Lost);
         return;
     }
-    m_socket->write(PeerFrames::encode(frame));
+    m_socket->write(bytes);
 }
 
 void PeerChannel::readFrames() {
@@ -153,18 +180,18 @@ void PeerChannel::readFrames() {
 void PeerChannel::handle(const QCborMap& frame) {
     const QString kind = frame.value(Kind).toString();
     if (kind == QLatin1String("hello") && !m_paired) {
-        m_remote = {frame.value(QStringLiteral("id")).toString(),
-                    frame.value(QStringLiteral("name")).toString(),
-                    frame.value(QStringLiteral("text")).toString()};
-        m_remoteProfile = frame.value(QStringLiteral("profile")).toString();
-        if (m_remote.identifier != m_expected || m_remote.identifier == m_own.identifier ||
-            !isPeerIdentifier(m_remote.identifier) || !isPeerIdentifier(m_remoteProfile) ||
-            m_remote.name.size() > MaxNameSize || m_remote.text.size() > MaxNameSize) {
+        const ManagerInfo remote{frame.value(QStringLiteral("id")).toString(),
+                                 frame.value(QStringLiteral("name")).toString(),
+                                 frame.value(QStringLiteral("text")).toString()};
+        const QString remoteProfile = frame.value(QStringLiteral("profile")).toString();
+        if (remote.identifier != m_expected || remote.identifier == m_own.identifier ||
+            !isPeerIdentifier(remote.identifier) || !isPeerIdentifier(remoteProfile) ||
+            remote.name.size() > MaxNameSize || remote.text.size() > MaxNameSize) {
             finish(End::ProtocolError);
             return;
         }
         m_paired = true;
-        Q_EMIT paired();
+        Q_EMIT paired(remote, remoteProfile);
     } else if (kind == QLatin1String("str") && m_paired) {
         Q_EMIT received(frame.value(QStringLiteral("d")).toString(),
                         frame.value(QStringLiteral("v")).toString());
@@ -185,7 +212,6 @@ void PeerChannel::finish(End reason) {
     m_silence->stop();
     m_socket->abort();
     Q_EMIT ended(reason);
-    deleteLater();
 }
 
 } // namespace qvn

@@ -4,9 +4,9 @@
 #include "colleagues/peer/TetheringService.h"
 
 #include <QObject>
-#include <QPointer>
 
 class QSslSocket;
+class QThread;
 class QTimer;
 
 namespace qvn {
@@ -31,38 +31,48 @@ bool isPeerIdentifier(const QString& text);
 // diverts a pairing. The channel drops itself on a malformed frame and when the other end stays
 // silent longer than the timing allows (the handshake included), so a vanished or hostile peer
 // is gone in bounded time.
+//
+// The owner builds the channel on its thread and opens it on the I/O thread (openIn()); from
+// then on the socket, the TLS work and the timers live there, and the channel's signals reach the
+// owner queued. The owner alone ends its life: by close(), also after ended() or
+// handshakeFailed(), and never touches it afterwards.
 class PeerChannel : public QObject {
     Q_OBJECT
 public:
     enum class End { Shutdown, Unpaired, Lost, ProtocolError };
+    Q_ENUM(End)
 
-    // Takes the socket; it may still be connecting or handshaking. `expected`: the manager the
-    // hello must come from (the acceptor learns it during the handshake, see expect()).
+    // Takes the socket (no parent, not yet connecting or handshaking). `expected`: the manager
+    // the hello must come from (the acceptor learns it during the handshake, see expect()).
     PeerChannel(QSslSocket* socket, bool connector, const QString& expected, const ManagerInfo& own,
-                const QString& ownProfile, const PeerTiming& timing, QObject* parent);
+                const QString& ownProfile, const PeerTiming& timing);
     ~PeerChannel() override;
 
-    bool connector() const { return m_connector; }
+    // Moves the channel to `thread` and starts there: the connector connects to `host`, the
+    // acceptor starts the server side of the handshake.
+    void openIn(QThread* thread, const QString& host = {}, quint16 port = 0);
+    // On the I/O thread, while the handshake runs (the acceptor's PSK request).
     void expect(const QString& identifier) { m_expected = identifier; }
-    bool isPaired() const { return m_paired; }
-    const ManagerInfo& remote() const { return m_remote; }
-    ProfileInfo remoteProfile() const { return {m_remote.identifier, m_remoteProfile}; }
 
+    // Queues a string for the paired channel (dropped when the channel ended meanwhile: its
+    // owner then hears ended()); throws on a string too big for a frame.
     void sendString(const QString& description, const QString& value);
-    // Tells the other end why the channel ends, then closes it; emits nothing.
+    // Tells the other end why the channel ends (while it still can), closes it and deletes the
+    // channel; emits nothing.
     void close(End reason);
-    // Starts once the TLS handshake is done (acceptor: at once).
-    void start();
 
 Q_SIGNALS:
-    void paired();
+    void paired(const qvn::ManagerInfo& remote, const QString& remoteProfile);
     void received(const QString& description, const QString& value);
-    // The channel ended from the other side or by silence; it deletes itself later.
+    // The channel ended from the other side or by silence.
     void ended(qvn::PeerChannel::End reason);
     void handshakeFailed();
 
 private:
+    void start();
+    void closeNow(End reason);
     void send(const QCborMap& frame);
+    void sendEncoded(const QByteArray& bytes);
     void readFrames();
     void handle(const QCborMap& frame);
     void finish(End reason);
@@ -76,8 +86,6 @@ private:
     PeerFrames m_frames;
     QTimer* m_keepAlive;
     QTimer* m_silence;
-    ManagerInfo m_remote;
-    QString m_remoteProfile;
     bool m_paired = false;
     bool m_finished = false;
 };

@@ -36,7 +36,6 @@ void PeerServer::incomingConnection(qintptr descriptor) {
     connect(socket, &QObject::destroyed, this, end);
     socket->setSslConfiguration(m_config);
     Q_EMIT handshakeStarting(socket);
-    socket->startServerEncryption();
 }
 
 void PeerServer::handshakeEnded(const QString& address) {

@@ -11,7 +11,8 @@ namespace qvn {
 // The channel server. It takes every connection off the listening socket at once, so a port
 // scan or a flood of connections that never start their TLS handshake cannot fill the accept
 // queue; it refuses more than a few unfinished handshakes per remote address (and in all), and
-// starts the server side of TLS on the rest. Whoever takes a socket bounds its handshake.
+// hands the rest on. Whoever takes a socket starts the server side of TLS (on any thread) and
+// bounds its handshake.
 class PeerServer : public QTcpServer {
     Q_OBJECT
 public:
@@ -22,8 +23,8 @@ public:
     PeerServer(const QSslConfiguration& config, QObject* parent);
 
 Q_SIGNALS:
-    // A connection that is about to start its handshake; connect to it at once (the PSK
-    // request comes later) and take the socket: it has no parent.
+    // A connection whose handshake is to start: take the socket (it has no parent), connect to
+    // its PSK request and start the server side of TLS.
     void handshakeStarting(QSslSocket* socket);
 
 protected:

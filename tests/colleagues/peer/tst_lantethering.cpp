@@ -1,17 +1,37 @@
 // The LAN peer service on the loopback adapter: three members discover and pair, exchange
-// strings, a wrong password or another group never pairs, and a member that is killed or
-// frozen is unpaired by the others and pairs again when it comes back.
+// strings, a wrong password or another group never pairs, a colleague's handshake goes on while
+// the member's window is busy, and a member that is killed or frozen is unpaired by the others
+// and pairs again when it comes back.
 #include "PeerRig.h"
 
+#include "colleagues/peer/PeerKeys.h"
+#include "colleagues/peer/PeerServer.h"
+
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSslPreSharedKeyAuthenticator>
 #include <QSslSocket>
+#include <QUuid>
 #include <QtTest>
+#include <atomic>
 #include <csignal>
+#include <future>
+#include <thread>
 
 using namespace qvn;
 
 namespace {
+QCborMap frame(std::initializer_list<std::pair<const char*, QString>> fields) {
+    QCborMap map;
+    for (const auto& [key, value] : fields)
+        map.insert(QString::fromLatin1(key), value);
+    return map;
+}
+
+QString newIdentifier() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
 QStringList texts(const QList<ManagerInfo>& managers) {
     QStringList result;
     for (const ManagerInfo& m : managers)
@@ -100,6 +120,93 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return aAuth.size() == 1; }, 5000));
         QVERIFY(!intruder.isEncrypted());
         QCOMPARE(a->pairedManagers().size(), 0);
+    }
+
+    void handshakeGoesOnWhileTheWindowIsBusy() {
+        // A colleague on a thread of its own connects, and starts its TLS handshake only while
+        // the member's thread is blocked: the handshake must not need that thread. Pairing and
+        // strings are then reported on the member's thread, and strings reach the colleague.
+        test::PeerRig rig;
+        auto a = rig.start(QStringLiteral("Berg, Anna - 11"));
+        QVERIFY(QTest::qWaitFor([&] { return a->channelPort() != 0; }, 3000));
+        auto* server = a->findChild<PeerServer*>();
+        QVERIFY(server);
+        QSignalSpy accepted(server, &PeerServer::handshakeStarting);
+        QThread* const window = QThread::currentThread();
+        QList<QThread*> reportedOn;
+        connect(
+            a.get(), &TetheringService::pairedFromLocal, this,
+            [&] { reportedOn << QThread::currentThread(); }, Qt::DirectConnection);
+        connect(
+            a.get(), &TetheringService::resourceReceived, this,
+            [&] { reportedOn << QThread::currentThread(); }, Qt::DirectConnection);
+
+        const PeerKeys keys = PeerKeys::derive(rig.group, QStringLiteral("Brisola"));
+        const QString colleagueId = newIdentifier();
+        const QByteArray identity = pskIdentityOf(colleagueId);
+        const quint16 port = a->channelPort();
+        std::atomic<bool> startTls{false};
+        std::atomic<bool> done{false};
+        std::atomic<bool> gotPong{false};
+        std::promise<bool> encrypted;
+        std::thread colleague([&] {
+            QSslSocket socket;
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setProtocol(QSsl::TlsV1_2);
+            config.setPeerVerifyMode(QSslSocket::VerifyNone);
+            socket.setSslConfiguration(config);
+            QObject::connect(&socket, &QSslSocket::preSharedKeyAuthenticationRequired,
+                             [&](QSslPreSharedKeyAuthenticator* auth) {
+                                 auth->setIdentity(identity);
+                                 auth->setPreSharedKey(keys.channelKeyFor(identity));
+                             });
+            socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+            if (!socket.waitForConnected(5000)) {
+                encrypted.set_value(false);
+                return;
+            }
+            while (!startTls && !done)
+                std::this_thread::yield();
+            socket.startClientEncryption();
+            const bool ok = socket.waitForEncrypted(5000);
+            encrypted.set_value(ok);
+            if (!ok)
+                return;
+            socket.write(PeerFrames::encode(frame({{"k", QStringLiteral("hello")},
+                                                   {"id", colleagueId},
+                                                   {"name", QStringLiteral("host")},
+                                                   {"text", QStringLiteral("Cramer, Bert - 12")},
+                                                   {"profile", newIdentifier()}})));
+            socket.write(PeerFrames::encode(frame({{"k", QStringLiteral("str")},
+                                                   {"d", QStringLiteral("Test")},
+                                                   {"v", QStringLiteral("ping")}})));
+            PeerFrames frames;
+            while (!done) {
+                if (socket.waitForReadyRead(50) && frames.append(socket.readAll()))
+                    while (const auto f = frames.next())
+                        gotPong =
+                            gotPong || f->value(QStringLiteral("v")) == QStringLiteral("pong");
+            }
+            socket.disconnectFromHost();
+        });
+        const auto stop = qScopeGuard([&] {
+            done = true;
+            colleague.join();
+        });
+
+        QVERIFY(QTest::qWaitFor([&] { return accepted.size() == 1; }, 5000));
+        startTls = true;
+        // The member's thread is busy (blocked) until the colleague's handshake ended.
+        auto handshake = encrypted.get_future();
+        const bool finished =
+            handshake.wait_for(std::chrono::seconds(8)) == std::future_status::ready;
+        QVERIFY2(finished && handshake.get(), "the handshake waited for the member's thread");
+
+        QVERIFY(QTest::qWaitFor([&] { return reportedOn.size() == 2; }, 5000));
+        QCOMPARE(reportedOn, (QList<QThread*>{window, window}));
+        QCOMPARE(a->pairedManagers().first().identifier, colleagueId);
+        a->sendString(a->remoteProfiles().first(), QStringLiteral("Test"), QStringLiteral("pong"));
+        QVERIFY(QTest::qWaitFor([&] { return gotPong.load(); }, 5000));
     }
 
     void killedOrFrozenMemberIsUnpairedAndComesBack() {
