@@ -5,6 +5,7 @@
 #include "widgets/DialogPlacement.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -27,7 +28,7 @@ void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString&
         SwitchDeviceControls(linkKindName(link->kind()));
     if (!PanKontaktView->settings().showCallMessageWindow)
         return;
-    if (isVisible()) {
+    if (isVisible() && !isMinimized()) {
         // Once given, the window keeps staying on top for the rest of the run.
         if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
             setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -44,8 +45,24 @@ void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString&
 }
 
 void TCallWindowForm::SearchAndViewKontakt(const QString& number) {
-    if (!number.isEmpty() && PanKontaktView->SearchAndViewKontakt(number))
+    if (number.isEmpty())
+        return;
+    if (PanKontaktView->SearchAndViewKontakt(number))
         ActSoftphone->trigger();
+    else if (!PanKontaktView->settings().kontaktSuchen && !m_contactHintGiven &&
+             PanKontaktView->hasContactFor(number))
+        giveContactHint();
+}
+
+// A new user has the lookup off: the first known caller tells where it is switched on.
+void TCallWindowForm::giveContactHint() {
+    m_contactHintGiven = true;
+    LabKontaktHinweis->setText(
+        QStringLiteral("Der Anrufer ist in Ihren Kontakten. Damit er bei Anrufen angezeigt wird, "
+                       "schalten Sie „Kontakt suchen und anzeigen“ ein (Einstellungen › "
+                       "Benutzerdefinierte Einstellungen › Eigenschaften)."));
+    LabKontaktHinweis->setToolTip(LabKontaktHinweis->text());
+    LabKontaktHinweis->show();
 }
 
 void TCallWindowForm::presentCallEnd(const DeviceLink* link, bool incoming) {

@@ -1,4 +1,5 @@
 #include "callwindow/FloatingPages.h"
+#include "widgets/DialogPlacement.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -31,8 +32,8 @@ void FloatingPages::floatPage(QWidget* page, const QPoint& globalPos) {
     // a tool window of the call window: it stays above it and goes with it
     page->setParent(m_pages->window(), Qt::Tool);
     page->setWindowTitle(title);
-    page->move(globalPos);
     page->show();
+    moveOnScreen(page, globalPos, m_pages->window());
     page->activateWindow();
 }
 

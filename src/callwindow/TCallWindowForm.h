@@ -141,6 +141,9 @@ public:
     CallStatusBar* StatusBar;
     // Said above the status bar while the journal cannot take the calls.
     QLabel* LabJournalAus;
+    // Said once above the status bar when a caller is a contact that is not shown because
+    // CBKontaktSuchen is off: where to switch it on.
+    QLabel* LabKontaktHinweis;
     QTimer* TimFirstGroup;
     // Refreshes the state and duration of a running call in the status bar.
     QTimer* TimCallProgress;
@@ -201,6 +204,7 @@ private:
     void connectPresentation(DeviceLink* link);
     void presentIncomingCall(const DeviceLink* link, const QString& name, const QString& number);
     void presentCallEnd(const DeviceLink* link, bool incoming);
+    void giveContactHint();
     void pressEnterButton();
     // Without a device the call buttons are bound to nothing; pressing them says so.
     void connectUnboundButtons();
@@ -230,6 +234,7 @@ private:
     int m_enterAction = EnterDial;
     bool m_splitViewOpen = false;
     bool m_progressShown = false;
+    bool m_contactHintGiven = false;
 };
 
 } // namespace qvn

@@ -86,7 +86,13 @@ QRect fittedInto(const QRect& frame, const QRect& area) {
 }
 
 QRect availableScreenArea(const QWidget* window) {
-    QScreen* screen = window ? window->screen() : nullptr;
+    QScreen* screen = nullptr;
+    if (window) {
+        // a window that is not shown yet has no screen of its own, only a place
+        screen = QGuiApplication::screenAt(window->window()->frameGeometry().center());
+        if (!screen)
+            screen = window->screen();
+    }
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
@@ -96,14 +102,14 @@ void centreOnScreen(QWidget* dialog, const QWidget* window) {
     const QRect area = availableScreenArea(window ? window : dialog);
     QRect frame(QPoint(), frameSize(dialog));
     frame.moveCenter(area.center());
-    moveOnScreen(dialog, frame.topLeft());
+    moveOnScreen(dialog, frame.topLeft(), window ? window : dialog);
 }
 
-void moveOnScreen(QWidget* dialog, const QPoint& topLeft) {
-    const QRect area =
-        availableScreenArea(dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
-    const QRect frame = fittedInto(QRect(topLeft, frameSize(dialog)), area);
-    dialog->move(frame.topLeft());
+void moveOnScreen(QWidget* window, const QPoint& topLeft, const QWidget* owner) {
+    if (!owner)
+        owner = window->parentWidget() ? window->parentWidget()->window() : window;
+    const QRect frame = fittedInto(QRect(topLeft, frameSize(window)), availableScreenArea(owner));
+    window->move(frame.topLeft());
 }
 
 void placeBesideWindow(QWidget* dialog, const QWidget* window) {
@@ -113,7 +119,7 @@ void placeBesideWindow(QWidget* dialog, const QWidget* window) {
     QPoint at(outer.left() - 1 - width, outer.top());
     if (at.x() < area.left() && outer.right() + 1 + width <= area.right())
         at.setX(outer.right() + 2);
-    moveOnScreen(dialog, at);
+    moveOnScreen(dialog, at, window);
 }
 
 } // namespace qvn
