@@ -187,6 +187,7 @@ void ColleagueBinding::dockPanel() {
     const int current = pages->currentIndex();
     m_panel->setWindowFlag(Qt::Tool, false);
     pages->addTab(m_panel, PanelCaption);
+    m_callWindow.allowFloating(m_panel);
     pages->setCurrentIndex(current);
 }
 

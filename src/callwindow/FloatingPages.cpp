@@ -15,7 +15,8 @@ FloatingPages::FloatingPages(QTabWidget* pages)
 }
 
 void FloatingPages::allow(QWidget* page) {
-    m_floatable << page;
+    if (!m_floatable.contains(page))
+        m_floatable << page;
 }
 
 QWidget* FloatingPages::floatablePageAt(const QPoint& pos) const {

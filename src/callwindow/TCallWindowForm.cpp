@@ -2,6 +2,7 @@
 
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/CallWindowSettings.h"
+#include "callwindow/FloatingPages.h"
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/contact/ContactPanel.h"
@@ -58,6 +59,7 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     buildCallControls(client);
     right->addWidget(PanelTop1);
     buildPages(client);
+    m_floatingPages = new FloatingPages(PCClient);
     right->addWidget(PCClient, 1);
     right->addWidget(PanDock);
     middle->addLayout(right, 1);

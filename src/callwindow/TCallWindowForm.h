@@ -25,6 +25,7 @@ class ContactPanel;
 class CallWindowSettings;
 class DeviceLink;
 class DeviceLinks;
+class FloatingPages;
 class PhonebookPage;
 struct PhonebookSearchOutcome;
 struct StatusPanel;
@@ -66,6 +67,8 @@ public:
     void ShowMainMenuItems(bool visible);
     // Looks the caller up and shows the contact; a found contact shows the "Softphone" page.
     void SearchAndViewKontakt(const QString& number);
+    // `page` (a page of PCClient) may float off as a window of its own, like "Zieltasten".
+    void allowFloating(QWidget* page);
     // Clears the contact after a call and, if so set, returns to the call list.
     void ResetKontaktView();
     // The late start-up steps of the window: the number keys of the contacts recomputed when
@@ -235,6 +238,7 @@ private:
     bool m_splitViewOpen = false;
     bool m_progressShown = false;
     bool m_contactHintGiven = false;
+    FloatingPages* m_floatingPages;
 };
 
 } // namespace qvn

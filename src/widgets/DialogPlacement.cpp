@@ -21,11 +21,16 @@ bool isDialogOwner(const QWidget* window) {
            type != Qt::SplashScreen;
 }
 
-// A window that is not yet shown has no size of its own: its layout decides it first.
-QSize frameSize(QWidget* dialog) {
-    if (!dialog->isVisible() && !dialog->testAttribute(Qt::WA_Resized))
-        dialog->adjustSize();
-    return dialog->frameGeometry().size();
+// A window that is not yet shown has no size of its own (its layout decides it first), nor a
+// frame: it will get one like its shown owner's.
+QSize frameSize(QWidget* window, const QWidget* owner = nullptr) {
+    if (window->isVisible())
+        return window->frameGeometry().size();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const bool framed = owner && owner != window && owner->isVisible();
+    const QSize frame = framed ? owner->frameGeometry().size() - owner->size() : QSize(0, 0);
+    return window->size() + frame;
 }
 } // namespace
 
@@ -108,7 +113,8 @@ void centreOnScreen(QWidget* dialog, const QWidget* window) {
 void moveOnScreen(QWidget* window, const QPoint& topLeft, const QWidget* owner) {
     if (!owner)
         owner = window->parentWidget() ? window->parentWidget()->window() : window;
-    const QRect frame = fittedInto(QRect(topLeft, frameSize(window)), availableScreenArea(owner));
+    const QRect area = availableScreenArea(owner);
+    const QRect frame = fittedInto(QRect(topLeft, frameSize(window, owner->window())), area);
     window->move(frame.topLeft());
 }
 
