@@ -37,8 +37,9 @@ void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString&
     } else {
         bringToFront();
     }
-    // a box that was open before the call stays above the window (and can be answered)
-    liftOpenDialogsAbove(this);
+    // a box that was open before the call stays above the window (and can be answered), and
+    // so does every window opened while it stays on top
+    keepProgramWindowsAbove(this);
     if (!sip)
         PanKontaktView->showUnknownCaller(name, number);
     ActSoftphone->trigger();

@@ -1,7 +1,7 @@
 #include "widgets/DialogPlacement.h"
 
 #include <QApplication>
-#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -65,16 +65,49 @@ void keepAboveStayOnTop(QWidget* dialog) {
         dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-void liftOpenDialogsAbove(const QWidget* window) {
-    for (QWidget* dialog : QApplication::topLevelWidgets()) {
-        if (dialog == window || !dialog->isVisible() || !qobject_cast<QDialog*>(dialog))
-            continue;
-        const Qt::WindowFlags flags = dialog->windowFlags() | Qt::WindowStaysOnTopHint;
-        dialog->overrideWindowFlags(flags);
-        if (QWindow* handle = dialog->windowHandle())
-            handle->setFlags(flags);
-        dialog->raise();
+namespace {
+void liftAbove(QWidget* other) {
+    if (other->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    const Qt::WindowFlags flags = other->windowFlags() | Qt::WindowStaysOnTopHint;
+    other->overrideWindowFlags(flags);
+    if (QWindow* handle = other->windowHandle())
+        handle->setFlags(flags);
+    other->raise();
+}
+
+// Lifts each window of the program as it is shown (before the window system maps it) while
+// the window it belongs to is visible and stays on top.
+class StayOnTopCompanions : public QObject {
+public:
+    explicit StayOnTopCompanions(QWidget* window)
+        : QObject(window)
+        , m_window(window) {
+        qApp->installEventFilter(this);
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* other = static_cast<QWidget*>(watched);
+            if (other != m_window && isDialogOwner(other) && staysOnTop(m_window))
+                liftAbove(other);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+};
+} // namespace
+
+void keepProgramWindowsAbove(QWidget* window) {
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && isDialogOwner(other))
+            liftAbove(other);
+    }
+    if (!window->findChild<StayOnTopCompanions*>(QString(), Qt::FindDirectChildrenOnly))
+        new StayOnTopCompanions(window);
 }
 
 QRect fittedInto(const QRect& frame, const QRect& area) {

@@ -21,10 +21,11 @@ void attachDialog(QWidget* dialog, QWidget* owner);
 // Gives the dialog the stay-on-top hint while a visible window of the program stays on top.
 void keepAboveStayOnTop(QWidget* dialog);
 
-// Dialogs that are already open when `window` starts to stay on top are lifted above it, so
-// that a box opened earlier (a start-up hint, say) cannot hide behind it and block the window.
-// Lifted in place: hiding a dialog to change its flags would end its event loop.
-void liftOpenDialogsAbove(const QWidget* window);
+// While `window` stays on top, every other window of the program stays on top too, so that none
+// hides behind it: those already open (a box opened earlier cannot block the window unseen) and
+// every window and box shown later (the settings window, "Alarm-Historie", a warning). Lifted in
+// place: hiding a dialog to change its flags would end its event loop.
+void keepProgramWindowsAbove(QWidget* window);
 
 // `frame` moved (not resized, unless it is larger) into `area`.
 QRect fittedInto(const QRect& frame, const QRect& area);
