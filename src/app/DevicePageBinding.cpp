@@ -79,8 +79,8 @@ void DevicePageBinding::debugBoxToggled(DeviceLink* link, QCheckBox* box, bool c
         return;
     }
     const QRect frame = m_window->frameGeometry();
-    link->show();
     moveOnScreen(link, QPoint(frame.right() + 1 + gap, frame.top()), m_window);
+    link->show();
 }
 
 void DevicePageBinding::selectDeviceTab(DeviceChoice device) {

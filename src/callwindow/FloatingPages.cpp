@@ -33,8 +33,8 @@ void FloatingPages::floatPage(QWidget* page, const QPoint& globalPos) {
     // a tool window of the call window: it stays above it and goes with it
     page->setParent(m_pages->window(), Qt::Tool);
     page->setWindowTitle(title);
-    page->show();
     moveOnScreen(page, globalPos, m_pages->window());
+    page->show();
     page->activateWindow();
 }
 

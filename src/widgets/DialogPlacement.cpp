@@ -80,9 +80,12 @@ void liftAbove(QWidget* other) {
 // the window it belongs to is visible and stays on top.
 class StayOnTopCompanions : public QObject {
 public:
+    static constexpr char Name[] = "StayOnTopCompanions";
+
     explicit StayOnTopCompanions(QWidget* window)
         : QObject(window)
         , m_window(window) {
+        setObjectName(Name);
         qApp->installEventFilter(this);
     }
 
@@ -106,7 +109,8 @@ void keepProgramWindowsAbove(QWidget* window) {
         if (other != window && other->isVisible() && isDialogOwner(other))
             liftAbove(other);
     }
-    if (!window->findChild<StayOnTopCompanions*>(QString(), Qt::FindDirectChildrenOnly))
+    const QString name = QString::fromLatin1(StayOnTopCompanions::Name);
+    if (!window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
         new StayOnTopCompanions(window);
 }
 

@@ -236,9 +236,7 @@ void TDFZielUse::editingToggled(bool on) {
                 return;
             }
             m_editor = editor;
-            m_editor->show();
-            // placed once shown, when its frame has its final size: beside the keys, on
-            // their screen
+            // beside the keys, whole on their screen
             moveOnScreen(m_editor, mapToGlobal(QPoint(width() + 1, 0)), this);
         }
         m_editor->show();
