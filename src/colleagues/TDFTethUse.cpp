@@ -6,6 +6,7 @@
 #include "colleagues/TDFAlarme.h"
 #include "colleagues/TDFChat.h"
 #include "colleagues/TDFChats.h"
+#include "widgets/DialogPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -323,7 +324,7 @@ void TDFTethUse::ShowAlarmWindow(int row, const QString& type, const QString& se
         window->setObjectName(name);
         connect(window, &TDFAlarme::answered, this, &TDFTethUse::SendAlarmReply);
         m_cascadeOffset += 15;
-        window->move(m_cascadeOffset, m_cascadeOffset);
+        moveOnScreen(window, QPoint(m_cascadeOffset, m_cascadeOffset), this);
         window->show();
     });
 }
