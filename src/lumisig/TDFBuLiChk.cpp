@@ -48,7 +48,7 @@ void TDFBuLiChk::showBeside(const QWidget* dialog) {
     QScreen* screen = QGuiApplication::screenAt(owner.center());
     const QRect area = (screen ? screen : dialog->screen())->availableGeometry();
     const QSize size = frameGeometry().size().boundedTo(area.size());
-    const int x = std::clamp(owner.right() + 2, area.left(), area.right() + 1 - size.width());
+    const int x = std::clamp(owner.right() + 3, area.left(), area.right() + 1 - size.width());
     const int y = std::clamp(owner.top(), area.top(), area.bottom() + 1 - size.height());
     move(x, y);
 }
