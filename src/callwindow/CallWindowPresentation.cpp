@@ -60,8 +60,8 @@ void TCallWindowForm::giveContactHint() {
     m_contactHintGiven = true;
     LabKontaktHinweis->setText(
         QStringLiteral("Der Anrufer ist in Ihren Kontakten. Damit er bei Anrufen angezeigt wird, "
-                       "schalten Sie „Kontakt suchen und anzeigen“ ein (Einstellungen › "
-                       "Benutzerdefinierte Einstellungen › Eigenschaften)."));
+                       "schalten Sie „Kontakt suchen und anzeigen“ ein: Einstellungen, Seite "
+                       "„User Settings“, Reiter „Eigenschaften“."));
     LabKontaktHinweis->setToolTip(LabKontaktHinweis->text());
     LabKontaktHinweis->show();
 }

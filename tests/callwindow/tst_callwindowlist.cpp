@@ -3,6 +3,7 @@
 #include "CallListFixture.h"
 #include "DataModuleFixture.h"
 #include "ForeignLock.h"
+#include "KeepPicture.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -261,6 +262,7 @@ void TstCallWindowList::knownCallerWithLookupOffHintsOnceWhereToSwitchItOn() {
     QTRY_VERIFY(hint->isVisible());
     QVERIFY(hint->text().contains(QString("„Kontakt suchen und anzeigen“")));
     QVERIFY(!window.PanKontaktView->isKontaktOpen());
+    keepPicture(&window, "contact-hint");
     rig.sim.farEndHangup(call);
     window.hide();
     QVERIFY(hint->isHidden());
