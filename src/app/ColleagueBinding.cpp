@@ -10,6 +10,7 @@
 #include "colleagues/peer/LanTethering.h"
 #include "data/DbConnection.h"
 #include "links/DeviceLinks.h"
+#include "widgets/DialogPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -250,6 +251,7 @@ void ColleagueBinding::dockPanel() {
     const int current = pages->currentIndex();
     m_panel->setWindowFlag(Qt::Tool, false);
     pages->addTab(m_panel, PanelCaption);
+    m_callWindow.allowFloating(m_panel);
     pages->setCurrentIndex(current);
 }
 
@@ -286,7 +288,7 @@ void ColleagueBinding::showDiagnostics(bool on) {
     m_diagnostics = new TDFTethChk(m_panel, &m_callWindow);
     const QRect panel = m_panel->frameGeometry();
     const QPoint at = m_panel->mapToGlobal(QPoint(0, 0));
-    m_diagnostics->move(at.x() + panel.width(), at.y());
+    moveOnScreen(m_diagnostics, QPoint(at.x() + panel.width(), at.y()), m_panel);
     m_diagnostics->show();
 }
 

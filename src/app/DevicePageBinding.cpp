@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "links/DeviceLinks.h"
 #include "links/sip/TFLinkSip.h"
+#include "widgets/DialogPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,7 +79,7 @@ void DevicePageBinding::debugBoxToggled(DeviceLink* link, QCheckBox* box, bool c
         return;
     }
     const QRect frame = m_window->frameGeometry();
-    link->move(frame.right() + 1 + gap, frame.top());
+    moveOnScreen(link, QPoint(frame.right() + 1 + gap, frame.top()), m_window);
     link->show();
 }
 

@@ -58,7 +58,10 @@ int refuseLink(const QString& why, int argc, char* argv[]) {
         QApplication app(argc, argv);
         setIdentity();
         installQtGermanTexts(app);
-        QMessageBox::warning(nullptr, QStringLiteral("Warnung"), why);
+        // The running copy's call window may stay on top: the box must not hide behind it.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), why, QMessageBox::Ok);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
     }
     return ExitLinkRefused;
 }

@@ -112,6 +112,10 @@ void TCallWindowForm::phonebookSearchFinished(const PhonebookSearchOutcome& outc
     });
 }
 
+void TCallWindowForm::allowFloating(QWidget* page) {
+    m_floatingPages->allow(page);
+}
+
 void TCallWindowForm::dockSpeedDial() {
     if (SpeedDial && SpeedDial->isWindow()) {
         // it floats: the action shows it in front
@@ -127,10 +131,9 @@ void TCallWindowForm::dockSpeedDial() {
         keys->setWindowFlag(Qt::Tool, false);
         connect(keys, &TDFZielUse::dialRequested, this,
                 [this](const QString& destination) { m_links.dial(destination); });
-        auto* floating = new FloatingPages(PCClient);
-        floating->allow(keys);
-        connect(keys, &TDFZielUse::dockRequested, floating,
-                [floating, keys] { floating->dock(keys); });
+        allowFloating(keys);
+        connect(keys, &TDFZielUse::dockRequested, m_floatingPages,
+                [this, keys] { m_floatingPages->dock(keys); });
         SpeedDial = keys;
         PCClient->addTab(keys, QStringLiteral("Zieltasten"));
         PCClient->setCurrentIndex(shown);

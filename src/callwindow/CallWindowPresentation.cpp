@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -30,7 +31,8 @@ void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString&
         return;
     // Wayland has no staying on top: there the window asks the compositor to activate it, which
     // the compositor may grant or turn into a request for attention.
-    if (isVisible() && QGuiApplication::platformName() != QLatin1String("wayland")) {
+    if (isVisible() && !isMinimized() &&
+        QGuiApplication::platformName() != QLatin1String("wayland")) {
         // Once given, the window keeps staying on top for the rest of the run.
         if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
             setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -39,16 +41,33 @@ void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString&
     } else {
         bringToFront();
     }
-    // a box that was open before the call stays above the window (and can be answered)
-    liftOpenDialogsAbove(this);
+    // a box that was open before the call stays above the window (and can be answered), and
+    // so does every window opened while it stays on top
+    keepProgramWindowsAbove(this);
     if (!sip)
         PanKontaktView->showUnknownCaller(name, number);
     ActSoftphone->trigger();
 }
 
 void TCallWindowForm::SearchAndViewKontakt(const QString& number) {
-    if (!number.isEmpty() && PanKontaktView->SearchAndViewKontakt(number))
+    if (number.isEmpty())
+        return;
+    if (PanKontaktView->SearchAndViewKontakt(number))
         ActSoftphone->trigger();
+    else if (!PanKontaktView->settings().kontaktSuchen && !m_contactHintGiven &&
+             PanKontaktView->hasContactFor(number))
+        giveContactHint();
+}
+
+// A new user has the lookup off: the first known caller tells where it is switched on.
+void TCallWindowForm::giveContactHint() {
+    m_contactHintGiven = true;
+    LabKontaktHinweis->setText(
+        QStringLiteral("Der Anrufer ist in Ihren Kontakten. Damit er bei Anrufen angezeigt wird, "
+                       "schalten Sie „Kontakt suchen und anzeigen“ ein: Einstellungen, Seite "
+                       "„User Settings“, Reiter „Eigenschaften“."));
+    LabKontaktHinweis->setToolTip(LabKontaktHinweis->text());
+    LabKontaktHinweis->show();
 }
 
 void TCallWindowForm::presentCallEnd(const DeviceLink* link, bool incoming) {

@@ -1,4 +1,5 @@
 #include "callwindow/FloatingPages.h"
+#include "widgets/DialogPlacement.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,7 +16,8 @@ FloatingPages::FloatingPages(QTabWidget* pages)
 }
 
 void FloatingPages::allow(QWidget* page) {
-    m_floatable << page;
+    if (!m_floatable.contains(page))
+        m_floatable << page;
 }
 
 QWidget* FloatingPages::floatablePageAt(const QPoint& pos) const {
@@ -32,7 +34,7 @@ void FloatingPages::floatPage(QWidget* page, const QPoint& globalPos) {
     // a tool window of the call window: it stays above it and goes with it
     page->setParent(m_pages->window(), Qt::Tool);
     page->setWindowTitle(title);
-    page->move(globalPos);
+    moveOnScreen(page, globalPos, m_pages->window());
     page->show();
     page->activateWindow();
 }

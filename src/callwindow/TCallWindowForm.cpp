@@ -2,6 +2,7 @@
 
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/CallWindowSettings.h"
+#include "callwindow/FloatingPages.h"
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/calllist/CallListView.h"
 #include "callwindow/contact/ContactPanel.h"
@@ -58,6 +59,7 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     buildCallControls(client);
     right->addWidget(PanelTop1);
     buildPages(client);
+    m_floatingPages = new FloatingPages(PCClient);
     right->addWidget(PCClient, 1);
     right->addWidget(PanDock);
     middle->addLayout(right, 1);
@@ -68,6 +70,13 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     LabJournalAus->setStyleSheet(
         QStringLiteral("background: #b00000; color: white; padding: 2px 4px;"));
     outer->addWidget(LabJournalAus);
+    LabKontaktHinweis = new QLabel(client);
+    LabKontaktHinweis->setObjectName(QStringLiteral("LabKontaktHinweis"));
+    LabKontaktHinweis->setWordWrap(true);
+    LabKontaktHinweis->setStyleSheet(
+        QStringLiteral("background: #fff4c0; color: black; padding: 2px 4px;"));
+    LabKontaktHinweis->hide();
+    outer->addWidget(LabKontaktHinweis);
     StatusBar = new CallStatusBar(client);
     outer->addWidget(StatusBar);
     setCentralWidget(client);
@@ -109,19 +118,25 @@ void TCallWindowForm::bringToFront() {
     activateWindow();
 }
 
+// Restored from minimised (a spontaneous show) the window keeps the page it had: an incoming
+// call may just have opened the caller's contact there.
 void TCallWindowForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
     ShowMainMenuItems(false);
     ActHome->trigger();
     EdiNumberToDial->setFocus();
     TimFirstGroup->start();
 }
 
-// A hidden window keeps no half-typed number (nor its filter).
+// A hidden window keeps no half-typed number (nor its filter), nor a hint given meanwhile.
 void TCallWindowForm::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
-    if (!event->spontaneous())
-        EdiNumberToDial->clear();
+    if (event->spontaneous())
+        return;
+    EdiNumberToDial->clear();
+    LabKontaktHinweis->hide();
 }
 
 void TCallWindowForm::closeEvent(QCloseEvent* event) {

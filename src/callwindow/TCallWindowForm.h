@@ -25,6 +25,7 @@ class ContactPanel;
 class CallWindowSettings;
 class DeviceLink;
 class DeviceLinks;
+class FloatingPages;
 class PhonebookPage;
 struct PhonebookSearchOutcome;
 struct StatusPanel;
@@ -66,6 +67,8 @@ public:
     void ShowMainMenuItems(bool visible);
     // Looks the caller up and shows the contact; a found contact shows the "Softphone" page.
     void SearchAndViewKontakt(const QString& number);
+    // `page` (a page of PCClient) may float off as a window of its own, like "Zieltasten".
+    void allowFloating(QWidget* page);
     // Clears the contact after a call and, if so set, returns to the call list.
     void ResetKontaktView();
     // The late start-up steps of the window: the number keys of the contacts recomputed when
@@ -141,6 +144,9 @@ public:
     CallStatusBar* StatusBar;
     // Said above the status bar while the journal cannot take the calls.
     QLabel* LabJournalAus;
+    // Said once above the status bar when a caller is a contact that is not shown because
+    // CBKontaktSuchen is off: where to switch it on.
+    QLabel* LabKontaktHinweis;
     QTimer* TimFirstGroup;
     // Refreshes the state and duration of a running call in the status bar.
     QTimer* TimCallProgress;
@@ -201,6 +207,7 @@ private:
     void connectPresentation(DeviceLink* link);
     void presentIncomingCall(const DeviceLink* link, const QString& name, const QString& number);
     void presentCallEnd(const DeviceLink* link, bool incoming);
+    void giveContactHint();
     void pressEnterButton();
     // Without a device the call buttons are bound to nothing; pressing them says so.
     void connectUnboundButtons();
@@ -230,6 +237,8 @@ private:
     int m_enterAction = EnterDial;
     bool m_splitViewOpen = false;
     bool m_progressShown = false;
+    bool m_contactHintGiven = false;
+    FloatingPages* m_floatingPages;
 };
 
 } // namespace qvn

@@ -6,6 +6,7 @@
 #include "colleagues/TDFAlarme.h"
 #include "colleagues/TDFChat.h"
 #include "colleagues/TDFChats.h"
+#include "widgets/DialogPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,8 +65,10 @@ TDFTethUse::TDFTethUse(std::unique_ptr<TetheringService> service, DbConnection& 
     PUDock->setVisible(false);
     connect(PUDock, &QAction::triggered, this, &TDFTethUse::dockRequested);
     AdvSLBPraesenz->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(AdvSLBPraesenz, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu->popup(AdvSLBPraesenz->mapToGlobal(pos)); });
+    connect(AdvSLBPraesenz, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PUDock->setVisible(isWindow()); // only a floating panel docks
+        PopupMenu->popup(AdvSLBPraesenz->mapToGlobal(pos));
+    });
     connect(AdvSLBPraesenz, &PresenceList::graphicLeftClicked, this,
             [this](int row) { guarded([&] { actOn(row); }); });
     connect(AdvSLBPraesenz, &PresenceList::graphicRightClicked, this,
@@ -314,11 +317,12 @@ void TDFTethUse::ShowAlarmWindow(int row, const QString& type, const QString& se
             error(QStringLiteral("ManagerText konnte nicht ermittelt werden!"));
             return;
         }
-        auto* window = new TDFAlarme(sender, text, event, type);
+        // the panel's own: it goes when the network stops, and answers while it runs
+        auto* window = new TDFAlarme(sender, text, event, type, this);
         window->setObjectName(name);
         connect(window, &TDFAlarme::answered, this, &TDFTethUse::SendAlarmReply);
         m_cascadeOffset += 15;
-        window->move(m_cascadeOffset, m_cascadeOffset);
+        moveOnScreen(window, QPoint(m_cascadeOffset, m_cascadeOffset), this);
         window->show();
     });
 }

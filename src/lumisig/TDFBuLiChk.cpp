@@ -1,10 +1,13 @@
 #include "lumisig/TDFBuLiChk.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumisig {
 
@@ -37,6 +40,17 @@ TDFBuLiChk::TDFBuLiChk(QWidget* parent)
 
 void TDFBuLiChk::append(const QString& line) {
     BuLiMemoResult->appendPlainText(line);
+}
+
+void TDFBuLiChk::showBeside(const QWidget* dialog) {
+    show();
+    const QRect owner = dialog->frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(owner.center());
+    const QRect area = (screen ? screen : dialog->screen())->availableGeometry();
+    const QSize size = frameGeometry().size().boundedTo(area.size());
+    const int x = std::clamp(owner.right() + 3, area.left(), area.right() + 1 - size.width());
+    const int y = std::clamp(owner.top(), area.top(), area.bottom() + 1 - size.height());
+    move(x, y);
 }
 
 } // namespace lumisig

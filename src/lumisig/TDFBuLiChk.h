@@ -13,6 +13,9 @@ class TDFBuLiChk : public QWidget {
 public:
     explicit TDFBuLiChk(QWidget* parent = nullptr);
     void append(const QString& line);
+    // Shows the log right of `dialog`, moved as far as needed to be fully on the screen that
+    // holds the dialog (the library has no part of the program's window placement).
+    void showBeside(const QWidget* dialog);
 
     QTabWidget* PCBuLiChk;
     QPlainTextEdit* BuLiMemoResult;

@@ -103,8 +103,7 @@ void TDFBusyLight::CBDebugBusyLightClick() {
             CBDebugBusyLight->setChecked(false);
         });
     }
-    m_log->move(frameGeometry().left() + frameGeometry().width() + 2, frameGeometry().top());
-    m_log->show();
+    m_log->showBeside(this);
 }
 
 void TDFBusyLight::log(const QString& event, const QString& detail) {

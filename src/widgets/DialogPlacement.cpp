@@ -1,7 +1,7 @@
 #include "widgets/DialogPlacement.h"
 
 #include <QApplication>
-#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -21,11 +21,16 @@ bool isDialogOwner(const QWidget* window) {
            type != Qt::SplashScreen;
 }
 
-// A window that is not yet shown has no size of its own: its layout decides it first.
-QSize frameSize(QWidget* dialog) {
-    if (!dialog->isVisible() && !dialog->testAttribute(Qt::WA_Resized))
-        dialog->adjustSize();
-    return dialog->frameGeometry().size();
+// A window that is not yet shown has no size of its own (its layout decides it first), nor a
+// frame: it will get one like its shown owner's.
+QSize frameSize(QWidget* window, const QWidget* owner = nullptr) {
+    if (window->isVisible())
+        return window->frameGeometry().size();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const bool framed = owner && owner != window && owner->isVisible();
+    const QSize frame = framed ? owner->frameGeometry().size() - owner->size() : QSize(0, 0);
+    return window->size() + frame;
 }
 } // namespace
 
@@ -60,16 +65,53 @@ void keepAboveStayOnTop(QWidget* dialog) {
         dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-void liftOpenDialogsAbove(const QWidget* window) {
-    for (QWidget* dialog : QApplication::topLevelWidgets()) {
-        if (dialog == window || !dialog->isVisible() || !qobject_cast<QDialog*>(dialog))
-            continue;
-        const Qt::WindowFlags flags = dialog->windowFlags() | Qt::WindowStaysOnTopHint;
-        dialog->overrideWindowFlags(flags);
-        if (QWindow* handle = dialog->windowHandle())
-            handle->setFlags(flags);
-        dialog->raise();
+namespace {
+void liftAbove(QWidget* other) {
+    if (other->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    const Qt::WindowFlags flags = other->windowFlags() | Qt::WindowStaysOnTopHint;
+    other->overrideWindowFlags(flags);
+    if (QWindow* handle = other->windowHandle())
+        handle->setFlags(flags);
+    other->raise();
+}
+
+// Lifts each window of the program as it is shown (before the window system maps it) while
+// the window it belongs to is visible and stays on top.
+class StayOnTopCompanions : public QObject {
+public:
+    static constexpr char Name[] = "StayOnTopCompanions";
+
+    explicit StayOnTopCompanions(QWidget* window)
+        : QObject(window)
+        , m_window(window) {
+        setObjectName(Name);
+        qApp->installEventFilter(this);
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* other = static_cast<QWidget*>(watched);
+            if (other != m_window && isDialogOwner(other) && staysOnTop(m_window))
+                liftAbove(other);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+};
+} // namespace
+
+void keepProgramWindowsAbove(QWidget* window) {
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && isDialogOwner(other))
+            liftAbove(other);
+    }
+    const QString name = QString::fromLatin1(StayOnTopCompanions::Name);
+    if (!window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        new StayOnTopCompanions(window);
 }
 
 QRect fittedInto(const QRect& frame, const QRect& area) {
@@ -86,7 +128,13 @@ QRect fittedInto(const QRect& frame, const QRect& area) {
 }
 
 QRect availableScreenArea(const QWidget* window) {
-    QScreen* screen = window ? window->screen() : nullptr;
+    QScreen* screen = nullptr;
+    if (window) {
+        // a window that is not shown yet has no screen of its own, only a place
+        screen = QGuiApplication::screenAt(window->window()->frameGeometry().center());
+        if (!screen)
+            screen = window->screen();
+    }
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
@@ -96,14 +144,15 @@ void centreOnScreen(QWidget* dialog, const QWidget* window) {
     const QRect area = availableScreenArea(window ? window : dialog);
     QRect frame(QPoint(), frameSize(dialog));
     frame.moveCenter(area.center());
-    moveOnScreen(dialog, frame.topLeft());
+    moveOnScreen(dialog, frame.topLeft(), window ? window : dialog);
 }
 
-void moveOnScreen(QWidget* dialog, const QPoint& topLeft) {
-    const QRect area =
-        availableScreenArea(dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
-    const QRect frame = fittedInto(QRect(topLeft, frameSize(dialog)), area);
-    dialog->move(frame.topLeft());
+void moveOnScreen(QWidget* window, const QPoint& topLeft, const QWidget* owner) {
+    if (!owner)
+        owner = window->parentWidget() ? window->parentWidget()->window() : window;
+    const QRect area = availableScreenArea(owner);
+    const QRect frame = fittedInto(QRect(topLeft, frameSize(window, owner->window())), area);
+    window->move(frame.topLeft());
 }
 
 void placeBesideWindow(QWidget* dialog, const QWidget* window) {
@@ -113,7 +162,7 @@ void placeBesideWindow(QWidget* dialog, const QWidget* window) {
     QPoint at(outer.left() - 1 - width, outer.top());
     if (at.x() < area.left() && outer.right() + 1 + width <= area.right())
         at.setX(outer.right() + 2);
-    moveOnScreen(dialog, at);
+    moveOnScreen(dialog, at, window);
 }
 
 } // namespace qvn

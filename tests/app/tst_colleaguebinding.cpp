@@ -15,6 +15,7 @@
 #include "app/settings/PageTethering.h"
 #include "app/settings/SettingsPageHooks.h"
 #include "callwindow/TCallWindowForm.h"
+#include "colleagues/PresenceList.h"
 #include "colleagues/TDFTethUse.h"
 #include "links/DeviceLinks.h"
 
@@ -23,7 +24,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -166,6 +169,40 @@ private Q_SLOTS:
         QVERIFY(data->dm.Database()
                     .scalar(QStringLiteral("SELECT Identifier FROM QVNTether"))
                     .isNull());
+    }
+
+    // Like "Zieltasten": a double click on its tab floats the panel on the screen, "Dock" and
+    // closing the window put it back.
+    void panelFloatsAndDocksBack() {
+        fillIdentity();
+        page->CBTethering->click();
+        TDFTethUse* panel = binding().panel();
+        QVERIFY(panel);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTabBar* tabs = window->PCClient->tabBar();
+        const auto floatByDoubleClick = [&] {
+            const QPoint tab = tabs->tabRect(window->PCClient->indexOf(panel)).center();
+            QTest::mouseDClick(tabs, Qt::LeftButton, {}, tab);
+        };
+        floatByDoubleClick();
+        QVERIFY(panel->isWindow());
+        QCOMPARE(window->PCClient->indexOf(panel), -1);
+        QVERIFY(panel->screen()->availableGeometry().contains(panel->frameGeometry()));
+        panel->PUDock->setVisible(false);
+        Q_EMIT panel->AdvSLBPraesenz->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(panel->PUDock->isVisible());
+        panel->PopupMenu->close();
+        panel->PUDock->trigger();
+        QVERIFY(!panel->isWindow());
+        QVERIFY(window->PCClient->indexOf(panel) >= 0);
+
+        floatByDoubleClick();
+        QVERIFY(panel->isWindow());
+        panel->close();
+        QVERIFY(!panel->isWindow());
+        QVERIFY(window->PCClient->indexOf(panel) >= 0);
+        QCOMPARE(binding().panel(), panel);
     }
 
     void lineStatesAndAlarmsReachColleagues() {

@@ -85,6 +85,42 @@ private Q_SLOTS:
         QCOMPARE(prompter.exceptions(), QStringList());
     }
 
+    // As in a dialog: Enter presses "OK" (a focused button: that one), Escape "Abbrechen".
+    void enterAndEscapePressTheWindowsButtons_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("onApply"); // the focus on "Übernehmen", else in a text field
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("Enter in a text field")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << "ButOK";
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << "ButOK";
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false
+                                << "ButCancel";
+        QTest::newRow("Enter on Übernehmen")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << "ButApply";
+        QTest::newRow("Ctrl+Enter does nothing")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << "";
+    }
+    void enterAndEscapePressTheWindowsButtons() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, onApply);
+        QFETCH(QString, pressed);
+        form->showSettings(settingsPage<PageDevice>(form));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QWidget* target = onApply ? static_cast<QWidget*>(form->ButApply)
+                                  : settingsPage<PageDevice>(form)->EdiSipServer;
+        settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(3); // the SIP fields
+        target->setFocus();
+        QStringList clicked;
+        for (QPushButton* button : {form->ButOK, form->ButCancel, form->ButApply})
+            connect(button, &QPushButton::clicked, this,
+                    [&clicked, button] { clicked << button->objectName(); });
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        QCOMPARE(clicked, pressed.isEmpty() ? QStringList() : QStringList{pressed});
+    }
+
     // The folder picked in "Relativ" mode is the data folder now and after the next start.
     void relativeFolderIsTheNextStartsFolder() {
         const QString folder = paths::homePath() + QStringLiteral("/Telefonie/Daten");

@@ -3,6 +3,7 @@
 #include "CallListFixture.h"
 #include "DataModuleFixture.h"
 #include "ForeignLock.h"
+#include "KeepPicture.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void listCommandsDialAndEditBeforeCalling();
     void journalIsShownOnceTheDataStoreIsOpen();
     void knownCallerShowsTheContactUntilTheCallEnds();
+    void minimisedWindowComesForwardWithTheCaller();
+    void knownCallerWithLookupOffHintsOnceWhereToSwitchItOn();
     void openGroupStaysOpenThroughFilteringAndCalls();
     void lockedJournalIsSaidUntilItsCallsAreListed();
     void callWhileTheFolderHintIsOpenIsJournaled();
@@ -216,6 +219,59 @@ void TstCallWindowList::knownCallerShowsTheContactUntilTheCallEnds() {
     QTRY_VERIFY(!window.PanKontaktView->isKontaktOpen());
     QCOMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
     QCOMPARE(prompter.exceptions(), QStringList());
+}
+
+// Restored from minimised by the call, the window shows the caller, not the call list.
+void TstCallWindowList::minimisedWindowComesForwardWithTheCaller() {
+    Rig rig;
+    settingsPage<PageUserSettings>(rig.form)->CBKontaktSuchen->setChecked(true);
+    rig.data.dm.Database().exec(
+        QStringLiteral("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK, UID) VALUES "
+                       "('Berg', 'Anna', '0221 4711', '02214711', 'u1')"));
+    TCallWindowForm& window = *rig.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+    QTRY_VERIFY(!window.isMinimized());
+    QTRY_VERIFY(window.PanKontaktView->isKontaktOpen());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    QCOMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    QCOMPARE(window.findChild<QLabel*>("DBTextName")->text(), QString("Berg"));
+}
+
+// The hint comes with the first caller who is a contact, and only once.
+void TstCallWindowList::knownCallerWithLookupOffHintsOnceWhereToSwitchItOn() {
+    Rig rig;
+    settingsPage<PageUserSettings>(rig.form)->CBKontaktSuchen->setChecked(false);
+    rig.data.dm.Database().exec(
+        QStringLiteral("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK, UID) VALUES "
+                       "('Berg', 'Anna', '0221 4711', '02214711', 'u1')"));
+    TCallWindowForm& window = *rig.window;
+    window.show();
+    QLabel* hint = window.LabKontaktHinweis;
+    quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 9999"), QStringLiteral("?"));
+    QTRY_COMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    rig.sim.farEndHangup(call);
+    QTRY_COMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
+    QVERIFY(hint->isHidden());
+
+    call = rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+    QTRY_VERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains(QString("„Kontakt suchen und anzeigen“")));
+    QVERIFY(!window.PanKontaktView->isKontaktOpen());
+    keepPicture(&window, "contact-hint");
+    rig.sim.farEndHangup(call);
+    window.hide();
+    QVERIFY(hint->isHidden());
+
+    window.show();
+    rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+    QTRY_COMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    QTest::qWait(20);
+    QVERIFY(hint->isHidden());
 }
 
 // A dialled number filters the list for a moment and the journal is written at call begin and

@@ -123,8 +123,6 @@ private Q_SLOTS:
         anna.panel->SendAlarm(QStringLiteral("Hilfe"), QStringLiteral("Aktiviert"));
         QVERIFY(QTest::qWaitFor([&] { return alarmWindows().size() == 2; }, 3000));
         const int tag = bert.panel->AdvSLBPraesenz->item(0)->data(PresenceList::TagRole).toInt();
-        TDFAlarme* feuer = bert.panel->findChild<TDFAlarme*>();
-        QVERIFY(!feuer); // alarm windows are top-level windows of their own
         TDFAlarme* fire = nullptr;
         TDFAlarme* help = nullptr;
         for (TDFAlarme* w : alarmWindows()) {
@@ -134,6 +132,9 @@ private Q_SLOTS:
                 help = w;
         }
         QVERIFY(fire && help);
+        // windows of their own that belong to the panel, and go with it
+        QCOMPARE(fire->parentWidget(), bert.panel.get());
+        QVERIFY(fire->isWindow());
         QCOMPARE(fire->windowTitle(), QStringLiteral("Achtung! Feuer - Alarm"));
         QCOMPARE(fire->LabAlarmText->text(),
                  QStringLiteral("Feueralarm! Bitte das Gebäude sofort verlassen."));
@@ -164,6 +165,15 @@ private Q_SLOTS:
                  QStringLiteral("Alarm: HILFE wurde abgelehnt"));
         // Replies open no window at the sender.
         QVERIFY(alarmWindows().isEmpty());
+
+        // An alarm still open when the network stops goes with the panel.
+        anna.panel->SendAlarm(QStringLiteral("Amok"), QStringLiteral("Aktiviert"));
+        QVERIFY(QTest::qWaitFor([&] { return alarmWindows().size() == 1; }, 3000));
+        QPointer<TDFAlarme> amok = alarmWindows().first();
+        bert.panel->Tag = 1;
+        bert.panel->close();
+        bert.panel.reset();
+        QVERIFY(!amok);
     }
 
     void alarmWithoutRightSendsAndLogsNothing() {

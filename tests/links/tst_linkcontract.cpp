@@ -273,7 +273,12 @@ void TstLinkContract::debugBoxesShowTheLinkWindowBesideTheSettings() {
     DeviceLink* link = c.form.deviceLinks().stap();
     QVERIFY(link->isVisible());
     QCOMPARE(link->windowTitle(), QString("Link: STAP"));
-    QCOMPARE(link->pos(), QPoint(c.form.frameGeometry().right() + 3, c.form.frameGeometry().top()));
+    // beside the settings window where the screen has room, else moved onto it
+    const QRect area = c.form.screen()->availableGeometry();
+    const QPoint beside(c.form.frameGeometry().right() + 3, c.form.frameGeometry().top());
+    QVERIFY(area.contains(link->frameGeometry()));
+    if (area.contains(QRect(beside, link->frameGeometry().size())))
+        QCOMPARE(link->pos(), beside);
     // Closing the settings window leaves the debug window as it is.
     c.form.close();
     QVERIFY(stapBox->isChecked() && link->isVisible());

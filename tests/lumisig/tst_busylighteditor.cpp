@@ -270,8 +270,13 @@ void TstBusyLightEditor::logWindowOpensBesideAndReceivesTheWrites() {
     QPointer<TDFBuLiChk> log = dialog->logWindow();
     QVERIFY(log && log->isVisible());
     QCOMPARE(log->windowTitle(), QStringLiteral("BusyLight Log"));
-    QCOMPARE(log->pos().x(), dialog->frameGeometry().left() + dialog->frameGeometry().width() + 2);
-    QCOMPARE(log->pos().y(), dialog->frameGeometry().top());
+    // right of the dialog, moved as far as needed to be whole on the screen
+    const QRect area = dialog->screen()->availableGeometry();
+    const QRect frame = log->frameGeometry();
+    QVERIFY(area.contains(frame));
+    QCOMPARE(frame.left(),
+             qMin(dialog->frameGeometry().right() + 3, area.right() + 1 - frame.width()));
+    QCOMPARE(frame.top(), qMax(area.top(), dialog->frameGeometry().top()));
     dialog->ButWriteBL->click();
     const QString text = log->BuLiMemoResult->toPlainText();
     QVERIFY2(text.contains(QStringLiteral(" OnWrite: W 00 10 01 00 00 00 00 00 88 00 ")),

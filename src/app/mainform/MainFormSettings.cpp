@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -89,6 +90,27 @@ void TMainForm::ok() {
 // Nothing is reverted: the changed values stay in effect until the end, unstored.
 void TMainForm::cancel() {
     close();
+}
+
+// Only keys no control took arrive here: a multi-line text keeps its Enter.
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused && focused->isEnabled() ? focused : ButOK)->click();
+        break;
+    }
+    case Qt::Key_Escape:
+        ButCancel->click();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TMainForm::chooseDatabaseFolder() {

@@ -102,6 +102,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter presses "OK" (a focused button: that one), Escape "Abbrechen", as in a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildWindow();

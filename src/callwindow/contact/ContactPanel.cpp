@@ -148,6 +148,18 @@ bool ContactPanel::SearchAndViewKontakt(const QString& number) {
     return found;
 }
 
+bool ContactPanel::hasContactFor(const QString& number) const {
+    if (allgProz().NormalizeNumber(number).isEmpty() || !data || !data->isConnected())
+        return false;
+    // Only a hint hangs on the answer: a store that cannot be read yet (its tables still being
+    // made) says nothing here; the lookup itself reports its failures.
+    try {
+        return data->SearchKontakteByNumber(number).next();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void ContactPanel::showContact(const QSqlRecord& found) {
     contact = found;
     for (const auto& [field, text] : std::as_const(fieldTexts))

@@ -36,6 +36,8 @@ public:
     // Looks the number up when CBKontaktSuchen is checked and nothing is shown yet; true when a
     // contact was found and is shown (the call window then shows its "Softphone" page).
     bool SearchAndViewKontakt(const QString& number);
+    // True when a contact holds the number, whatever CBKontaktSuchen says.
+    bool hasContactFor(const QString& number) const;
     // Clears the panel after a call, storing a remark typed meanwhile. True when a lookup
     // result was shown (the call window then returns to the call list if CBBackToCallLog).
     bool ResetKontaktView();

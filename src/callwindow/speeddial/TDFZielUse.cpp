@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "callwindow/speeddial/TDFZielKfg.h"
 #include "data/DbConnection.h"
+#include "widgets/DialogPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -235,8 +236,8 @@ void TDFZielUse::editingToggled(bool on) {
                 return;
             }
             m_editor = editor;
-            const QPoint topRight = mapToGlobal(QPoint(width() + 1, 0));
-            m_editor->move(topRight);
+            // beside the keys, whole on their screen
+            moveOnScreen(m_editor, mapToGlobal(QPoint(width() + 1, 0)), this);
         }
         m_editor->show();
         m_editor->raise();

@@ -56,7 +56,7 @@ void TFLinkTapi::ShowForwardDialog() {
     // placed once shown, when its frame has its final size
     const QWidget* window = callWindowOf(*this);
     if (created && window)
-        moveOnScreen(DFTapiForward, window->pos() + QPoint(250, 150));
+        moveOnScreen(DFTapiForward, window->pos() + QPoint(250, 150), window);
 }
 
 TDFTapiForward& TFLinkTapi::forwardDialogCleared() {
