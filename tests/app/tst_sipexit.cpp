@@ -1,31 +1,62 @@
 // The real program with the softphone registered at kamailio ends on SIGTERM: the registrar
 // forgets its contact at once, though the registration ran past the library's check of the
-// network on a machine without a default route. Runs only in the namespace that
-// scripts/sip/isolated makes (the program listens on the SIP port of every address there).
+// network on a machine without a default route. The account is the one kamailio challenges:
+// the program reads its password from a Secret Service (gnome-keyring on a session bus of the
+// test's own) and answers the challenge of the de-registration too. Runs only in the namespace
+// that scripts/sip/isolated makes (the program listens on the SIP port of every address there).
 #include "SipTestPeers.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <qt6keychain/keychain.h>
 
 using namespace qvn::test;
-
-namespace {
-// kamailio challenges only the account of the services; this one registers without a
-// password, which the program could not read here (no credential store).
-const QString User = QStringLiteral("1002");
-} // namespace
 
 class TstSipExit : public QObject {
     Q_OBJECT
     SipServices services;
     QTemporaryDir home;
+    QProcess bus;
+    QProcess keyring;
     QProcess quorvin;
 
     int contacts() {
-        return int(registeredContacts(services, User).value_or(QStringList{"?"}).size());
+        return int(registeredContacts(services, services.user).value_or(QStringList{"?"}).size());
+    }
+
+    // A session bus and an unlocked gnome-keyring on it, both for this test only; the test
+    // and the program find them through DBUS_SESSION_BUS_ADDRESS.
+    bool startCredentialStore() {
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {"--session", "--nofork", "--print-address=1",
+                   "--address=unix:path=" + home.filePath("runtime/bus")});
+        if (!bus.waitForStarted() || !bus.waitForReadyRead(5000))
+            return false;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+        qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
+        keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                      {"--foreground", "--unlock", "--components=secrets"});
+        if (!keyring.waitForStarted())
+            return false;
+        keyring.write("keyring-of-the-test\n");
+        keyring.closeWriteChannel();
+        return true;
+    }
+
+    // Stores the account's password where the program's settings keep it.
+    bool storePassword() {
+        QKeychain::WritePasswordJob job(QStringLiteral("Quorvin"));
+        job.setAutoDelete(false);
+        job.setKey(QStringLiteral("LocalSettings/EdiSipPasswort"));
+        job.setTextData(services.password);
+        QSignalSpy done(&job, &QKeychain::Job::finished);
+        job.start();
+        return done.wait(10000) && job.error() == QKeychain::NoError;
     }
 
 private Q_SLOTS:
@@ -35,13 +66,20 @@ private Q_SLOTS:
         services = SipServices::fromEnvironment();
         if (!services.missing.isEmpty())
             QSKIP(qPrintable("SIP services not started, missing " + services.missing));
-    }
-
-    void sigtermUnregisters() {
-        for (const char* sub : {"/.config/Holmbrek", "/programdata", "/runtime", "/Holmbrek"})
+        for (const char* program : {"dbus-daemon", "gnome-keyring-daemon"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(program)));
+        }
+        for (const char* sub :
+             {"/.config/Holmbrek", "/programdata", "/runtime", "/data", "/Holmbrek"})
             QVERIFY(QDir().mkpath(home.path() + QLatin1String(sub)));
         QFile::setPermissions(home.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(startCredentialStore());
+        QVERIFY2(storePassword(), "the password could not be stored in gnome-keyring");
+    }
+
+    void sigtermUnregisters() {
         QFile conf(home.filePath(".config/Holmbrek/Quorvin.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write(QStringLiteral("[Main]\nCBDeviceSteuerung\\ItemIndex=3\n"
@@ -49,14 +87,12 @@ private Q_SLOTS:
                                   "EdiDirectoryDB\\Text=%1/Holmbrek\nRGDirectoryDB\\ItemIndex=1\n"
                                   "CBRunMinimized\\Checked=true\n"
                                   "[LocalSettings]\nEdiSipServer\\Text=%2\nEdiSipUser\\Text=%3\n")
-                       .arg(home.path(), services.server(), User)
+                       .arg(home.path(), services.server(), services.user)
                        .toUtf8());
         conf.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        env.remove(QStringLiteral("XDG_DATA_HOME"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath("runtime"));
         env.insert(QStringLiteral("QUORVIN_PROGRAMDATA"), home.filePath("programdata"));
         quorvin.setProcessEnvironment(env);
         quorvin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -73,9 +109,11 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
-        if (quorvin.state() != QProcess::NotRunning) {
-            quorvin.kill();
-            quorvin.waitForFinished();
+        for (QProcess* process : {&quorvin, &keyring, &bus}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
         }
     }
 };

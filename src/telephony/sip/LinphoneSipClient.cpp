@@ -32,8 +32,6 @@ constexpr int registrationExpires = 3600;
 constexpr int startTimeoutMs = 3000;
 constexpr int unregisterTimeoutMs = 10000;
 constexpr int shutdownTimeoutMs = 3000;
-// Seconds an unanswered incoming call rings before the library gives up.
-constexpr int incomingTimeout = 300;
 
 // Audio codecs offered, in this order.
 const char* const offeredCodecs[] = {"PCMA", "PCMU", "GSM"};
@@ -227,7 +225,8 @@ void LinphoneSipClient::configureStartedCore() {
     core->setVideoActivationPolicy(videoPolicy);
     core->enableKeepAlive(false);
     core->setNetworkReachable(true); // no check of its own: see createCore()
-    core->setIncTimeout(incomingTimeout);
+    core->setIncTimeout(options.ringLimitSeconds);
+    core->setNortpTimeout(options.noRtpSeconds);
     core->setRing("");
     core->setRingback("");
     core->setRemoteRingbackTone("");
@@ -565,6 +564,8 @@ void LinphoneSipClient::callStateChanged(const std::shared_ptr<linphone::Call>& 
     if (state == S::IncomingReceived && refusedAsStranger(lcall))
         return;
     auto call = wrap(lcall);
+    if (state == S::IncomingReceived)
+        endWhenTheInviteExpires(call);
     const SipCallState before = call->State();
     if (over) {
         if (before != csInactive) {
@@ -599,6 +600,29 @@ bool LinphoneSipClient::refusedAsStranger(const std::shared_ptr<linphone::Call>&
                                       .arg(QString::fromStdString(lcall->getRemoteContact()), via);
     lcall->decline(linphone::Reason::Forbidden);
     return true;
+}
+
+// The caller may bound how long its INVITE stands (Expires, in seconds). Past that the call is
+// over for the caller, whose side may never tell us; it is ended with "487 Request Terminated".
+// The ring limit covers INVITEs without Expires: the library declines those itself.
+void LinphoneSipClient::endWhenTheInviteExpires(const std::shared_ptr<LinphoneCall>& call) {
+    bool valid = false;
+    const int seconds =
+        QString::fromStdString(call->linphoneCall()->getRemoteParams()->getCustomHeader("Expires"))
+            .trimmed()
+            .toInt(&valid);
+    if (!valid || seconds < 0 || seconds >= options.ringLimitSeconds)
+        return;
+    QTimer::singleShot(seconds * 1000, this, [weak = std::weak_ptr<LinphoneCall>(call)] {
+        const auto expired = weak.lock();
+        if (!expired || expired->State() != csRinging)
+            return;
+        auto reason = linphone::Factory::get()->createErrorInfo();
+        reason->setProtocol("SIP");
+        reason->setProtocolCode(487);
+        reason->setPhrase("Request Terminated");
+        expired->linphoneCall()->declineWithErrorInfo(reason);
+    });
 }
 
 void LinphoneSipClient::applyCallState(const std::shared_ptr<LinphoneCall>& call,

@@ -18,7 +18,7 @@ namespace qvn {
 class LinphoneCall;
 class CoreEvents;
 
-// Where the user agent listens and how it plays sound.
+// Where the user agent listens, how it plays sound and how long a call may ring.
 struct SipClientOptions {
     // "0.0.0.0": the address of this machine that leads to the proxy or the registrar, where
     // its host is an address; every address when it is a name.
@@ -26,6 +26,13 @@ struct SipClientOptions {
     int sipPort = 5060; // -1: any free port
     // Forces file audio (no sound card); set automatically when the machine has none.
     bool fileAudio = false;
+    // Seconds an unanswered incoming call rings before it is declined ("486 Busy here"), sooner
+    // when its INVITE expires. Three minutes: a proxy may give up a call that rang that long
+    // without a new provisional answer, so no caller is cut off who could still be answered.
+    int ringLimitSeconds = 180;
+    // Seconds without RTP or RTCP from the other party after which an answered call counts
+    // as broken and is ended (the library's default).
+    int noRtpSeconds = 30;
 };
 
 // TSipClient over liblinphone. The library runs on the GUI thread: `iterate()` is called from
@@ -95,6 +102,7 @@ private:
     // Refuses (403) a new incoming call that did not come through the registrar or the proxy;
     // true when it was refused.
     bool refusedAsStranger(const std::shared_ptr<linphone::Call>& call);
+    void endWhenTheInviteExpires(const std::shared_ptr<LinphoneCall>& call);
     void applyCallState(const std::shared_ptr<LinphoneCall>& call, linphone::Call::State state);
     void registrationChanged(linphone::RegistrationState state);
     void dtmfReceived(const std::shared_ptr<linphone::Call>& call, int dtmf);

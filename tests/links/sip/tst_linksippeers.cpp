@@ -35,6 +35,12 @@ class TstLinkSipPeers : public QObject, SipLinkFixture {
             count += link->lineCall(line) && link->lineCall(line)->State() == state;
         return count;
     }
+    int busyLines() const {
+        int count = 0;
+        for (int line = 0; line < TFLinkSip::LineCount; ++line)
+            count += link->lineCall(line) != nullptr;
+        return count;
+    }
     // The call just placed to baresip is answered there.
     bool baresipAnswers() {
         return baresip.waitForEvent(QStringLiteral("CALL_INCOMING")) &&
@@ -300,6 +306,58 @@ private Q_SLOTS:
         QVERIFY2(registeredWith(QString()), qPrintable(registrar.trace()));
         link.reset();
         QVERIFY2(registrar.finished(5000), qPrintable(registrar.trace()));
+    }
+
+    // Eight callers through the registrar fall silent at once: no CANCEL while the call rings
+    // (ended by the ring limit, or by the INVITE's own Expires), no ACK for the answer (ended
+    // by a BYE once the answer's retransmissions give up). Six lines ring, two callers are
+    // busy; every line is freed by itself, every call is journaled as ended, and a real call
+    // rings afterwards.
+    void silentCallersFreeTheLines_data() {
+        QTest::addColumn<int>("ringLimit");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("ringing past the limit") << 2 << "Subject: silent" << false;
+        QTest::newRow("ringing past its Expires")
+            << SipClientOptions{}.ringLimitSeconds << "Expires: 2" << false;
+        QTest::newRow("answered, never acknowledged")
+            << SipClientOptions{}.ringLimitSeconds << "Subject: silent" << true;
+    }
+    void silentCallersFreeTheLines() {
+        QFETCH(int, ringLimit);
+        QFETCH(QString, header);
+        QFETCH(bool, answered);
+        QCOMPARE(link->DeactivateDevice(), 0);
+        SipClientOptions options{QStringLiteral("127.0.0.1"), -1, true};
+        options.ringLimitSeconds = ringLimit;
+        QVERIFY(createLink(std::make_unique<LinphoneSipClient>(options)));
+        QVERIFY(registeredWith(services.password));
+        QSignalSpy began(link.get(), &DeviceLink::incomingCallBegan);
+        SippRun sipp;
+        QVERIFY(sipp.start(QStringLiteral("uac-silent.xml"), services.sippPort + 1,
+                           services.server(), services.user, 8,
+                           {"-key", "header", header, "-timeout", "60s"}));
+        QVERIFY2(QTest::qWaitFor([&began] { return began.size() == 8; }, 10000),
+                 qPrintable(sipp.trace()));
+        if (answered) {
+            for (int line = 0; line < TFLinkSip::LineCount; ++line) {
+                link->SBtnLineClick(link->lineButton(line));
+                trigger("CallAction");
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(linesIn(csActive) + linesIn(csHold), 6, 5000);
+        } else {
+            QCOMPARE(linesIn(csRinging), 6);
+        }
+        // SIPp ends once each call got its final answer or the BYE; an answer is retransmitted
+        // for 64 x T1 (32 s) before its call is given up.
+        QVERIFY2(sipp.finished(50000), qPrintable(sipp.trace()));
+        QTRY_COMPARE_WITH_TIMEOUT(busyLines(), 0, 5000);
+        QTRY_COMPARE(journal("count(*) || '|' || count(Disconnect) || '|' || count(Connect)"),
+                     QStringList{QStringLiteral("8|8|%1").arg(answered ? 6 : 0)});
+        QVERIFY(!link->ringing());
+        QVERIFY(baresip.command(QStringLiteral("dial"), callUri()));
+        QTRY_VERIFY_WITH_TIMEOUT(link->lineCall(0), 10000);
+        QCOMPARE(link->lineCall(0)->State(), csRinging);
     }
 
     void seventhCallIsDeclinedWhileSixLinesRing() {

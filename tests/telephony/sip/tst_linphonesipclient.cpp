@@ -38,9 +38,9 @@ private:
     BaresipControl baresip;
 
     // A client switched on and registered to kamailio.
-    void startRegistered(const QString& password) {
-        client = std::make_unique<LinphoneSipClient>(
-            SipClientOptions{QStringLiteral("127.0.0.1"), -1, true});
+    void startRegistered(const QString& password,
+                         SipClientOptions options = {QStringLiteral("127.0.0.1"), -1, true}) {
+        client = std::make_unique<LinphoneSipClient>(options);
         client->setActive(true);
         client->setServer(services.server());
         client->setUser(services.user);
@@ -226,6 +226,39 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(Error, recorder->Save(dir.filePath(QStringLiteral("leer.wav"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("leer.wav"))));
+    }
+
+    // An answered call whose other party sends no media at all (SIPp sends neither RTP nor
+    // RTCP) is ended as broken and reported as ended by the other side; one on hold is not.
+    void answeredCallWithoutMediaEnds_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("active") << false;
+        QTest::newRow("held") << true;
+    }
+    void answeredCallWithoutMediaEnds() {
+        QFETCH(bool, held);
+        SipClientOptions options{QStringLiteral("127.0.0.1"), -1, true};
+        options.noRtpSeconds = 2;
+        startRegistered(services.password, options);
+        QTRY_VERIFY_WITH_TIMEOUT(client->Registered(), 5000);
+        SippRun sipp;
+        QVERIFY(sipp.start(QStringLiteral("uas-answer.xml"), services.sippPort));
+        QSignalSpy bye(client.get(), &TSipClient::OnBye);
+        CallPtr call = client->Call(QStringLiteral("3003"), -1, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(call->State(), csActive, 5000);
+        if (!held) {
+            QTRY_COMPARE_WITH_TIMEOUT(call->State(), csInactive, 10000);
+            QTRY_COMPARE(bye.size(), 1);
+            QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
+            return;
+        }
+        client->Hold(call);
+        QTRY_COMPARE_WITH_TIMEOUT(call->State(), csHold, 5000);
+        QTest::qWait(3 * options.noRtpSeconds * 1000);
+        QCOMPARE(call->State(), csHold);
+        QCOMPARE(bye.size(), 0);
+        client->EndCall(call);
+        QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
     }
 
     void twoCallsJoinAConference() {
