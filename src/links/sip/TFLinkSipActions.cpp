@@ -153,8 +153,10 @@ void TFLinkSip::TransferActionExecute() {
                                              QStringLiteral("Rufnummer:"), QString());
     // The call may have ended while the box was open.
     const CallPtr c = currentCall();
-    if (target && !target->isEmpty() && isOneOf(c, {csActive}))
-        SipClient->UnattendedTransfer(c, *target);
+    if (!target || !isOneOf(c, {csActive}))
+        return;
+    if (const QString dial = TNumbr_translator(*target).dial; !dial.isEmpty())
+        SipClient->UnattendedTransfer(c, dial);
 }
 
 void TFLinkSip::ConferenceActionExecute() {

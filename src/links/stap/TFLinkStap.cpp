@@ -139,6 +139,11 @@ int TFLinkStap::DialNumber(const QString& number, const QString& host, const QSt
 
 void TFLinkStap::sendDial(const QString& number, const QString& host, const QString& extension,
                           const QString& commandLine, const QString& port) {
+    // The datagram carries digits only: a feature code would go out as a different number.
+    if (number.contains(u'*') || number.contains(u'#'))
+        throw Error(QStringLiteral("Über STAP lassen sich nur Ziffern wählen; \"%1\" enthält * "
+                                   "oder # und wird nicht gewählt.")
+                        .arg(number));
     const QString command = StapCommandText(commandLine, extension, number);
     const QByteArray datagram = StapDialDatagram(command);
     const QHostAddress remote = resolve(host);

@@ -419,7 +419,7 @@ void TstLinkSip::recorderIsSavedOrDroppedOnTheSecondPress() {
 }
 
 void TstLinkSip::transferAsksForTheNumber() {
-    answeredIncoming();
+    const auto call = answeredIncoming();
     prompter.answerNext(QVariant());
     trigger("TransferAction");
     QCOMPARE(prompter.shown.last().caption, QString("Verbinden mit ..."));
@@ -427,6 +427,12 @@ void TstLinkSip::transferAsksForTheNumber() {
     prompter.answerNext(QStringLiteral("2002"));
     trigger("TransferAction");
     QCOMPARE(client->operations.last(), QString("UnattendedTransfer 1 2002"));
+    // an outside number goes in dial form, as on every dial path
+    call->state = csActive;                   // the far end refused the first one
+    link->SBtnLineClick(link->lineButton(0)); // the actions follow the line
+    prompter.answerNext(QStringLiteral("0221 / 999-88"));
+    trigger("TransferAction");
+    QCOMPARE(client->operations.last(), QString("UnattendedTransfer 1 0022199988"));
 }
 
 void TstLinkSip::dialNumberUsesAFreeLine() {

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void callActionWithEmptyFieldSaysSo();
     void failedDialShowsTheErrorAndWritesNothing_data();
     void failedDialShowsTheErrorAndWritesNothing();
+    void featureCodeIsRefusedNotCutToItsDigits();
     void debugLinesShowCommandAndNumberAsPassed();
     void openPortReceivesAndLogsDatagrams();
     void journalNumber_data();
@@ -180,6 +181,20 @@ void TstLinkStap::failedDialShowsTheErrorAndWritesNothing() {
     QCOMPARE(link.DialNumber("205", host, "109", command, port), -1);
     QCOMPARE(prompter.exceptions().size(), 1);
     QVERIFY(!link.isDeviceActive());
+    QVERIFY(journal("CalledID").isEmpty());
+}
+
+// A speed-dial key such as **21# would reach the telephone system as "21".
+void TstLinkStap::featureCodeIsRefusedNotCutToItsDigits() {
+    TelephoneSystem pbx;
+    TFLinkStap link(settings, &debugBox, &data->dm);
+    for (const QString number : {"0**21#", "*8"}) {
+        prompter.clear();
+        QCOMPARE(link.DialNumber(number, "127.0.0.1", "109", "CR3", pbx.port()), -1);
+        QCOMPARE(prompter.exceptions().size(), 1);
+        QVERIFY2(prompter.exceptions().first().contains(number), qPrintable(number));
+    }
+    QVERIFY(pbx.received().isEmpty());
     QVERIFY(journal("CalledID").isEmpty());
 }
 
