@@ -4,6 +4,7 @@
 #include "base/NumberTranslator.h"
 #include "base/Prompter.h"
 #include "links/JournalNumber.h"
+#include "links/TypedNumber.h"
 #include "telephony/stap/StapDatagram.h"
 
 #include <QAction>
@@ -176,7 +177,7 @@ void TFLinkStap::CallActionExecute() {
     if (!field || field->text().isEmpty()) {
         prompter().message(caption::Info, QStringLiteral("Keine wählbare Nummer gefunden!"));
     } else {
-        const QString dial = TNumbr_translator(field->text()).dial;
+        const QString dial = typedDialForm(field->text());
         if (dial.isEmpty())
             return;
         const StapSettings s = m_settings.stapSettings();

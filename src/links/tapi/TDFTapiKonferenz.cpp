@@ -1,8 +1,8 @@
 #include "links/tapi/TDFTapiKonferenz.h"
 
-#include "base/NumberTranslator.h"
 #include "base/Prompter.h"
 #include "links/BoundedWait.h"
+#include "links/TypedNumber.h"
 #include "links/tapi/DialogCommands.h"
 #include "links/tapi/TFLinkTapi.h"
 #include "telephony/line/ThbTapiCall.h"
@@ -71,7 +71,7 @@ TDFTapiKonferenz::TDFTapiKonferenz(TFLinkTapi& link, const QString& mode, ThbTap
 
 void TDFTapiKonferenz::ActRufenExecute() {
     runRefusable(*this, [this] {
-        const QString dial = TNumbr_translator(EdiTransfer->text()).dial;
+        const QString dial = typedDialForm(EdiTransfer->text());
         if (!c1 || dial.isEmpty())
             return;
         if (m_mode == QLatin1String("Transfer")) {

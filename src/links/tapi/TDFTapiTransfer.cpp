@@ -1,7 +1,7 @@
 #include "links/tapi/TDFTapiTransfer.h"
 
-#include "base/NumberTranslator.h"
 #include "base/Prompter.h"
+#include "links/TypedNumber.h"
 #include "links/tapi/DialogCommands.h"
 #include "links/tapi/TFLinkTapi.h"
 #include "telephony/line/ThbTapiCall.h"
@@ -65,7 +65,7 @@ void TDFTapiTransfer::EdiTransferChange() {
 
 void TDFTapiTransfer::ActRufenExecute() {
     runRefusable(*this, [this] {
-        const QString dial = TNumbr_translator(EdiTransfer->text()).dial;
+        const QString dial = typedDialForm(EdiTransfer->text());
         if (!c1 || dial.isEmpty())
             return;
         c2 = c1->setupTransfer();
@@ -90,8 +90,7 @@ void TDFTapiTransfer::ActVerbindenExecute() {
     runRefusable(*this, [this] {
         if (c1 && CBVoranmeldung->isChecked())
             c1->completeTransfer(false);
-        else if (const QString dial = TNumbr_translator(EdiTransfer->text()).dial;
-                 c1 && !dial.isEmpty())
+        else if (const QString dial = typedDialForm(EdiTransfer->text()); c1 && !dial.isEmpty())
             c1->blindTransfer(dial);
     });
     close();

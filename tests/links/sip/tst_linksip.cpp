@@ -199,6 +199,15 @@ void TstLinkSip::outgoingCallFromTheDialFieldAnsweredAndHungUpHere() {
     QSignalSpy ended(link.get(), &DeviceLink::callEnded);
     trigger("CallAction");
     QCOMPARE(prompter.texts(), QStringList{"Keine wählbare Nummer gefunden!"});
+    // a name is no number: said, and the field keeps it
+    prompter.clear();
+    dialField.setText("Meier");
+    trigger("CallAction");
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(prompter.texts().first().startsWith("\"Meier\" ist keine Rufnummer"));
+    QCOMPARE(dialField.text(), QString("Meier"));
+    QVERIFY(client->operations.filter("Call ").isEmpty());
+    prompter.clear();
     dialField.setText("0221 5555");
     trigger("CallAction");
     // Dial form with the outside-line digit; the journal keeps the number without it.

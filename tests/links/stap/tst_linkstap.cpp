@@ -147,11 +147,15 @@ void TstLinkStap::callActionWithEmptyFieldSaysSo() {
     QCOMPARE(prompter.shown.first().caption, QString("Info"));
     QCOMPARE(dialed.size(), 1);
 
-    // A text without digits translates to nothing: nothing is sent, shown or reset.
+    // A text without digits (a name) translates to nothing: nothing is sent or reset, and the
+    // user is told that only numbers are dialed.
     prompter.clear();
     field.setText("abc");
     link.action("CallAction")->trigger();
-    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY2(prompter.texts().first().contains("keine Rufnummer"),
+             qPrintable(prompter.texts().first()));
+    QCOMPARE(field.text(), QString("abc"));
     QCOMPARE(dialed.size(), 1);
     QVERIFY(journal("CalledID").isEmpty());
 }

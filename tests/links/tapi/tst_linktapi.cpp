@@ -256,6 +256,15 @@ void TstLinkTapi::callActionDialsTheTranslatedFieldAndHangUpStaysOn() {
     QVERIFY(!link->action("CallAction")->isEnabled());
     Q_EMIT link->action("CallAction")->triggered();
     QCOMPARE(prompter.texts(), QStringList{"Keine wählbare Nummer gefunden!"});
+    // a name is no number: said, nothing dialed, the field keeps it
+    prompter.clear();
+    field.setText("Meier");
+    link->action("CallAction")->trigger();
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(prompter.texts().first().startsWith("\"Meier\" ist keine Rufnummer"));
+    QVERIFY(sim->calls().isEmpty());
+    QCOMPARE(field.text(), QString("Meier"));
+    prompter.clear();
 
     field.setText("0221 555");
     QVERIFY(link->action("CallAction")->isEnabled());
