@@ -14,6 +14,7 @@
 #include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
 #include "phonebooks/OutsidePhonebooks.h"
+#include "widgets/AppIcon.h"
 #include "widgets/GuiWaitCursor.h"
 #include "widgets/QtGermanTexts.h"
 #include "widgets/QtPrompter.h"
@@ -58,6 +59,7 @@ int refuseLink(const QString& why, int argc, char* argv[]) {
         QApplication app(argc, argv);
         setIdentity();
         installQtGermanTexts(app);
+        QApplication::setWindowIcon(appIcon());
         QMessageBox::warning(nullptr, QStringLiteral("Warnung"), why);
     }
     return ExitLinkRefused;
@@ -100,6 +102,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
     QApplication::setQuitOnLastWindowClosed(false);
     installQtGermanTexts(app);
+    // every window and box without an icon of its own (the light's editor, alarms, warnings)
+    QApplication::setWindowIcon(appIcon());
     QtPrompter dialogs;
     setPrompter(&dialogs);
     GuiWaitCursor waitCursor;
