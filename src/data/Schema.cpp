@@ -1,7 +1,5 @@
 #include "data/Schema.h"
 
-#include "data/GermanOrder.h"
-
 namespace qvn::schema {
 
 namespace {
@@ -243,11 +241,9 @@ QStringList supportIndexesSql(const QString& table) {
     for (const char* key : {"ArbeitK", "MobilK", "PrivatK"})
         out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_%1" ON "Kontakte" ("%1"))")
                    .arg(QLatin1String(key));
-    // the contacts list: its groups of one origin, in the German order of the names
-    out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Namensfolge" ON "Kontakte" )"
-                          R"(("Datenursprung", %1, %2))")
-               .arg(germanOrderSql(QStringLiteral("Name")),
-                    germanOrderSql(QStringLiteral("Vorname")));
+    // the contacts list: its groups of one origin, in the order of the names
+    out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Quelle" ON "Kontakte" )"
+                          R"(("Datenursprung", "Name", "Vorname"))");
     // the phonebook search: the contacts in the order of its hits with every field it shows,
     // so a text most contacts hold is found without a sort or a look into the table
     out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Suchfolge" ON "Kontakte" )"

@@ -97,9 +97,6 @@ bool existsOrCreate(DbConnection& db, const TableDef& def) {
 }
 
 void addSupportIndexes(DbConnection& db, const QString& table) {
-    // the contacts list's index of a version that sorted names letter by letter
-    if (table == u"Kontakte")
-        db.exec(QStringLiteral(R"(DROP INDEX IF EXISTS "Kontakte_Quelle")"));
     for (const QString& sql : supportIndexesSql(table))
         db.exec(sql);
 }

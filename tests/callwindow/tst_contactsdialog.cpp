@@ -25,7 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <algorithm>
 
 using namespace qvn;
 using namespace qvn::test;
@@ -293,37 +292,6 @@ private Q_SLOTS:
         typeText(grid, "ab");
         QCOMPARE(grid->currentIndex().row(), 0);
         QCOMPARE(d.DBEdiName->text(), QString("Ab"));
-    }
-
-    // Names sort as a German reader looks them up: umlauts with their letter, "ß" as "ss",
-    // letter case ignored; also in the origin group that joins NULL and the empty text (whose
-    // parts are merged), and the row a typed name jumps to is counted in that order.
-    void namesInGermanOrder() {
-        const QStringList german{"Bär",  "Bart", "de Vries", "Dietrich", "Maß",
-                                 "Mast", "Ohm",  "Özdemir",  "Zander"};
-        QStringList shuffled = german;
-        std::reverse(shuffled.begin(), shuffled.end());
-        for (const QString& name : shuffled) {
-            addContact(data->dm, {{"Name", name}, {"Arbeit", "1"}});
-            addContact(data->dm, {{"Name", name}, {"Arbeit", "2"}, {"Datenursprung", "Outlook"}});
-        }
-        data->dm.Database().exec("UPDATE Kontakte SET Datenursprung = '' WHERE Name LIKE 'M%' "
-                                 "AND Datenursprung IS NULL");
-        TDFKontakte& d = open();
-        GroupedRowsModel& m = *d.listModel();
-        QTRY_VERIFY(!m.isReading());
-        QCOMPARE(m.groupCount(), 2);
-        for (int g = 0; g < 2; ++g) {
-            QStringList shown;
-            for (int r = 0; r < m.rowCount(m.groupIndex(g)); ++r)
-                shown << m.value(m.index(r, 0, m.groupIndex(g)), "Name").toString();
-            QCOMPARE(shown, german);
-        }
-        QTreeView* grid = d.cxGridKontakteDBTableView1;
-        grid->setFocus();
-        typeText(grid, "öz");
-        QCOMPARE(d.DBEdiName->text(), QString("Özdemir"));
-        QCOMPARE(grid->currentIndex().row(), german.indexOf("Özdemir"));
     }
 
     void groupedByOrigin() {

@@ -7,7 +7,6 @@
 #include "callwindow/grouped/GroupedRowsModel.h"
 #include "data/ContactSearchIndex.h"
 #include "data/ContactStore.h"
-#include "data/GermanOrder.h"
 #include "data/SqlText.h"
 #include "data/TDMDbIsam.h"
 #include "widgets/Controls.h"
@@ -330,8 +329,7 @@ void TDFKontakte::applySearch(bool whileTyping) {
     q.groupCaption = QStringLiteral("Quelle");
     q.emptyTextIsNull = true; // an origin left empty, however stored
     q.fields = {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("ID")};
-    q.order = germanOrderSql(QStringLiteral("Name")) + QStringLiteral(", ") +
-              germanOrderSql(QStringLiteral("Vorname")) + QStringLiteral(", ID");
+    q.order = QStringLiteral("Name, Vorname, ID");
     if (!text.isEmpty()) {
         // names and numbers that begin with the text; the name in any letter case
         q.params = {{QStringLiteral("Name"), likeLiteral(text.toUpper()) + u'%'},
