@@ -17,6 +17,7 @@
 #include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
 #include "phonebooks/OutsidePhonebooks.h"
+#include "widgets/AppIcon.h"
 #include "widgets/GuiWaitCursor.h"
 #include "widgets/QtGermanTexts.h"
 #include "widgets/QtPrompter.h"
@@ -58,6 +59,7 @@ int refuseLink(const QString& why, int argc, char* argv[]) {
         QApplication app(argc, argv);
         setIdentity();
         installQtGermanTexts(app);
+        QApplication::setWindowIcon(appIcon());
         // The running copy's call window may stay on top: the box must not hide behind it.
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), why, QMessageBox::Ok);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -107,6 +109,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
     QApplication::setQuitOnLastWindowClosed(false);
     installQtGermanTexts(app);
+    // every window and box without an icon of its own (the light's editor, alarms, warnings)
+    QApplication::setWindowIcon(appIcon());
     QtPrompter dialogs;
     setPrompter(&dialogs);
     GuiWaitCursor waitCursor;

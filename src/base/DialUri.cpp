@@ -64,8 +64,8 @@ QString dialTextProblem(const QString& text) {
         return QStringLiteral("Der Link enthält Steuerzeichen und wird nicht gewählt.");
     static const QRegularExpression schemePrefix(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.-]*):"));
     if (const auto match = schemePrefix.match(text); match.hasMatch() && scheme == Scheme::None)
-        return QStringLiteral("Links der Art \"%1:\" wählt Quorvin nicht, nur tel:, callto: und "
-                              "sip:.")
+        return QStringLiteral("Links der Art \"%1:\" wählt Quorvin nicht, nur tel:, callto:, "
+                              "sip: und sips:.")
             .arg(match.captured(1).left(20));
     return {};
 }

@@ -1,5 +1,6 @@
 // The call window's components and their placement.
 #include "callwindow/ActionMirror.h"
+#include "callwindow/AlarmPictures.h"
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/contact/ContactPanel.h"
@@ -256,18 +257,19 @@ void TCallWindowForm::buildLeftMenu(QWidget* parent) {
                QStringLiteral("Kontakte anzeigen / bearbeiten"), QStyle::SP_FileDialogDetailedView);
     auto* alarms = new QObject(this);
     alarms->setObjectName(QStringLiteral("ActionListAlarme"));
-    ActionAlarmHilfe =
-        action(alarms, QStringLiteral("ActionAlarmHilfe"), QStringLiteral(" Hilferuf"),
-               QStringLiteral("Hilferuf aktivieren"), QStyle::SP_MessageBoxWarning);
-    ActionAlarmFeuer =
-        action(alarms, QStringLiteral("ActionAlarmFeuer"), QStringLiteral(" Feuer"),
-               QStringLiteral("Feuer-Alarm aktivieren"), QStyle::SP_MessageBoxCritical);
+    ActionAlarmHilfe = action(alarms, QStringLiteral("ActionAlarmHilfe"),
+                              QStringLiteral(" Hilferuf"), QStringLiteral("Hilferuf aktivieren"));
+    ActionAlarmHilfe->setIcon(alarmIcon(AlarmPicture::Hilfe));
+    ActionAlarmFeuer = action(alarms, QStringLiteral("ActionAlarmFeuer"), QStringLiteral(" Feuer"),
+                              QStringLiteral("Feuer-Alarm aktivieren"));
+    ActionAlarmFeuer->setIcon(alarmIcon(AlarmPicture::Feuer));
     ActionAlarmPolizei =
         action(alarms, QStringLiteral("ActionAlarmPolizei"), QStringLiteral(" Polizei"),
-               QStringLiteral("Polizei-Alarm aktivieren"), QStyle::SP_MessageBoxWarning);
-    ActionAlarmAmok =
-        action(alarms, QStringLiteral("ActionAlarmAmok"), QStringLiteral(" Amok"),
-               QStringLiteral("Amok-Alarm aktivieren"), QStyle::SP_MessageBoxCritical);
+               QStringLiteral("Polizei-Alarm aktivieren"));
+    ActionAlarmPolizei->setIcon(alarmIcon(AlarmPicture::Polizei));
+    ActionAlarmAmok = action(alarms, QStringLiteral("ActionAlarmAmok"), QStringLiteral(" Amok"),
+                             QStringLiteral("Amok-Alarm aktivieren"));
+    ActionAlarmAmok->setIcon(alarmIcon(AlarmPicture::Amok));
     ActionAlarmLog =
         action(alarms, QStringLiteral("ActionAlarmLog"), QStringLiteral(" Log"),
                QStringLiteral("Alarm-Log anzeigen / drucken"), QStyle::SP_FileDialogInfoView);

@@ -2,6 +2,7 @@
 
 #include "data/ContactSearchIndex.h"
 #include "data/DbConnection.h"
+#include "data/GermanOrder.h"
 #include "data/JournalPartners.h"
 #include "data/Schema.h"
 #include "data/SqliteDdl.h"
@@ -108,9 +109,12 @@ void search(DbConnection& db, const QString& text, PhonebookConnectors* connecto
 }
 
 QList<Hit> hitsBySource(DbConnection& db) {
-    QSqlQuery q = db.select(QStringLiteral(
-        "SELECT Source, Name, Vorname, Arbeit, Mobil, Privat, Anrede, Titel FROM Memory.Phonebook "
-        "ORDER BY min(rowid) OVER (PARTITION BY Source), rowid"));
+    QSqlQuery q =
+        db.select(QStringLiteral("SELECT Source, Name, Vorname, Arbeit, Mobil, Privat, Anrede, "
+                                 "Titel FROM Memory.Phonebook "
+                                 "ORDER BY min(rowid) OVER (PARTITION BY Source), %1, %2, rowid")
+                      .arg(germanOrderSql(QStringLiteral("Name")),
+                           germanOrderSql(QStringLiteral("Vorname"))));
     QList<Hit> hits;
     while (q.next()) {
         Hit h;

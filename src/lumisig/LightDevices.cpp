@@ -62,7 +62,7 @@ void LightDevices::enumerateDevices() {
     Q_EMIT listChanged();
 }
 
-void LightDevices::select() {
+bool LightDevices::select() {
     Q_EMIT logged(QStringLiteral("ButSelect"), QStringLiteral("Begin"));
     int found = -1;
     for (int i = 0; i < int(m_entries.size()) && found < 0; ++i) {
@@ -73,6 +73,7 @@ void LightDevices::select() {
     if (found >= 0)
         setSelected(found);
     Q_EMIT logged(QStringLiteral("ButSelect"), QStringLiteral("End"));
+    return found >= 0;
 }
 
 void LightDevices::setSelected(int row) {

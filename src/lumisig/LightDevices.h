@@ -23,8 +23,8 @@ public:
     // Gives every device back, reads the list again, selects and activates the light.
     void discover();
     // "Select BL": selects the first entry named "BUSYLIGHT" (any letter case) and reports its
-    // position, or -1.
-    void select();
+    // position, or -1. False when no entry is a light.
+    bool select();
     // "Activate BL": the selected entry's device becomes the current device, if it can be used.
     void activate();
     void deactivate();

@@ -116,6 +116,7 @@ private:
     void connectDevices();
     void showDeviceList();
     void DevListBoxClick();
+    void selectLight();
     void ButActivateBLClick();
     void CBDebugBusyLightClick();
     void log(const QString& event, const QString& detail);

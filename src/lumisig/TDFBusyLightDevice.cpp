@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <stdexcept>
 
 namespace lumisig {
 
@@ -29,7 +30,7 @@ void TDFBusyLight::connectDevices() {
     connect(m_devices, &LightDevices::statusChanged, this, &TDFBusyLight::statusReported);
     connect(m_devices, &LightDevices::listChanged, this, &TDFBusyLight::showDeviceList);
     connect(ButSelectBL, &QPushButton::clicked, this,
-            [this] { guardedStep([this] { m_devices->select(); }); });
+            [this] { guardedStep([this] { selectLight(); }); });
     connect(ButActivateBL, &QPushButton::clicked, this,
             [this] { guardedStep([this] { ButActivateBLClick(); }); });
     connect(DevListBox, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -55,11 +56,23 @@ void TDFBusyLight::showDeviceList() {
     DevListBoxClick();
 }
 
+void TDFBusyLight::selectLight() {
+    if (!m_devices->select())
+        throw std::runtime_error("Keine BusyLight gefunden: in der Liste der Geräte steht kein "
+                                 "Licht namens \"BUSYLIGHT\". Bitte das Licht anschließen.");
+}
+
 void TDFBusyLight::ButActivateBLClick() {
-    if (ButActivateBL->isChecked())
-        m_devices->activate();
-    else
+    if (!ButActivateBL->isChecked()) {
         m_devices->deactivate();
+        return;
+    }
+    if (m_devices->selected() < 0) {
+        ButActivateBL->setChecked(false);
+        throw std::runtime_error("Kein Gerät ausgewählt: bitte zuerst \"Select BL\" drücken "
+                                 "oder ein Gerät in der Liste wählen.");
+    }
+    m_devices->activate();
 }
 
 void TDFBusyLight::DevListBoxClick() {

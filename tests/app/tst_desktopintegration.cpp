@@ -96,7 +96,7 @@ private Q_SLOTS:
         env.insert("DISPLAY", ":0"); // xdg-open asks for one; Qt stays offscreen
         env.insert("XDG_DATA_DIRS", installed("share"));
         env.insert("PATH", installed("bin") + ':' + env.value("PATH"));
-        for (const QString& scheme : {"tel", "callto", "sip"}) {
+        for (const QString& scheme : {"tel", "callto", "sip", "sips"}) {
             const Run handler = run(QStringLiteral("xdg-mime"),
                                     {"query", "default", "x-scheme-handler/" + scheme}, env);
             QCOMPARE(handler.output.trimmed(), AppId + ".desktop");

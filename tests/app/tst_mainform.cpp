@@ -216,6 +216,7 @@ void TstMainForm::closeHidesAndQuitEnds() {
 void TstMainForm::autorunLeavesOneOrNoEntry() {
     TMainForm form(credentials, nullptr, nullptr);
     QCheckBox* winRun = settingsPage<PageUserSettings>(form)->CBWinRun;
+    QCOMPARE(winRun->text(), QStringLiteral("Mit der Sitzung starten"));
     const QDir autostart = QFileInfo(autorunEntryPath()).dir();
     const auto entries = [&] {
         return autostart.entryList({QStringLiteral("*.desktop")}, QDir::Files);

@@ -57,6 +57,8 @@ private Q_SLOTS:
             dm,
             {{"Name", "Schmidt"}, {"Vorname", "Eva"}, {"Mobil", "0171 0221"}, {"Privat", "030 1"}});
         addContact(dm, {{"Name", "Kaiser"}, {"Arbeit", "089 2"}, {"Datenursprung", "Outlook"}});
+        for (const char* name : {"Zeller", "Özdemir", "Ohm"})
+            addContact(dm, {{"Name", name}, {"Arbeit", "0761 1"}});
         addCall(dm, "geh", "201", "0221777", "Obermeier GmbH");
         addCall(dm, "geh", "201", "0221777", "Obermeier GmbH");
         addCall(dm, "kom", "040 9", "201", "Frau MEIER");
@@ -72,12 +74,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("meier") << "meier"
                                << QStringList{"Kontakte\tMeier\tHans\t0221 12345\t\t\tHerr\tDr.",
-                                              "CallLog\tObermeier GmbH\t\t0221777\t\t\t\t",
-                                              "CallLog\tFrau MEIER\t\t040 9\t\t\t\t"};
+                                              "CallLog\tFrau MEIER\t\t040 9\t\t\t\t",
+                                              "CallLog\tObermeier GmbH\t\t0221777\t\t\t\t"};
         QTest::newRow("0221") << "0221"
                               << QStringList{"Kontakte\tMeier\tHans\t0221 12345\t\t\tHerr\tDr.",
                                              "Kontakte\tSchmidt\tEva\t\t0171 0221\t030 1\t\t",
                                              "CallLog\tObermeier GmbH\t\t0221777\t\t\t\t"};
+        // German order: Özdemir with the O's
+        QTest::newRow("0761") << "0761"
+                              << QStringList{"Kontakte\tOhm\t\t0761 1\t\t\t\t",
+                                             "Kontakte\tÖzdemir\t\t0761 1\t\t\t\t",
+                                             "Kontakte\tZeller\t\t0761 1\t\t\t\t"};
         QTest::newRow("no hits") << "xyz" << QStringList{};
     }
     void searchPrintsTheHits() {

@@ -161,6 +161,9 @@ private Q_SLOTS:
                                    << "\"file:\"";
         QTest::newRow("javascript") << " javascript:alert(1)"
                                     << "\"javascript:\"";
+        // the refusal lists every scheme that is dialed
+        QTest::newRow("refusal names sips") << "mailto:a@b"
+                                            << "sip: und sips:";
     }
     void handedOverTexts() {
         QFETCH(QString, text);

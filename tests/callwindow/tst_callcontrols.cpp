@@ -1,6 +1,7 @@
 // The call window's side of the device links: button binding, device switch, Enter action,
 // button images, status bar, online/offline and the incoming-call presentation.
 #include "CallWindowRig.h"
+#include "KeepPicture.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void incomingCallComesForward();
     void missedSoftphoneCallLeavesTheWindowAtRest();
     void callProgressIsRefreshedOnlyWhileALinkHasCalls();
+    void alarmsHaveFourPicturesAndNamedHints();
 };
 
 void TstCallControls::withoutLinkEveryPanelSaysSo() {
@@ -490,6 +492,28 @@ void TstCallControls::altShowsTheMainMenuAndPagesSwitch() {
 }
 
 QTEST_MAIN(TstCallControls)
+// Each alarm button shows a picture of its own (a wrong button pressed calls the wrong helpers)
+// and its hint names the alarm.
+void TstCallControls::alarmsHaveFourPicturesAndNamedHints() {
+    Rig rig(Tapi);
+    const std::pair<const char*, const char*> alarms[] = {{"ActionAlarmHilfe", "Hilferuf"},
+                                                          {"ActionAlarmFeuer", "Feuer"},
+                                                          {"ActionAlarmPolizei", "Polizei"},
+                                                          {"ActionAlarmAmok", "Amok"}};
+    QList<QImage> pictures;
+    for (const auto& [name, alarm] : alarms) {
+        const QAction* action = rig.window->findChild<QAction*>(QLatin1String(name));
+        QVERIFY(action);
+        QVERIFY2(action->toolTip().contains(QLatin1String(alarm)), name);
+        const QImage picture = action->icon().pixmap(24).toImage();
+        QVERIFY2(!picture.isNull(), name);
+        QVERIFY2(!pictures.contains(picture), name);
+        pictures << picture;
+    }
+    rig.window->show();
+    keepPicture(rig.window->CatMenuAlarme, "alarmknoepfe");
+}
+
 #include "tst_callcontrols.moc"
 
 // The status bar's call progress wakes the program every second only while there is a call.

@@ -80,6 +80,7 @@ class TstCallWindowList : public QObject {
 
 private Q_SLOTS:
     void dialFieldFiltersAndHidingForgetsIt();
+    void headersFitAndLongTextsShowWholeInTheTooltip();
     void listCommandsDialAndEditBeforeCalling();
     void journalIsShownOnceTheDataStoreIsOpen();
     void knownCallerShowsTheContactUntilTheCallEnds();
@@ -342,6 +343,36 @@ void TstCallWindowList::smallestWindowKeepsStatusBarAndFiveRows() {
     QVERIFY2(fifthRow.bottom() < view.viewport()->height(),
              qPrintable(
                  QStringLiteral("%1 / %2").arg(fifthRow.bottom()).arg(view.viewport()->height())));
+}
+
+// In a narrow window every shown header reads whole, and a cell's text whole in its tooltip.
+void TstCallWindowList::headersFitAndLongTextsShowWholeInTheTooltip() {
+    Rig rig;
+    const QString longName = QStringLiteral("Schmidt-Rottluff Hausverwaltung");
+    QCOMPARE(rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"), longName,
+                                         QStringLiteral("0221 4711")),
+             0);
+    TCallWindowForm& window = *rig.window;
+    window.resize(560, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(rig.shownCalls(), 1);
+    CallListView& view = *window.CallList->view();
+    QHeaderView* header = view.header();
+    for (int c = 0; c < calllistcolumns::Count; ++c) {
+        if (view.isColumnHidden(c) || calllistcolumns::column(c).fixedWidth)
+            continue;
+        const QString caption = view.model()->headerData(c, Qt::Horizontal).toString();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        QVERIFY2(header->sectionSize(c) >=
+                     header->fontMetrics().horizontalAdvance(caption) + margins,
+                 qPrintable(caption));
+    }
+    const CallListModel& model = *window.CallList->model();
+    const QModelIndex call = model.index(0, calllistcolumns::Name, model.index(0, 0));
+    QCOMPARE(call.data().toString(), longName);
+    QCOMPARE(call.data(Qt::ToolTipRole).toString(), longName);
+    keepPicture(&window, "anrufliste-schmal");
 }
 
 // The name column takes what the window's width leaves; a width the user dragged is there

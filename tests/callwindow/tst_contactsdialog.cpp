@@ -498,6 +498,16 @@ private Q_SLOTS:
         prompter.clear();
     }
 
+    // Without a contact there is nothing to add a picture to: said, and no file is asked for.
+    void photoWithoutContactIsRefused() {
+        TDFKontakte& d = open();
+        d.LoadImage->trigger();
+        QCOMPARE(prompter.texts(), QStringList{"Kein Kontakt gewählt: bitte zuerst einen Kontakt "
+                                               "wählen oder neu anlegen."});
+        QCOMPARE(prompter.shown.size(), 1);
+        prompter.clear();
+    }
+
     void photoLoadClearAndStretch() {
         const int id = addContact(data->dm, {{"Name", "Foto"}, {"Arbeit", "1"}});
         TDFKontakte& d = open();

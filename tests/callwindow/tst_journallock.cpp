@@ -3,6 +3,7 @@
 // survive. The dialogs are the real ones the program shows.
 #include "DataModuleFixture.h"
 #include "FileLocks.h"
+#include "PhonebookData.h"
 
 #include "base/Prompter.h"
 #include "callwindow/contacts/ContactImportWizard.h"
@@ -76,8 +77,11 @@ private Q_SLOTS:
         const QStringList lockedAtStart = heldLocks(journal);
         QVERIFY2(!lockedAtStart.isEmpty(), "the open journal holds no lock");
 
+        // a picture is added to a contact
+        const int contact = addContact(data.dm, {{"Name", "Bild"}, {"Arbeit", "1"}});
         TDFKontakte contacts(data.dm);
         contacts.show();
+        QVERIFY(contacts.openForJournalRow({}, contact));
         bool listed = false;
         cancelNextFileDialogIn(data.dataDir(), &listed);
         contacts.LoadImage->trigger();

@@ -82,6 +82,10 @@ private Q_SLOTS:
         k.key(1)->click();
         QCOMPARE(dialed.size(), 0);
         QCOMPARE(speeddial::loadKey(pd(), 1).ziel, QString());
+        QCOMPARE(menu->actions().size(), 2); // the menu drops it at once
+        QVERIFY(!menu->actions().contains(nullptr));
+        for (QAction* item : menu->actions())
+            QVERIFY(item->text() != QString("Zentrale"));
     }
 
     // Moving key 2 before key 0: "verwerfen" restores, "speichern" stores, and so does the end.
@@ -153,6 +157,25 @@ private Q_SLOTS:
         QCOMPARE(k.editor()->DBEdiBeschriftung->text(), QString("030 123"));
         k.editor()->ButPost->click();
         QCOMPARE(k.key(3)->text(), QString("030 123"));
+        // the new key is in the menu at once and dials from there
+        QCOMPARE(menu->actions().size(), 4);
+        QSignalSpy dialed(&k, &TDFZielUse::dialRequested);
+        menu->actions().last()->trigger();
+        QCOMPARE(dialed.size(), 1);
+        QCOMPARE(dialed.first().first().toString(), QString("030 123"));
+    }
+
+    // Without any key the menu is hidden; the first key saved brings it.
+    void firstKeyShowsTheMenu() {
+        for (int id = 0; id < 3; ++id)
+            QVERIFY(speeddial::writeKey(pd(), id, {}, {}));
+        TDFZielUse& k = make();
+        QVERIFY(!menu->menuAction()->isVisible());
+        k.NewKeyFromNumber("030 123", "Kunde");
+        k.editor()->ButPost->click();
+        QVERIFY(menu->menuAction()->isVisible());
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QString("Kunde"));
     }
 
     void noFreeKeyLeft() {

@@ -81,8 +81,8 @@ private Q_SLOTS:
         QTest::newRow("0221") << "0221"
                               << QStringList{"Kontakte|Meier|Hans|0221 12345",
                                              "Kontakte|Schulz|Eva|",
-                                             "CallLog|Firma Obermeier||022177",
-                                             "CallLog|Anrufer Köln||0221555"};
+                                             "CallLog|Anrufer Köln||0221555",
+                                             "CallLog|Firma Obermeier||022177"};
         QTest::newRow("two letters")
             << "ei"
             << QStringList{"Kontakte|Meier|Hans|0221 12345", "CallLog|Firma Obermeier||022177",

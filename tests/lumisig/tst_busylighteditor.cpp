@@ -60,6 +60,7 @@ private Q_SLOTS:
     void previewDrawsTheShownProfile();
     void devicePageShowsTheLightsDetails();
     void logWindowOpensBesideAndReceivesTheWrites();
+    void withoutALightTheDeviceButtonsSaySo();
     void lightOffProfileCannotBeDeleted();
     void missingTableLeavesTheEditorEmpty();
 };
@@ -285,6 +286,23 @@ void TstBusyLightEditor::logWindowOpensBesideAndReceivesTheWrites() {
     QVERIFY(log->BuLiMemoResult->toPlainText().contains(QStringLiteral(" ButSelect: Begin")));
     dialog->CBDebugBusyLight->click();
     QTRY_VERIFY(!log);
+}
+
+// Without a light "Select BL" and "Activate BL" say why they cannot act.
+void TstBusyLightEditor::withoutALightTheDeviceButtonsSaySo() {
+    lights->unplug(QStringLiteral("a"));
+    TDFBusyLight none(HidBus::create());
+    none.start(data->dm.DatabasePD().database().connectionName());
+    for (QPushButton* button : {none.ButSelectBL, none.ButActivateBL}) {
+        button->click();
+        QMessageBox* box = shownError();
+        QVERIFY2(box, qPrintable(button->text()));
+        QVERIFY2(box->text().startsWith(button == none.ButSelectBL ? "Keine BusyLight gefunden"
+                                                                   : "Kein Gerät ausgewählt"),
+                 qPrintable(box->text()));
+        delete box;
+    }
+    QVERIFY(!none.ButActivateBL->isChecked());
 }
 
 void TstBusyLightEditor::lightOffProfileCannotBeDeleted() {

@@ -53,7 +53,7 @@ QWidget* PageUserSettings::windowsTab() {
 
     QGroupBox* props = group(tab, "GBEigenschaften", QStringLiteral("Eigenschaften"));
     auto* propsLayout = new QVBoxLayout(props);
-    CBWinRun = check(props, "CBWinRun", QStringLiteral("Mit Windows starten"));
+    CBWinRun = check(props, "CBWinRun", QStringLiteral("Mit der Sitzung starten"));
     CBRunMinimized = check(props, "CBRunMinimized", QStringLiteral("Minimiert starten"));
     CBDeviceLocalSettingsForAll =
         check(props, "CBDeviceLocalSettingsForAll",

@@ -489,8 +489,13 @@ QVariant CallListModel::callData(const CallRecord& call, int column, int role) c
             return icons::notePixmap();
         return {};
     }
-    if (role == Qt::ToolTipRole)
-        return column == col::Images && !call.notiz.isEmpty() ? QVariant(call.notiz) : QVariant();
+    if (role == Qt::ToolTipRole) {
+        if (column == col::Images)
+            return call.notiz.isEmpty() ? QVariant() : QVariant(call.notiz);
+        // a text cut at the column's edge reads whole in the tooltip
+        const QString text = callData(call, column, Qt::DisplayRole).toString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     if (role == PreviewRole)
         return plainNote(call.notiz);
     if (role != Qt::DisplayRole)

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 
 namespace qvn {
 
@@ -62,11 +64,21 @@ void CallListView::showCalls(CallListModel* calls) {
     applyColumnLayout();
 }
 
+int CallListView::headerWidth(int c) const {
+    QStyleOptionHeader option;
+    option.initFrom(header());
+    option.section = c;
+    option.text = model()->headerData(c, Qt::Horizontal).toString();
+    option.fontMetrics = header()->fontMetrics();
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header()).width();
+}
+
 void CallListView::applyColumnLayout() {
     columns->clear();
     for (int c = 0; c < col::Count; ++c) {
         const col::ColumnDef& def = col::column(c);
-        setColumnWidth(c, def.width);
+        // a header is never clipped ("Verbindungsdauer" outgrows its column in most fonts)
+        setColumnWidth(c, def.fixedWidth ? def.width : std::max(def.width, headerWidth(c)));
         setColumnHidden(c, !def.shown);
         if (def.fixedWidth)
             header()->setSectionResizeMode(c, QHeaderView::Fixed);
@@ -136,7 +148,29 @@ void CallListView::toggle(const QModelIndex& group) {
 }
 
 bool CallListView::userSizedColumn(int c) const {
-    return !col::column(c).fixedWidth && header()->sectionResizeMode(c) == QHeaderView::Interactive;
+    return c != col::Name && !col::column(c).fixedWidth &&
+           header()->sectionResizeMode(c) == QHeaderView::Interactive;
+}
+
+void CallListView::keepNameRoom() {
+    if (!model())
+        return;
+    constexpr int NameMinimum = 120;
+    int others = 0;
+    for (int c = 0; c < col::Count; ++c)
+        if (c != col::Name && !isColumnHidden(c))
+            others += columnWidth(c);
+    const int minimum = std::max(NameMinimum, headerWidth(col::Name));
+    const bool squeezed = viewport()->width() - others < minimum;
+    header()->setSectionResizeMode(col::Name,
+                                   squeezed ? QHeaderView::Interactive : QHeaderView::Stretch);
+    if (squeezed)
+        setColumnWidth(col::Name, minimum);
+}
+
+void CallListView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    keepNameRoom();
 }
 
 QVariantMap CallListView::columnWidths() const {

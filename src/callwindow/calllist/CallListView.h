@@ -51,9 +51,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColumnLayout();
+    // The width column `c`'s caption needs, as the style draws the header.
+    int headerWidth(int c) const;
+    // The name column takes the width the others leave, never less than a useful minimum:
+    // below that the list scrolls sideways rather than cutting every name short.
+    void keepNameRoom();
     // A column whose width the user drags (not fixed, not the stretching name column).
     bool userSizedColumn(int c) const;
     int lineHeight() const;

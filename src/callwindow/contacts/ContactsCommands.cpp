@@ -38,6 +38,15 @@ PhonebookConnectors& connectors() {
 } // namespace
 
 void TDFKontakte::loadImage() {
+    // the picture belongs to a contact: a stored one or a new one with a name, else it would
+    // go nowhere
+    const bool contact = m_current.value(QStringLiteral("ID")).toInt() > 0 ||
+                         !m_current.value(QStringLiteral("Name")).toString().isEmpty();
+    if (!m_current.contains(QStringLiteral("Foto")) || !contact) {
+        prompter().message(Information, QStringLiteral("Kein Kontakt gewählt: bitte zuerst einen "
+                                                       "Kontakt wählen oder neu anlegen."));
+        return;
+    }
     const std::optional<QString> file =
         prompter().pickOpenFile(QStringLiteral("Bild hinzufügen"), filedialogfolder::start(),
                                 QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));

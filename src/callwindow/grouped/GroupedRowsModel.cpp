@@ -57,10 +57,22 @@ QString rowsFrom(const GroupedQuery& query) {
 }
 
 // The fields the rows are ordered by, first to last.
+// A field may be an expression with commas of its own inside its parentheses.
 QStringList orderFields(const GroupedQuery& query) {
-    QStringList fields = query.order.split(u',');
-    for (QString& field : fields)
-        field = field.trimmed();
+    QStringList fields;
+    int depth = 0;
+    qsizetype start = 0;
+    const QString& order = query.order;
+    for (qsizetype i = 0; i <= order.size(); ++i) {
+        if (i == order.size() || (order.at(i) == u',' && depth == 0)) {
+            fields << order.mid(start, i - start).trimmed();
+            start = i + 1;
+        } else if (order.at(i) == u'(') {
+            ++depth;
+        } else if (order.at(i) == u')') {
+            --depth;
+        }
+    }
     return fields;
 }
 
@@ -115,13 +127,23 @@ Counts readCounts(DbConnection& db, const GroupedQuery& query) {
 
 // The rows of `group` that meet the query's condition and `extra` (if any), as "Zeile" (the
 // rowid) and the fields, in the list's order: the group's parts merged in that order.
+// The order fields are selected as Folge0, Folge1...: the parts of a joined group are merged
+// by those columns, each part read along an index that holds the expressions.
 QString groupRowsSql(const GroupedQuery& query, const QVariant& group, const QString& extra = {}) {
-    const QString columns = QStringLiteral("rowid AS Zeile, ") + query.fields.join(u", ");
+    QStringList columns{QStringLiteral("rowid AS Zeile")};
+    columns << query.fields;
+    QStringList order;
+    const QStringList fields = orderFields(query);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        order << QStringLiteral("Folge%1").arg(i);
+        columns << fields.at(i) + QStringLiteral(" AS ") + order.last();
+    }
     QStringList parts;
     for (const QString& part : groupParts(query, group))
         parts << QStringLiteral("SELECT %1 FROM %2%3")
-                     .arg(columns, rowsFrom(query), whereOf(query, part, extra));
-    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + query.order;
+                     .arg(columns.join(u", "), rowsFrom(query), whereOf(query, part, extra));
+    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") +
+           order.join(u", ");
 }
 
 QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const QVariant& group,

@@ -18,7 +18,7 @@ struct GroupedQuery {
     QString groupField;   // the field the groups are made of
     QString groupCaption; // the group rows' caption ("Quelle")
     QStringList fields;   // the columns, in order; each headed by its field name
-    QString order;        // the rows' order in a group: fields, each ascending
+    QString order;        // the rows' order in a group: fields or expressions, each ascending
     QString condition;    // empty: every row
     QVariantMap params;   // the condition's parameters
     // how the rows are read: empty, or an index clause ("NOT INDEXED": a condition that names
@@ -26,8 +26,7 @@ struct GroupedQuery {
     QString rowsIndexing;
     // the order of the groups; empty: by the group field, which then should lead an index
     QString groupOrder;
-    // a group field without value and one with the empty text make one group (without value);
-    // the order then names only fields among `fields`
+    // a group field without value and one with the empty text make one group (without value)
     bool emptyTextIsNull = false;
     QMap<QString, QString> headerHints; // a column's hint, by field
 };

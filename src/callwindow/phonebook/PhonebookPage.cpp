@@ -3,6 +3,7 @@
 #include "callwindow/grouped/GroupExpansion.h"
 #include "callwindow/grouped/GroupedRowsModel.h"
 #include "data/DbConnection.h"
+#include "data/GermanOrder.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -108,7 +109,8 @@ void PhonebookPage::showResults(DbConnection& db) {
     q.groupField = QStringLiteral("Source");
     q.groupCaption = QStringLiteral("Quelle");
     q.fields = Fields;
-    q.order = QStringLiteral("rowid");
+    q.order = germanOrderSql(QStringLiteral("Name")) + QStringLiteral(", ") +
+              germanOrderSql(QStringLiteral("Vorname")) + QStringLiteral(", rowid");
     q.groupOrder = QStringLiteral("min(rowid)");
     for (const QString& f : Fields)
         if (isNumberColumn(f))

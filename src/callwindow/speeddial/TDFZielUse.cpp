@@ -163,6 +163,7 @@ void TDFZielUse::SaveKeys() {
         keys << SpeedDialKey{i, m_buttons.at(i)->toolTip(), m_buttons.at(i)->text()};
     speeddial::saveArrangement(m_db, keys);
     m_keys = keys;
+    BuildDirektwahlMenu();
 }
 
 void TDFZielUse::RefreshKey(int id) {
@@ -172,16 +173,12 @@ void TDFZielUse::RefreshKey(int id) {
     showKey(id);
 }
 
+// Rebuilt whenever a key or the arrangement changes, so the menu holds what the keys show.
 void TDFZielUse::BuildDirektwahlMenu() {
     if (!m_direktwahl)
         return;
-    const QList<SpeedDialKey> rows = speeddial::load(m_db);
-    if (rows.isEmpty()) {
-        m_direktwahl->menuAction()->setVisible(false);
-        return;
-    }
     m_direktwahl->clear();
-    for (const SpeedDialKey& row : rows) {
+    for (const SpeedDialKey& row : speeddial::load(m_db)) {
         const QString caption = captionOf(row);
         if (caption.isEmpty())
             continue;
@@ -191,18 +188,7 @@ void TDFZielUse::BuildDirektwahlMenu() {
         connect(item, &QAction::triggered, this,
                 [this, item] { Q_EMIT dialRequested(item->toolTip()); });
     }
-}
-
-void TDFZielUse::RefreshDirektwahlItem(int id) {
-    if (!m_direktwahl)
-        return;
-    const SpeedDialKey row = speeddial::loadKey(m_db, id);
-    for (QAction* item : m_direktwahl->actions()) {
-        if (item->data().toInt() == id && item->data().isValid()) {
-            item->setToolTip(row.ziel);
-            item->setText(captionOf(row));
-        }
-    }
+    m_direktwahl->menuAction()->setVisible(!m_direktwahl->isEmpty());
 }
 
 void TDFZielUse::keyClicked(int position) {
@@ -223,7 +209,7 @@ void TDFZielUse::editingToggled(bool on) {
             editor->Tag = m_selectedKey;
             connect(editor, &TDFZielKfg::keySaved, this, [this](int id) {
                 RefreshKey(id);
-                RefreshDirektwahlItem(id);
+                guarded([this] { BuildDirektwahlMenu(); });
             });
             // closing the editor ends the editing
             connect(editor, &QObject::destroyed, this, [this] {
@@ -284,6 +270,7 @@ void TDFZielUse::deleteSelectedKey() {
         m_keys[m_selectedKey].ziel.clear();
         m_keys[m_selectedKey].beschriftung.clear();
         showKey(m_selectedKey);
+        BuildDirektwahlMenu();
     }
 }
 

@@ -32,7 +32,6 @@ public:
     // Shows key `id` as its table row now holds it.
     void RefreshKey(int id);
     void BuildDirektwahlMenu();
-    void RefreshDirektwahlItem(int id);
     // Opens the editor on the first free key with this destination and label.
     void NewKeyFromNumber(const QString& number, const QString& label);
     // Moves the key at `from` to position `to` (a drag between keys).

@@ -1,9 +1,9 @@
 // The softphone's call-control actions on the current line, the line buttons and the keypad.
 #include "links/sip/TFLinkSip.h"
 
-#include "base/NumberTranslator.h"
 #include "base/Prompter.h"
 #include "links/TDFKeypad.h"
+#include "links/TypedNumber.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -110,7 +110,7 @@ void TFLinkSip::CallActionExecute() {
         prompter().message(caption::Info, QStringLiteral("Keine wählbare Nummer gefunden!"));
         return;
     }
-    const QString dial = TNumbr_translator(typed).dial;
+    const QString dial = typedDialForm(typed);
     if (dial.isEmpty())
         return;
     placeCall(m_currentLine, dial, QStringLiteral(" CallAction"));
@@ -153,8 +153,10 @@ void TFLinkSip::TransferActionExecute() {
                                              QStringLiteral("Rufnummer:"), QString());
     // The call may have ended while the box was open.
     const CallPtr c = currentCall();
-    if (target && !target->isEmpty() && isOneOf(c, {csActive}))
-        SipClient->UnattendedTransfer(c, *target);
+    if (!target || !isOneOf(c, {csActive}))
+        return;
+    if (const QString dial = typedDialForm(*target); !dial.isEmpty())
+        SipClient->UnattendedTransfer(c, dial);
 }
 
 void TFLinkSip::ConferenceActionExecute() {

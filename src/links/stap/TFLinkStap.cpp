@@ -4,6 +4,7 @@
 #include "base/NumberTranslator.h"
 #include "base/Prompter.h"
 #include "links/JournalNumber.h"
+#include "links/TypedNumber.h"
 #include "telephony/stap/StapDatagram.h"
 
 #include <QAction>
@@ -139,6 +140,11 @@ int TFLinkStap::DialNumber(const QString& number, const QString& host, const QSt
 
 void TFLinkStap::sendDial(const QString& number, const QString& host, const QString& extension,
                           const QString& commandLine, const QString& port) {
+    // The datagram carries digits only: a feature code would go out as a different number.
+    if (number.contains(u'*') || number.contains(u'#'))
+        throw Error(QStringLiteral("Über STAP lassen sich nur Ziffern wählen; \"%1\" enthält * "
+                                   "oder # und wird nicht gewählt.")
+                        .arg(number));
     const QString command = StapCommandText(commandLine, extension, number);
     const QByteArray datagram = StapDialDatagram(command);
     const QHostAddress remote = resolve(host);
@@ -171,7 +177,7 @@ void TFLinkStap::CallActionExecute() {
     if (!field || field->text().isEmpty()) {
         prompter().message(caption::Info, QStringLiteral("Keine wählbare Nummer gefunden!"));
     } else {
-        const QString dial = TNumbr_translator(field->text()).dial;
+        const QString dial = typedDialForm(field->text());
         if (dial.isEmpty())
             return;
         const StapSettings s = m_settings.stapSettings();

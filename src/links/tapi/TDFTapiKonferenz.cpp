@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "links/BoundedWait.h"
+#include "links/TypedNumber.h"
 #include "links/tapi/DialogCommands.h"
 #include "links/tapi/TFLinkTapi.h"
 #include "telephony/line/ThbTapiCall.h"
@@ -70,17 +71,18 @@ TDFTapiKonferenz::TDFTapiKonferenz(TFLinkTapi& link, const QString& mode, ThbTap
 
 void TDFTapiKonferenz::ActRufenExecute() {
     runRefusable(*this, [this] {
-        if (!c1)
+        const QString dial = typedDialForm(EdiTransfer->text());
+        if (!c1 || dial.isEmpty())
             return;
         if (m_mode == QLatin1String("Transfer")) {
             c2 = c1->setupTransfer();
-            c2->dial(EdiTransfer->text());
+            c2->dial(dial);
             waitForSecondCall();
             return;
         }
         if (!c1->isHeld())
             c1->hold();
-        m_link.DialNumber(EdiTransfer->text());
+        m_link.DialNumber(dial);
         waitForSecondCall();
     });
     ActRufenUpdate();

@@ -1,6 +1,7 @@
 #include "links/tapi/TDFTapiTransfer.h"
 
 #include "base/Prompter.h"
+#include "links/TypedNumber.h"
 #include "links/tapi/DialogCommands.h"
 #include "links/tapi/TFLinkTapi.h"
 #include "telephony/line/ThbTapiCall.h"
@@ -64,10 +65,11 @@ void TDFTapiTransfer::EdiTransferChange() {
 
 void TDFTapiTransfer::ActRufenExecute() {
     runRefusable(*this, [this] {
-        if (!c1)
+        const QString dial = typedDialForm(EdiTransfer->text());
+        if (!c1 || dial.isEmpty())
             return;
         c2 = c1->setupTransfer();
-        c2->dial(EdiTransfer->text());
+        c2->dial(dial);
         c2->setNote(QStringLiteral("Action"), QStringLiteral("Transfer"));
     });
 }
@@ -88,8 +90,8 @@ void TDFTapiTransfer::ActVerbindenExecute() {
     runRefusable(*this, [this] {
         if (c1 && CBVoranmeldung->isChecked())
             c1->completeTransfer(false);
-        else if (c1)
-            c1->blindTransfer(EdiTransfer->text());
+        else if (const QString dial = typedDialForm(EdiTransfer->text()); c1 && !dial.isEmpty())
+            c1->blindTransfer(dial);
     });
     close();
 }

@@ -2,10 +2,10 @@
 #include "links/tapi/TFLinkTapi.h"
 
 #include "base/AllgProz.h"
-#include "base/NumberTranslator.h"
 #include "base/Prompter.h"
 #include "links/LinkDialogs.h"
 #include "links/TDFKeypad.h"
+#include "links/TypedNumber.h"
 #include "links/tapi/CallStateImages.h"
 #include "links/tapi/TDFTapiKonferenz.h"
 #include "links/tapi/TDFTapiTransfer.h"
@@ -266,7 +266,7 @@ void TFLinkTapi::CallActionExecute() {
     } else if (typed.isEmpty()) {
         prompter().message(caption::Info, QStringLiteral("Keine wählbare Nummer gefunden!"));
     } else {
-        const QString dial = TNumbr_translator(typed).dial;
+        const QString dial = typedDialForm(typed);
         if (dial.isEmpty())
             return;
         hbTapiLine1->makeCall(dial);

@@ -225,6 +225,15 @@ void TstLinkSip::outgoingCallFromTheDialFieldAnsweredAndHungUpHere() {
     QSignalSpy ended(link.get(), &DeviceLink::callEnded);
     trigger("CallAction");
     QCOMPARE(prompter.texts(), QStringList{"Keine wählbare Nummer gefunden!"});
+    // a name is no number: said, and the field keeps it
+    prompter.clear();
+    dialField.setText("Meier");
+    trigger("CallAction");
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(prompter.texts().first().startsWith("\"Meier\" ist keine Rufnummer"));
+    QCOMPARE(dialField.text(), QString("Meier"));
+    QVERIFY(client->operations.filter("Call ").isEmpty());
+    prompter.clear();
     dialField.setText("0221 5555");
     trigger("CallAction");
     // Dial form with the outside-line digit; the journal keeps the number without it.
@@ -445,7 +454,7 @@ void TstLinkSip::recorderIsSavedOrDroppedOnTheSecondPress() {
 }
 
 void TstLinkSip::transferAsksForTheNumber() {
-    answeredIncoming();
+    const auto call = answeredIncoming();
     prompter.answerNext(QVariant());
     trigger("TransferAction");
     QCOMPARE(prompter.shown.last().caption, QString("Verbinden mit ..."));
@@ -453,6 +462,12 @@ void TstLinkSip::transferAsksForTheNumber() {
     prompter.answerNext(QStringLiteral("2002"));
     trigger("TransferAction");
     QCOMPARE(client->operations.last(), QString("UnattendedTransfer 1 2002"));
+    // an outside number goes in dial form, as on every dial path
+    call->state = csActive;                   // the far end refused the first one
+    link->SBtnLineClick(link->lineButton(0)); // the actions follow the line
+    prompter.answerNext(QStringLiteral("0221 / 999-88"));
+    trigger("TransferAction");
+    QCOMPARE(client->operations.last(), QString("UnattendedTransfer 1 0022199988"));
 }
 
 void TstLinkSip::dialNumberUsesAFreeLine() {

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void callActionWithEmptyFieldSaysSo();
     void failedDialShowsTheErrorAndWritesNothing_data();
     void failedDialShowsTheErrorAndWritesNothing();
+    void featureCodeIsRefusedNotCutToItsDigits();
     void debugLinesShowCommandAndNumberAsPassed();
     void openPortReceivesAndLogsDatagrams();
     void journalNumber_data();
@@ -146,11 +147,15 @@ void TstLinkStap::callActionWithEmptyFieldSaysSo() {
     QCOMPARE(prompter.shown.first().caption, QString("Info"));
     QCOMPARE(dialed.size(), 1);
 
-    // A text without digits translates to nothing: nothing is sent, shown or reset.
+    // A text without digits (a name) translates to nothing: nothing is sent or reset, and the
+    // user is told that only numbers are dialed.
     prompter.clear();
     field.setText("abc");
     link.action("CallAction")->trigger();
-    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY2(prompter.texts().first().contains("keine Rufnummer"),
+             qPrintable(prompter.texts().first()));
+    QCOMPARE(field.text(), QString("abc"));
     QCOMPARE(dialed.size(), 1);
     QVERIFY(journal("CalledID").isEmpty());
 }
@@ -180,6 +185,20 @@ void TstLinkStap::failedDialShowsTheErrorAndWritesNothing() {
     QCOMPARE(link.DialNumber("205", host, "109", command, port), -1);
     QCOMPARE(prompter.exceptions().size(), 1);
     QVERIFY(!link.isDeviceActive());
+    QVERIFY(journal("CalledID").isEmpty());
+}
+
+// A speed-dial key such as **21# would reach the telephone system as "21".
+void TstLinkStap::featureCodeIsRefusedNotCutToItsDigits() {
+    TelephoneSystem pbx;
+    TFLinkStap link(settings, &debugBox, &data->dm);
+    for (const QString number : {"0**21#", "*8"}) {
+        prompter.clear();
+        QCOMPARE(link.DialNumber(number, "127.0.0.1", "109", "CR3", pbx.port()), -1);
+        QCOMPARE(prompter.exceptions().size(), 1);
+        QVERIFY2(prompter.exceptions().first().contains(number), qPrintable(number));
+    }
+    QVERIFY(pbx.received().isEmpty());
     QVERIFY(journal("CalledID").isEmpty());
 }
 

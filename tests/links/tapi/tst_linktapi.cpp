@@ -256,6 +256,15 @@ void TstLinkTapi::callActionDialsTheTranslatedFieldAndHangUpStaysOn() {
     QVERIFY(!link->action("CallAction")->isEnabled());
     Q_EMIT link->action("CallAction")->triggered();
     QCOMPARE(prompter.texts(), QStringList{"Keine wählbare Nummer gefunden!"});
+    // a name is no number: said, nothing dialed, the field keeps it
+    prompter.clear();
+    field.setText("Meier");
+    link->action("CallAction")->trigger();
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(prompter.texts().first().startsWith("\"Meier\" ist keine Rufnummer"));
+    QVERIFY(sim->calls().isEmpty());
+    QCOMPARE(field.text(), QString("Meier"));
+    prompter.clear();
 
     field.setText("0221 555");
     QVERIFY(link->action("CallAction")->isEnabled());
@@ -348,7 +357,8 @@ void TstLinkTapi::transferBlindAndAnnounced() {
     dialog->ButComplete->click();
     QTRY_COMPARE(sim->handovers().size(), 1);
     QCOMPARE(sim->handovers().first().callId, first);
-    QCOMPARE(sim->handovers().first().destination, QString("0221 999"));
+    // in dial form: outside-line digit before the national number, as on every dial path
+    QCOMPARE(sim->handovers().first().destination, QString("00221999"));
     QTRY_VERIFY(!link->findChild<TDFTapiTransfer*>());
 
     const quint32 second = sim->incomingCall(0, "4712");
@@ -364,7 +374,7 @@ void TstLinkTapi::transferBlindAndAnnounced() {
     dialog->ButRufen->click();
     QTRY_COMPARE(sim->calls().size(), 2);
     const quint32 consultation = sim->calls().last().callId;
-    QCOMPARE(sim->calls().last().called.address, QString("0221 888"));
+    QCOMPARE(sim->calls().last().called.address, QString("00221888"));
     sim->farEndAnswer(consultation);
     QTRY_VERIFY(dialog->ActVerbinden->isEnabled());
     QVERIFY(dialog->ButTrennen->isEnabled());
@@ -392,7 +402,7 @@ void TstLinkTapi::conferenceWithOneCallCallsTheSecondParty() {
     dialog->ButRufen->click();
     QCOMPARE(link->LVTapi->topLevelItemCount(), 2);
     const quint32 second = sim->calls().last().callId;
-    QCOMPARE(sim->calls().last().called.address, QString("0221 777"));
+    QCOMPARE(sim->calls().last().called.address, QString("00221777"));
     sim->farEndAnswer(second);
     QTRY_VERIFY(dialog->ActKonferenz->isEnabled());
     dialog->ButComplete->click();
