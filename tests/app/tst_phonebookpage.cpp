@@ -4,6 +4,8 @@
 #include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
 #include "app/settings/PagePhonebook.h"
+#include "phonebooks/extdb/TDFDbsKfg.h"
+#include "phonebooks/forms/ConnectionForm.h"
 #include "phonebooks/forms/ConnectionGrid.h"
 #include "phonebooks/forms/ConnectionRows.h"
 #include "phonebooks/ldap/TDFLdapChk.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlTableModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -215,6 +218,99 @@ private Q_SLOTS:
         QTEST(form->windowTitle(), "caption");
         QCOMPARE(form->DBEdiConnection->text(), QString("Zweite"));
         form->close();
+    }
+
+    // The table a lower tab lists, and the settings form that belongs to it.
+    ConnectionGrid* gridOf(const QString& table) {
+        return page->findChild<ConnectionGrid*>(QString(table).replace("QVN", "TS"));
+    }
+    ConnectionForm* formOf(const QString& table) {
+        return table == "QVNLdap"      ? static_cast<ConnectionForm*>(page->ldapForm())
+               : table == "QVNOutlook" ? static_cast<ConnectionForm*>(page->outlookForm())
+                                       : page->dbsForm();
+    }
+
+    void lowerTabs_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("doubleClickOpens");
+        QTest::addColumn<QString>("typedInto"); // an edit of the form bound to the row
+        QTest::newRow("LDAP") << "QVNLdap" << true << "DBEdiConnection";
+        QTest::newRow("address book") << "QVNOutlook" << false << "EdiUsername";
+        QTest::newRow("database") << "QVNDbs" << true << "DBEdiConnection";
+    }
+
+    // Entering the page or a lower tab makes that tab's form, hidden, with its rows read; coming
+    // back to the tab keeps what was typed into the form.
+    void enteringALowerTabPreparesItsFormHidden_data() { lowerTabs_data(); }
+    void enteringALowerTabPreparesItsFormHidden() {
+        QFETCH(QString, table);
+        insertConnection(fixture->dm.DatabasePD(), table, {{"ConnectionName", "Erste"}});
+        page->PCPhonebook->setCurrentWidget(gridOf(table));
+        page->show();
+        ConnectionForm* form = formOf(table);
+        QVERIFY(form);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->rows().count(), 1);
+        QCOMPARE(form->DBEdiConnection->text(), QString("Erste"));
+        const QString other = table == "QVNLdap" ? "QVNDbs" : "QVNLdap";
+        QVERIFY(!formOf(other));
+        page->PCPhonebook->setCurrentWidget(gridOf(other));
+        QVERIFY(formOf(other) && !formOf(other)->isVisible());
+
+        page->PCPhonebook->setCurrentWidget(gridOf(table));
+        page->showProperties();
+        QFETCH(QString, typedInto);
+        auto* edit = form->findChild<QLineEdit*>(typedInto);
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, "getippt");
+        page->PCPhonebook->setCurrentWidget(gridOf(other));
+        page->PCPhonebook->setCurrentWidget(gridOf(table));
+        QCOMPARE(edit->text(), QString("getippt"));
+        QVERIFY(prompts.shown.isEmpty());
+        form->close();
+    }
+
+    void doubleClickOpensTheFormOnLdapAndDatabaseGridsOnly_data() { lowerTabs_data(); }
+    void doubleClickOpensTheFormOnLdapAndDatabaseGridsOnly() {
+        QFETCH(QString, table);
+        insertConnection(fixture->dm.DatabasePD(), table, {{"ConnectionName", "Erste"}});
+        page->show();
+        ConnectionGrid* grid = gridOf(table);
+        page->PCPhonebook->setCurrentWidget(grid);
+        const QModelIndex id = grid->model()->index(0, grid->model()->fieldIndex("ID"));
+        const QPoint at = grid->Grid->visualRect(id).center();
+        QTest::mouseClick(grid->Grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->Grid->viewport(), Qt::LeftButton, {}, at);
+        ConnectionForm* form = formOf(table);
+        QTEST(form && form->isVisible(), "doubleClickOpens");
+        if (form)
+            form->close();
+    }
+
+    // The database grid's "Typ" is picked from the one type; the form shows what was picked.
+    void databaseTypeIsPickedFromItsOneChoice() {
+        insertConnection(fixture->dm.DatabasePD(), "QVNDbs",
+                         {{"ConnectionName", "Erste"}, {"Typ", ""}});
+        page->show();
+        page->PCPhonebook->setCurrentWidget(page->GridDbs);
+        QSqlTableModel* rows = page->GridDbs->model();
+        const QModelIndex type = rows->index(0, rows->fieldIndex("Typ"));
+        page->GridDbs->Grid->setCurrentIndex(type);
+        page->GridDbs->Grid->edit(type);
+        auto* box = page->GridDbs->Grid->viewport()->findChild<QComboBox*>();
+        QVERIFY(box);
+        QCOMPARE(box->count(), 1);
+        QCOMPARE(box->itemText(0), QString("DbIsam"));
+        page->GridDbs->Grid->setCurrentIndex(rows->index(0, rows->fieldIndex("ID")));
+        QCOMPARE(fixture->dm.DatabasePD().scalar("SELECT Typ FROM QVNDbs").toString(),
+                 QString("DBIsam"));
+        QCOMPARE(static_cast<QStyledItemDelegate*>(page->GridDbs->Grid->itemDelegateForIndex(type))
+                     ->displayText(type.data(), QLocale()),
+                 QString("DbIsam"));
+        page->showProperties();
+        QCOMPARE(page->dbsForm()->DBCBTyp->currentText(), QString("DBIsam"));
+        page->dbsForm()->close();
     }
 
     void ldapNetworkButtonAsksForTheNetworkWindow() {

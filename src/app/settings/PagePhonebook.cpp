@@ -52,13 +52,24 @@ void PagePhonebook::attach(TDMDbIsam& dataModule, ConnectionSecrets* secrets) {
     GridOutlook->afterDelete = [this] {
         m_data->DeleteOutlookProfileContacts();
     };
+    GridDbs->setChoices(QStringLiteral("Typ"),
+                        {{QStringLiteral("DBIsam"), QStringLiteral("DbIsam")}});
     for (ConnectionGrid* grid : {GridLdap, GridOutlook, GridDbs}) {
         grid->setSecrets(secrets);
         connect(grid, &ConnectionGrid::propertiesRequested, this, &PagePhonebook::showProperties);
-        connect(grid->Grid, &QTableView::doubleClicked, this, &PagePhonebook::showProperties);
     }
-    if (isVisible())
+    // a double click on an address-book profile stays in its grid: its form opens by
+    // "&Eigenschaften"
+    for (ConnectionGrid* grid : {GridLdap, GridDbs})
+        connect(grid->Grid, &QTableView::doubleClicked, this, &PagePhonebook::showProperties);
+    connect(PCPhonebook, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible())
+            prepareCurrentForm();
+    });
+    if (isVisible()) {
         openTables();
+        prepareCurrentForm();
+    }
 }
 
 bool PagePhonebook::confirmProfileDeletion(const QSqlRecord& profile) {
@@ -81,9 +92,20 @@ void PagePhonebook::openTables() {
     });
 }
 
+void PagePhonebook::prepareCurrentForm() {
+    if (!m_data || !m_data->DatabasePD().isOpen())
+        return;
+    guarded([this] {
+        ConnectionForm* form = currentForm();
+        if (form && !form->isTableOpen())
+            form->openTable();
+    });
+}
+
 void PagePhonebook::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     openTables();
+    prepareCurrentForm();
 }
 
 void PagePhonebook::hideEvent(QHideEvent* event) {
@@ -93,49 +115,59 @@ void PagePhonebook::hideEvent(QHideEvent* event) {
             grid->close();
 }
 
-template <class Form, class Make>
-void PagePhonebook::showForm(QPointer<Form>& form, ConnectionGrid* grid, Make make) {
+template <class Form, class Make> Form* PagePhonebook::formOf(QPointer<Form>& form, Make make) {
     if (!form) {
         form = make();
         form->setAttribute(Qt::WA_DeleteOnClose);
         connect(form, &QObject::destroyed, this, &PagePhonebook::openTables);
     }
-    if (!form->openTable())
-        return;
-    const int row = grid->Grid->currentIndex().row();
-    if (row >= 0)
-        form->rows().moveTo(row);
-    form->show();
-    form->raise();
+    return form;
+}
+
+TDFLdapKfg* PagePhonebook::makeLdapForm() {
+    auto* form = new TDFLdapKfg(m_data->DatabasePD(), m_data->Memory(), m_secrets);
+    connect(form, &TDFLdapKfg::networkWindowRequested, this,
+            &PagePhonebook::networkWindowRequested);
+    return form;
+}
+
+TDFOutlookKfg* PagePhonebook::makeOutlookForm() {
+    auto* form = new TDFOutlookKfg(m_data->DatabasePD(), m_data->Database(), m_secrets);
+    form->confirmRemove = [this](const QSqlRecord& profile) {
+        return confirmProfileDeletion(profile);
+    };
+    form->afterRemove = [this] {
+        m_data->DeleteOutlookProfileContacts();
+    };
+    return form;
+}
+
+ConnectionForm* PagePhonebook::currentForm() {
+    QWidget* current = PCPhonebook->currentWidget();
+    if (current == GridLdap)
+        return formOf(m_ldapForm, [this] { return makeLdapForm(); });
+    if (current == GridOutlook)
+        return formOf(m_outlookForm, [this] { return makeOutlookForm(); });
+    if (current == GridDbs)
+        return formOf(m_dbsForm, [this] {
+            return new TDFDbsKfg(m_data->DatabasePD(), m_data->Memory(), m_secrets, m_askLogIn);
+        });
+    return nullptr;
 }
 
 void PagePhonebook::showProperties() {
     if (!m_data)
         return;
     guarded([this] {
-        QWidget* current = PCPhonebook->currentWidget();
-        if (current == GridLdap)
-            showForm(m_ldapForm, GridLdap, [this] {
-                auto* form = new TDFLdapKfg(m_data->DatabasePD(), m_data->Memory(), m_secrets);
-                connect(form, &TDFLdapKfg::networkWindowRequested, this,
-                        &PagePhonebook::networkWindowRequested);
-                return form;
-            });
-        else if (current == GridOutlook)
-            showForm(m_outlookForm, GridOutlook, [this] {
-                auto* form = new TDFOutlookKfg(m_data->DatabasePD(), m_data->Database(), m_secrets);
-                form->confirmRemove = [this](const QSqlRecord& profile) {
-                    return confirmProfileDeletion(profile);
-                };
-                form->afterRemove = [this] {
-                    m_data->DeleteOutlookProfileContacts();
-                };
-                return form;
-            });
-        else if (current == GridDbs)
-            showForm(m_dbsForm, GridDbs, [this] {
-                return new TDFDbsKfg(m_data->DatabasePD(), m_data->Memory(), m_secrets, m_askLogIn);
-            });
+        auto* grid = qobject_cast<ConnectionGrid*>(PCPhonebook->currentWidget());
+        ConnectionForm* form = currentForm();
+        if (!grid || !form || !form->openTable())
+            return;
+        const int row = grid->Grid->currentIndex().row();
+        if (row >= 0)
+            form->rows().moveTo(row);
+        form->show();
+        form->raise();
     });
 }
 

@@ -13,14 +13,16 @@ class QTabWidget;
 
 namespace qvn {
 
+class ConnectionForm;
 class ConnectionGrid;
 class ConnectionSecrets;
 class TDMDbIsam;
 
 // Settings page "Phonebook": the connection grids of the LDAP directories, the address-book
 // profiles and the external databases, each with its navigator; "&Eigenschaften" (context
-// menu, double click) opens the settings form of the kind. The grids read their tables while
-// the page is shown.
+// menu; double click on the LDAP and database grids) opens the settings form of the kind. The
+// grids read their tables while the page is shown; the form of the active lower tab is made,
+// hidden, with its table read as the page or the lower tab is entered.
 class PagePhonebook : public QWidget, public SettingsPageHooks {
     Q_OBJECT
 public:
@@ -53,11 +55,15 @@ protected:
 
 private:
     void openTables();
+    // The settings form of the active lower tab exists, hidden if new, with its table open.
+    void prepareCurrentForm();
+    // The settings form of the active lower tab, made on first use.
+    ConnectionForm* currentForm();
     // Asks before an address-book profile and its contacts are deleted.
     bool confirmProfileDeletion(const QSqlRecord& profile);
-    // Shows `form` (made by `make` on first use) on the grid's current row.
-    template <class Form, class Make>
-    void showForm(QPointer<Form>& form, ConnectionGrid* grid, Make make);
+    template <class Form, class Make> Form* formOf(QPointer<Form>& form, Make make);
+    TDFLdapKfg* makeLdapForm();
+    TDFOutlookKfg* makeOutlookForm();
 
     TDMDbIsam* m_data = nullptr;
     ConnectionSecrets* m_secrets = nullptr;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlTableModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,11 +91,17 @@ ConnectionForm::ConnectionForm(DbConnection& programData, const QString& table,
 bool ConnectionForm::openTable() {
     try {
         m_rows->select();
+        m_tableRead = true;
         return true;
     } catch (const std::exception&) {
+        m_tableRead = false;
         error(QStringLiteral("Datei %1.dat konnte nicht geöffnet werden!").arg(m_rows->table()));
         return false;
     }
+}
+
+bool ConnectionForm::isTableOpen() const {
+    return m_tableRead && m_rows->model()->database().isOpen();
 }
 
 void ConnectionForm::navigate(const std::function<void()>& action) {

@@ -32,6 +32,8 @@ public:
     std::function<void()> afterRemove;
     // Opens the connection table; "Datei <table>.dat konnte nicht geöffnet werden!" otherwise.
     bool openTable();
+    // The table was read and the connection it was read on is still the open one.
+    bool isTableOpen() const;
 
     QLineEdit* DBEdiConnection;
     QTabWidget* PC;
@@ -55,6 +57,7 @@ private:
 
     ConnectionRows* m_rows;
     QHBoxLayout* m_toolbar;
+    bool m_tableRead = false;
 };
 
 } // namespace qvn

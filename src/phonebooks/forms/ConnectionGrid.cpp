@@ -6,11 +6,13 @@
 #include "phonebooks/forms/ToolButton.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,6 +74,45 @@ private:
     const int& m_newRow;
 };
 
+// Shows a field's value as the text of its choice and edits it with a list of the choices.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    ChoiceDelegate(QList<ConnectionGrid::Choice> choices, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_choices(std::move(choices)) {}
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        for (const ConnectionGrid::Choice& c : m_choices)
+            if (value.toString().compare(c.stored, Qt::CaseInsensitive) == 0)
+                return c.shown;
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        for (const ConnectionGrid::Choice& c : m_choices)
+            box->addItem(c.shown, c.stored);
+        return box;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* box = static_cast<QComboBox*>(editor);
+        const QString value = index.data(Qt::EditRole).toString();
+        for (int i = 0; i < box->count(); ++i)
+            if (value.compare(box->itemData(i).toString(), Qt::CaseInsensitive) == 0)
+                box->setCurrentIndex(i);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentData(), Qt::EditRole);
+    }
+
+private:
+    QList<ConnectionGrid::Choice> m_choices;
+};
+
 } // namespace
 
 ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, bool booleanActive,
@@ -117,6 +158,10 @@ ConnectionGrid::ConnectionGrid(DbConnection& programData, const QString& table, 
     layout->addLayout(navigator);
 }
 
+void ConnectionGrid::setChoices(const QString& field, const QList<Choice>& choices) {
+    m_choiceDelegates.append({field, new ChoiceDelegate(choices, this)});
+}
+
 // The data store closes and re-opens its databases (a new data folder, a new log-in): each visit
 // builds the model on the connection that is open now, not on the one open when the grid was made.
 void ConnectionGrid::open() {
@@ -131,6 +176,8 @@ void ConnectionGrid::open() {
                             QStringLiteral("ConnectionName"), QStringLiteral("Typ")};
     for (int c = 0; c < m_model->columnCount(); ++c)
         Grid->setColumnHidden(c, !shown.contains(m_model->record().fieldName(c)));
+    for (const auto& [field, delegate] : m_choiceDelegates)
+        Grid->setItemDelegateForColumn(m_model->fieldIndex(field), delegate);
     m_model->setHeaderData(m_model->fieldIndex(QStringLiteral("ConnectionName")), Qt::Horizontal,
                            QStringLiteral("Name"));
     Grid->horizontalHeader()->moveSection(

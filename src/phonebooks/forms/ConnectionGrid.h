@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAbstractItemDelegate;
 class QSqlTableModel;
 class QTableView;
 class QToolButton;
@@ -33,6 +34,12 @@ public:
     std::function<void()> afterDelete;
     // The name column can be edited only while a new row is inserted (address-book profiles).
     void setNameEditableOnlyWhenNew(bool on) { m_nameOnlyNew = on; }
+    // A field edited by picking one of `choices`: each keeps its table value and its shown text.
+    struct Choice {
+        QString stored;
+        QString shown;
+    };
+    void setChoices(const QString& field, const QList<Choice>& choices);
     // Where the passwords of the rows are kept: a deleted row's go with it.
     void setSecrets(ConnectionSecrets* secrets) { m_secrets = secrets; }
 
@@ -51,6 +58,7 @@ private:
     bool m_booleanActive;
     ConnectionSecrets* m_secrets = nullptr;
     QSqlTableModel* m_model = nullptr;
+    QList<QPair<QString, QAbstractItemDelegate*>> m_choiceDelegates;
     bool m_nameOnlyNew = false;
     int m_newRow = -1;
 };
