@@ -133,10 +133,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("errorBoxes");
         const QString busy = QStringLiteral("im Gespräch mit: X");
         const QString free = QStringLiteral("... ist erreichbar");
-        QTest::newRow("trailing ;") << "CallState;" + Bert + ";" << "CONNECT;X" << busy << 0;
-        QTest::newRow("third field") << "CallState;" + Bert + ";alt" << "CONNECT;X" << busy << 0;
+        QTest::newRow("trailing ;") << "CallState;" + Bert + ";"
+                                    << "CONNECT;X" << busy << 0;
+        QTest::newRow("third field") << "CallState;" + Bert + ";alt"
+                                     << "CONNECT;X" << busy << 0;
         QTest::newRow("empty call state") << "CallState;" + Bert << "" << free << 1;
-        QTest::newRow("empty alarm") << "AlarmState;" + Bert << "" << "Alarm:  wurde " << 1;
+        QTest::newRow("empty alarm") << "AlarmState;" + Bert << ""
+                                     << "Alarm:  wurde " << 1;
         QTest::newRow("empty chat") << "Chat;" + Bert << "" << free << 1;
         QTest::newRow("empty, stranger") << "CallState;" + Carla << "" << free << 1;
     }
