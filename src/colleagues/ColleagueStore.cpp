@@ -13,10 +13,6 @@ bool flag(const QSqlQuery& query, const char* field) {
 }
 
 constexpr int MaxSameMomentRows = 50;
-
-QString stored(const QString& text) {
-    return text.left(ColleagueStore::ManagerTextWidth);
-}
 } // namespace
 
 bool ColleagueRow::mayReceiveAlarm(const QString& type) const {
@@ -53,7 +49,7 @@ void ColleagueStore::StoreColleague(const QString& identifier, const QString& te
             {{QStringLiteral("Identifier"), identifier}});
         return;
     }
-    const QVariantMap key{{QStringLiteral("ManagerText"), stored(text)},
+    const QVariantMap key{{QStringLiteral("ManagerText"), text},
                           {QStringLiteral("Identifier"), identifier}};
     if (m_db.exec(QStringLiteral("UPDATE QVNTether SET Identifier = :Identifier "
                                  "WHERE ManagerText = :ManagerText"),
@@ -83,7 +79,7 @@ void ColleagueStore::ClearAllIdentifiers() {
 void ColleagueStore::ClearIdentifierOf(const QString& text) {
     m_db.exec(
         QStringLiteral("UPDATE QVNTether SET Identifier = NULL WHERE ManagerText = :ManagerText"),
-        {{QStringLiteral("ManagerText"), stored(text)}});
+        {{QStringLiteral("ManagerText"), text}});
 }
 
 std::optional<ColleagueRow> ColleagueStore::rowByIdentifier(const QString& identifier) {
@@ -93,7 +89,7 @@ std::optional<ColleagueRow> ColleagueStore::rowByIdentifier(const QString& ident
 }
 
 std::optional<ColleagueRow> ColleagueStore::rowByText(const QString& text) {
-    return row(QStringLiteral("ManagerText = :Key"), {{QStringLiteral("Key"), stored(text)}});
+    return row(QStringLiteral("ManagerText = :Key"), {{QStringLiteral("Key"), text}});
 }
 
 std::optional<ColleagueRow> ColleagueStore::row(const QString& where, const QVariantMap& params) {

@@ -25,13 +25,10 @@ struct ColleagueRow {
 };
 
 // The colleague network's tables in "DbQVN": the colleagues with their rights and the
-// identifier of their running program, the alarm texts and the alarm log. Identity texts are
-// looked up as the table stores them, cut to the width of `ManagerText`, so a long identity
-// still finds its own row.
+// identifier of their running program, the alarm texts and the alarm log. The whole identity
+// text is the key: two identities that share a beginning keep their own rows and rights.
 class ColleagueStore {
 public:
-    static constexpr int ManagerTextWidth = 32;
-
     explicit ColleagueStore(DbConnection& db);
 
     // Records the identifier of a paired colleague, creating its row on the first pairing

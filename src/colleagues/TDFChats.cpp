@@ -3,8 +3,10 @@
 #include "colleagues/TDFChat.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qvn {
@@ -15,8 +17,18 @@ TDFChats::TDFChats(QWidget* owner)
     setWindowTitle(QStringLiteral("Chats"));
     PCChats = new QTabWidget(this);
     PCChats->setObjectName(QStringLiteral("PCChats"));
+    // Qt's tab bar has one row and does not wrap; scrolling keeps the host's size with many
+    // conversations, and the page list reaches every one of them in one step.
     PCChats->setUsesScrollButtons(true);
     PCChats->tabBar()->setExpanding(false);
+    PageList = new QToolButton(PCChats);
+    PageList->setObjectName(QStringLiteral("PageList"));
+    PageList->setArrowType(Qt::DownArrow);
+    PageList->setAutoRaise(true);
+    PageList->setPopupMode(QToolButton::InstantPopup);
+    PageList->setMenu(new QMenu(PageList));
+    connect(PageList->menu(), &QMenu::aboutToShow, this, &TDFChats::fillPageList);
+    PCChats->setCornerWidget(PageList, Qt::TopRightCorner);
     (new QVBoxLayout(this))->addWidget(PCChats);
     connect(PCChats, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
         if (auto* chat = qobject_cast<TDFChat*>(PCChats->widget(index)))
@@ -86,6 +98,21 @@ void TDFChats::showChat(TDFChat* chat) {
     if (chat->isWindow() && chat->parentWidget() == this && !chat->isHidden())
         return chat->raise();
     dock(chat);
+}
+
+void TDFChats::fillPageList() {
+    QMenu* menu = PageList->menu();
+    menu->clear();
+    for (int i = 0; i < PCChats->count(); ++i) {
+        QAction* page = menu->addAction(PCChats->tabText(i));
+        page->setCheckable(true);
+        page->setChecked(i == PCChats->currentIndex());
+        const QPointer<QWidget> chat = PCChats->widget(i);
+        connect(page, &QAction::triggered, this, [this, chat] {
+            if (chat)
+                PCChats->setCurrentWidget(chat);
+        });
+    }
 }
 
 void TDFChats::dropTab(TDFChat* chat) {

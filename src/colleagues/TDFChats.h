@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QTabWidget;
+class QToolButton;
 
 namespace qvn {
 
@@ -21,6 +22,8 @@ public:
 
     int Tag = 0;
     QTabWidget* PCChats;
+    // Always shown beside the tabs: a menu of every conversation, the current one checked.
+    QToolButton* PageList;
 
     void showHost();
     TDFChat* chat(const QString& name) const;
@@ -38,6 +41,7 @@ private:
     void dock(TDFChat* chat);
     void undock(TDFChat* chat);
     void dropTab(TDFChat* chat);
+    void fillPageList();
 
     QList<QPointer<TDFChat>> m_chats;
 };

@@ -1,5 +1,6 @@
 #include "colleagues/TDFTethUse.h"
 
+#include "base/AllgProz.h"
 #include "base/Prompter.h"
 #include "colleagues/LookupBar.h"
 #include "colleagues/PresenceList.h"
@@ -29,13 +30,10 @@ QString extensionOf(const QString& caption) {
 }
 } // namespace
 
-QStringList messageFields(const QString& value) {
-    if (value.isEmpty())
-        return {};
-    QStringList fields = value.split(QLatin1Char(';'));
-    if (fields.size() > 1 && fields.last().isEmpty())
-        fields.removeLast();
-    return fields.mid(0, MaxFields);
+QStringList messageFields(const QString& text, int maxFields) {
+    QStringList fields;
+    TAllgProz::SplitText(text, QLatin1Char(';'), fields);
+    return fields.mid(0, maxFields);
 }
 
 TDFTethUse::TDFTethUse(std::unique_ptr<TetheringService> service, DbConnection& db,
@@ -225,7 +223,7 @@ void TDFTethUse::SendAlarmReply(const QString& type, const QString& event, const
         for (const ProfileInfo& profile : m_service->remoteProfiles()) {
             const std::optional<ColleagueRow> row =
                 m_store.rowByIdentifier(profile.managerIdentifier);
-            if (!row || row->managerText != target.left(ColleagueStore::ManagerTextWidth))
+            if (!row || row->managerText != target)
                 continue;
             sendTo(profile, description, value);
             WriteAlarmLog(type, event, m_identity, target, QStringLiteral("Gesendet"));
@@ -244,10 +242,10 @@ void TDFTethUse::WriteAlarmLog(const QString& type, const QString& event, const 
 
 void TDFTethUse::received(const ProfileInfo&, const QString& description, const QString& value) {
     log(QStringLiteral(" RecourceReceived: %1 %2").arg(description, value));
-    const qsizetype separator = description.indexOf(QLatin1Char(';'));
-    const QString kind = separator < 0 ? description : description.left(separator);
-    const QString sender = separator < 0 ? QString() : description.mid(separator + 1);
-    const QStringList fields = messageFields(value);
+    const QStringList head = messageFields(description, 2);
+    const QString kind = field(head, 1);
+    const QString sender = field(head, 2);
+    const QStringList fields = messageFields(value, MaxFields);
     const int row = AdvSLBPraesenz->rowOf(sender);
     if (row < 0)
         return;

@@ -94,7 +94,8 @@ private:
     QPointer<TDFChats> m_chats;
 };
 
-// The value fields of a message: split at ";", at most five, a single trailing ";" adds none.
-QStringList messageFields(const QString& value);
+// The fields of a message's description or value: split at ";", at most `maxFields`, a single
+// trailing ";" adds none. An empty text shows the split's error box and gives no fields.
+QStringList messageFields(const QString& text, int maxFields);
 
 } // namespace qvn

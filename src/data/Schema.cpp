@@ -68,7 +68,7 @@ TableDef kontakte() {
 
 TableDef qvnTether() {
     return {QStringLiteral("QVNTether"),
-            {str("ManagerText", 32), str("Name", 20), str("Vorname", 20), str("Nebenstelle", 20),
+            {str("ManagerText", 255), str("Name", 20), str("Vorname", 20), str("Nebenstelle", 20),
              str("Identifier", 64), str("UID", 64), str("Hilfe", 1, Flag), str("Feuer", 1, Flag),
              str("Polizei", 1, Flag), str("Amok", 1, Flag), str("CallState", 1, Flag),
              str("CallPopup", 1, QStringLiteral("F")), str("Chat", 1, Flag)},

@@ -205,6 +205,11 @@ void prepareTether(DbConnection& db) {
     up.renameField(QStringLiteral("Alarm"), *def.field(QStringLiteral("Hilfe")));
     for (const char* f : {"Feuer", "Polizei", "Amok", "CallPopup"})
         up.addIfMissing(QLatin1String(f));
+    // 32 characters cut longer identities, so two of them with one beginning shared a row
+    const int size = def.field(QStringLiteral("ManagerText"))->size;
+    up.resizeIf(
+        QStringLiteral("ManagerText"), [size](int current) { return current < size; }, size,
+        QString());
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 // The presence panel over a scripted tethering service and a real data module: pairing and
 // the colleague table, the call-state messages and their rights, pop-up, dial and pick-up,
-// unpairing, and identities longer than the table's key.
+// unpairing, and identities that share a long beginning.
 #include "DataModuleFixture.h"
 #include "FakeTethering.h"
 #include "ScriptedPrompter.h"
 #include "colleagues/LookupBar.h"
 #include "colleagues/PresenceList.h"
+#include "colleagues/TDFChats.h"
 #include "colleagues/TDFTethUse.h"
 #include "data/DbConnection.h"
 
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace qvn;
@@ -114,10 +118,41 @@ private Q_SLOTS:
         const ManagerInfo bert = net->pair(Bert);
         net->receive(bert, QStringLiteral("CallState;") + Carla, QStringLiteral("CONNECT;X"));
         net->receive(bert, QStringLiteral("Gossip;") + Bert, QStringLiteral("CONNECT;X"));
-        net->receive(bert, QStringLiteral("CallState;") + Bert, QString());
         QCOMPARE(panel->AdvSLBPraesenz->count(), 1);
         QCOMPARE(notesOf(Bert), QStringLiteral("... ist erreichbar"));
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Description and value are split at ";" by the application's splitter: the sender is the
+    // description's second field, and an empty value shows the splitter's error box and is
+    // handled with empty fields.
+    void receivedTextsAreSplitIntoFields_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<int>("errorBoxes");
+        const QString busy = QStringLiteral("im Gespräch mit: X");
+        const QString free = QStringLiteral("... ist erreichbar");
+        QTest::newRow("trailing ;") << "CallState;" + Bert + ";"
+                                    << "CONNECT;X" << busy << 0;
+        QTest::newRow("third field") << "CallState;" + Bert + ";alt"
+                                     << "CONNECT;X" << busy << 0;
+        QTest::newRow("empty call state") << "CallState;" + Bert << "" << free << 1;
+        QTest::newRow("empty alarm") << "AlarmState;" + Bert << ""
+                                     << "Alarm:  wurde " << 1;
+        QTest::newRow("empty chat") << "Chat;" + Bert << "" << free << 1;
+        QTest::newRow("empty, stranger") << "CallState;" + Carla << "" << free << 1;
+    }
+    void receivedTextsAreSplitIntoFields() {
+        QFETCH(QString, description);
+        QFETCH(QString, value);
+        QFETCH(QString, notes);
+        QFETCH(int, errorBoxes);
+        const ManagerInfo bert = net->pair(Bert);
+        net->receive(bert, description, value);
+        QCOMPARE(notesOf(Bert), notes);
+        QCOMPARE(boxes.exceptions(),
+                 QStringList(errorBoxes, QStringLiteral("Fehler bei Bereichsprüfung")));
     }
 
     void callStatesGoOnlyToColleaguesWithTheRight() {
@@ -213,19 +248,55 @@ private Q_SLOTS:
                  QStringLiteral("ID-12"));
     }
 
-    void longIdentityFindsItsCutRow() {
-        const QString longText = QStringLiteral("Müller-Lüdenscheidt, Wilhelmine - 4711");
-        const ManagerInfo wilma = net->pair(longText);
-        net->unpairManager(wilma.identifier);
-        net->pair(longText); // found again by its cut key, not inserted twice
-        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM QVNTether")).toInt(), 1);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT ManagerText FROM QVNTether")).toString(),
-                 longText.left(32));
+    // Two identities that share their first 32 characters keep their own rows and rights.
+    void longIdentitiesKeepTheirOwnRows() {
+        const QString wilma = QStringLiteral("Müller-Lüdenscheidt, Wilhelmine - 4711");
+        const QString wilhelm = QStringLiteral("Müller-Lüdenscheidt, Wilhelmine - 4712");
+        const ManagerInfo first = net->pair(wilma);
+        const ManagerInfo second = net->pair(wilhelm);
+        net->unpairManager(first.identifier);
+        net->pair(wilma); // found again by its whole text, not inserted twice
+        QStringList stored;
+        for (QSqlQuery q = db().select(
+                 QStringLiteral("SELECT ManagerText FROM QVNTether ORDER BY ManagerText"));
+             q.next();)
+            stored << q.value(0).toString();
+        QCOMPARE(stored, (QStringList{wilma, wilhelm}));
         // A hyphen in the name moves the parts, as the identity rule says.
-        QCOMPARE(db().scalar(QStringLiteral("SELECT Nebenstelle FROM QVNTether")).toString(),
+        QCOMPARE(db().scalar(QStringLiteral("SELECT Nebenstelle FROM QVNTether WHERE "
+                                            "ManagerText = :T"),
+                             {{QStringLiteral("T"), wilma}})
+                     .toString(),
                  QStringLiteral("üdenscheidt, Wilhelmine - 4711").left(20));
+        db().exec(QStringLiteral("UPDATE QVNTether SET CallState = 'F' WHERE ManagerText = :T"),
+                  {{QStringLiteral("T"), wilhelm}});
         panel->SendCallState(QStringLiteral("BEGIN"), QString());
+        QCOMPARE(net->sentTo(second).size(), 0);
         QCOMPARE(net->sent.size(), 1);
+    }
+
+    // The chat host's page list, always beside the tabs, names every conversation in tab
+    // order with the current one checked, and brings the chosen one to the front.
+    void chatPageListReachesEveryConversation() {
+        net->pair(Carla);
+        net->pair(Bert);
+        panel->OpenChatWith(panel->AdvSLBPraesenz->rowOf(Carla));
+        panel->OpenChatWith(panel->AdvSLBPraesenz->rowOf(Bert));
+        TDFChats* host = panel->chats();
+        QVERIFY(host && host->isVisible());
+        QVERIFY(host->PageList->isVisible());
+        QMenu* pages = host->PageList->menu();
+        const auto listed = [&] {
+            Q_EMIT pages->aboutToShow();
+            QStringList rows;
+            for (QAction* page : pages->actions())
+                rows << (page->isChecked() ? "* " : "  ") + page->text();
+            return rows;
+        };
+        QCOMPARE(listed(), (QStringList{"* " + Bert, "  " + Carla}));
+        pages->actions().at(1)->trigger();
+        QCOMPARE(host->PCChats->currentWidget()->windowTitle(), Carla);
+        QCOMPARE(listed(), (QStringList{"  " + Bert, "* " + Carla}));
     }
 
     void realCloseUnpairsAndClearsIdentifiers() {

@@ -373,6 +373,24 @@ private Q_SLOTS:
                  (QStringList{kept, deep}));
     }
 
+    // An identity longer than the old 32-character key is stored whole after the upgrade.
+    void oldTetherTableKeepsLongIdentities() {
+        TableDef old = schema::qvnTether();
+        for (FieldDef& f : old.fields)
+            if (f.name == "ManagerText")
+                f.size = 32;
+        structure::createTable(*data, old);
+        data->exec("INSERT INTO QVNTether (ManagerText) VALUES ('Kern, Eva - 12')");
+        prepare();
+        QCOMPARE(*structure::findField(*data, "QVNTether", "ManagerText"),
+                 *schema::qvnTether().field("ManagerText"));
+        QVERIFY(structure::hasIndex(*data, "QVNTether", PrimaryIndexName));
+        const QString longer = "Müller-Lüdenscheidt, Wilhelmine - 4711";
+        data->exec("INSERT INTO QVNTether (ManagerText) VALUES (:T)", {{"T", longer}});
+        QCOMPARE(firstColumn(*data, "SELECT ManagerText FROM QVNTether ORDER BY ManagerText"),
+                 (QStringList{"Kern, Eva - 12", longer}));
+    }
+
     void engineErrorEndsPreparation() {
         data->exec("CREATE VIEW CallLog AS SELECT 1 AS x");
         QVERIFY_THROWS_EXCEPTION(Error, prepare());
