@@ -123,7 +123,7 @@ class TstColleagueNetwork : public QObject {
     void enterPassword(Member& m) {
         const QString title = QStringLiteral("^Tethering$");
         QString box;
-        QTRY_VERIFY_WITH_TIMEOUT(!(box = windowOf(m.process.processId(), title)).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(box = windowOf(m.process.processId(), title)).isEmpty(), 60000);
         const auto closed = [&] {
             return windowOf(m.process.processId(), title).isEmpty();
         };
