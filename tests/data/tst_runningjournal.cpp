@@ -19,7 +19,8 @@ QString runSqlite3(const QString& file, const QString& script) {
     p.start(QStringLiteral("sqlite3"), {file});
     if (!p.waitForStarted())
         return QStringLiteral("no sqlite3");
-    p.write(script.toUtf8());
+    // Another program waits for Quorvin's short write transactions, as any careful one does.
+    p.write(".timeout 20000\n" + script.toUtf8());
     p.closeWriteChannel();
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
