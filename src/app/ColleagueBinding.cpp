@@ -12,12 +12,10 @@
 #include "links/DeviceLinks.h"
 #include "widgets/DialogPlacement.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace qvn {
 
@@ -33,6 +31,21 @@ const QString PasswordQuestion = QStringLiteral(
     "Für das Tethering ist kein Gruppen-Passwort eingetragen.\nOhne Passwortspeicher "
     "(Schlüsselbund) wird es nicht über das Programmende hinaus behalten.\n\n"
     "Gruppen-Passwort:");
+
+// An alarm's type as the colleagues' messages name it.
+QString alarmType(AlarmKind kind) {
+    switch (kind) {
+    case AlarmKind::Hilfe:
+        return QStringLiteral("Hilfe");
+    case AlarmKind::Feuer:
+        return QStringLiteral("Feuer");
+    case AlarmKind::Polizei:
+        return QStringLiteral("Polizei");
+    case AlarmKind::Amok:
+        return QStringLiteral("Amok");
+    }
+    return {};
+}
 } // namespace
 
 ColleagueBinding::ColleagueBinding(PageTethering& page, DeviceLinks& links,
@@ -50,17 +63,11 @@ ColleagueBinding::ColleagueBinding(PageTethering& page, DeviceLinks& links,
     connect(m_page.CBTethDebug, &QCheckBox::toggled, this, &ColleagueBinding::showDiagnostics);
     connect(m_page.CBTethAlarmierung, &QCheckBox::toggled, this,
             &ColleagueBinding::applyAlarmsEnabled);
-    const QList<std::pair<QAction*, QString>> alarms = {
-        {m_callWindow.ActionAlarmHilfe, QStringLiteral("Hilfe")},
-        {m_callWindow.ActionAlarmFeuer, QStringLiteral("Feuer")},
-        {m_callWindow.ActionAlarmPolizei, QStringLiteral("Polizei")},
-        {m_callWindow.ActionAlarmAmok, QStringLiteral("Amok")}};
-    for (const auto& [action, type] : alarms) {
-        connect(action, &QAction::triggered, this, [this, type] {
-            PublishColleagueEvent(QStringLiteral("AlarmState"), type, QStringLiteral("Aktiviert"));
-        });
-    }
-    connect(m_callWindow.ActionAlarmLog, &QAction::triggered, this,
+    connect(&m_callWindow, &TCallWindowForm::alarmRequested, this, [this](AlarmKind kind) {
+        PublishColleagueEvent(QStringLiteral("AlarmState"), alarmType(kind),
+                              QStringLiteral("Aktiviert"));
+    });
+    connect(&m_callWindow, &TCallWindowForm::alarmLogRequested, this,
             &ColleagueBinding::showAlarmLog);
     connect(&m_links, &DeviceLinks::linksChanged, this, &ColleagueBinding::subscribeLinks);
     subscribeLinks();
@@ -189,7 +196,7 @@ void ColleagueBinding::start(bool askForPassword) {
                 m_alarmLog->refresh();
         });
         dockPanel();
-        m_callWindow.ActTethering->setVisible(true);
+        m_callWindow.setPresenceShown(true);
         if (m_page.CBTethDebug->isChecked())
             showDiagnostics(true);
     }
@@ -204,7 +211,7 @@ void ColleagueBinding::StopColleagueNetwork() {
         return;
     m_panel->Tag = 1;
     m_panel->close();
-    m_callWindow.ActTethering->setVisible(false);
+    m_callWindow.setPresenceShown(false);
     delete m_panel;
 }
 
@@ -224,8 +231,9 @@ void ColleagueBinding::startUp() {
 }
 
 void ColleagueBinding::helpAlarmKey() {
-    if (m_page.CBTethAlarmierung->isChecked() && !m_callWindow.CatMenuAlarme->isHidden())
-        m_callWindow.ActionAlarmHilfe->trigger();
+    if (m_page.CBTethAlarmierung->isChecked() && m_callWindow.alarmsShown())
+        PublishColleagueEvent(QStringLiteral("AlarmState"), alarmType(AlarmKind::Hilfe),
+                              QStringLiteral("Aktiviert"));
 }
 
 // Every link that exists publishes its line states; a link made later subscribes then.
@@ -245,14 +253,7 @@ void ColleagueBinding::subscribeLinks() {
 void ColleagueBinding::dockPanel() {
     if (!m_panel)
         return;
-    QTabWidget* pages = m_callWindow.PCClient;
-    if (pages->indexOf(m_panel) >= 0)
-        return;
-    const int current = pages->currentIndex();
-    m_panel->setWindowFlag(Qt::Tool, false);
-    pages->addTab(m_panel, PanelCaption);
-    m_callWindow.allowFloating(m_panel);
-    pages->setCurrentIndex(current);
+    m_callWindow.dockPage(m_panel, PanelCaption);
 }
 
 // A colleague's phone rings: with my window minimised it comes back on the presence page;
@@ -260,20 +261,20 @@ void ColleagueBinding::dockPanel() {
 void ColleagueBinding::callPopup() {
     if (m_callWindow.isMinimized()) {
         m_callWindow.showNormal();
-    } else if (m_callWindow.ButAuflegen->isEnabled()) {
+    } else if (m_callWindow.onThePhone()) {
         return;
     }
     m_callWindow.show();
     m_callWindow.raise();
     m_callWindow.activateWindow();
-    m_callWindow.ActTethering->trigger();
+    m_callWindow.showPresencePage();
 }
 
 void ColleagueBinding::applyAlarmsEnabled() {
     const bool on = m_page.CBTethAlarmierung->isChecked();
     QTabWidget* tabs = m_page.PCTethering;
     tabs->setTabVisible(tabs->indexOf(m_page.TSTethAlarme), on);
-    m_callWindow.CatMenuAlarme->setVisible(on);
+    m_callWindow.setAlarmsShown(on);
 }
 
 void ColleagueBinding::showDiagnostics(bool on) {

@@ -50,11 +50,12 @@ QSet<QWidget*> visibleWindows() {
 }
 
 // The alarms go out to the colleagues, "&Beenden" ends the walk: neither opens a window.
-bool opensWindow(const QAction* action, const TCallWindowForm& window) {
+bool opensWindow(const QAction* action) {
+    static const QStringList alarms = {
+        QStringLiteral("ActionAlarmHilfe"), QStringLiteral("ActionAlarmFeuer"),
+        QStringLiteral("ActionAlarmPolizei"), QStringLiteral("ActionAlarmAmok")};
     return !action->isSeparator() && action->menu() == nullptr && action->isEnabled() &&
-           action->text() != u"&Beenden" && action != window.ActionAlarmHilfe &&
-           action != window.ActionAlarmFeuer && action != window.ActionAlarmPolizei &&
-           action != window.ActionAlarmAmok;
+           action->text() != u"&Beenden" && !alarms.contains(action->objectName());
 }
 } // namespace
 
@@ -114,14 +115,16 @@ void SelfCheck::planWalk() {
         m_mainForm.hide();
         m_callWindow.show();
     };
-    for (QAction* menu : m_callWindow.MainMenu->actions())
+    // the window's menus and commands, found as a user finds them
+    for (QAction* menu : m_callWindow.findChild<QMenuBar*>(QStringLiteral("MainMenu"))->actions())
         if (menu->menu())
             for (QAction* action : menu->menu()->actions())
                 planAction(flat(menu->text()) + u'/' + action->text(), action);
-    for (QAction* action : m_callWindow.CatMenuItems->actions())
+    for (QAction* action :
+         m_callWindow.findChild<QWidget*>(QStringLiteral("CatMenuItems"))->actions())
         planAction(QStringLiteral("category/") + action->text(), action);
-    planAction(QStringLiteral("category/") + m_callWindow.ActionAlarmLog->text(),
-               m_callWindow.ActionAlarmLog);
+    auto* alarmLog = m_callWindow.findChild<QAction*>(QStringLiteral("ActionAlarmLog"));
+    planAction(QStringLiteral("category/") + alarmLog->text(), alarmLog);
     // the walk ends with a settings form open, as the user may leave it when quitting
     m_steps << [this] {
         auto* page = m_mainForm.findChild<PagePhonebook*>();
@@ -173,7 +176,7 @@ void SelfCheck::planSettingsPage(int index) {
 }
 
 void SelfCheck::planAction(const QString& where, QAction* action) {
-    if (!opensWindow(action, m_callWindow))
+    if (!opensWindow(action))
         return;
     m_steps << [this, action] {
         m_windowsBefore = visibleWindows();

@@ -76,23 +76,23 @@ void drawOctagon(QPainter& p) {
     p.drawEllipse(QRectF(13.5, 21, 5, 5));
 }
 
-QPixmap draw(AlarmPicture alarm, int size) {
+QPixmap draw(AlarmKind alarm, int size) {
     QPixmap picture(size, size);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(qreal(size) / Grid, qreal(size) / Grid);
     switch (alarm) {
-    case AlarmPicture::Hilfe:
+    case AlarmKind::Hilfe:
         drawLifebuoy(p);
         break;
-    case AlarmPicture::Feuer:
+    case AlarmKind::Feuer:
         drawFlame(p);
         break;
-    case AlarmPicture::Polizei:
+    case AlarmKind::Polizei:
         drawBlueLight(p);
         break;
-    case AlarmPicture::Amok:
+    case AlarmKind::Amok:
         drawOctagon(p);
         break;
     }
@@ -101,7 +101,7 @@ QPixmap draw(AlarmPicture alarm, int size) {
 
 } // namespace
 
-QIcon alarmIcon(AlarmPicture alarm) {
+QIcon alarmIcon(AlarmKind alarm) {
     QIcon icon;
     for (const int size : {16, 24, 32, 48})
         icon.addPixmap(draw(alarm, size));

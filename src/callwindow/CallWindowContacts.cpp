@@ -1,6 +1,7 @@
 // The call window's contacts, phonebook search and speed-dial keys.
 #include "base/Prompter.h"
 #include "base/WaitCursor.h"
+#include "callwindow/CallWindowUi.h"
 #include "callwindow/FloatingPages.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/calllist/CallListPage.h"
@@ -25,53 +26,54 @@ namespace qvn {
 void TCallWindowForm::buildContactEntries() {
     if (!m_dataModule)
         return;
-    Phonebook = new PhonebookPage(TSTelefonbuch);
-    TSTelefonbuch->layout()->addWidget(Phonebook);
-    connect(Phonebook, &PhonebookPage::dialRequested, this,
+    m_ui->Phonebook = new PhonebookPage(m_ui->TSTelefonbuch);
+    m_ui->TSTelefonbuch->layout()->addWidget(m_ui->Phonebook);
+    connect(m_ui->Phonebook, &PhonebookPage::dialRequested, this,
             [this](const QString& text) { m_links.dial(text); });
-    connect(Phonebook, &PhonebookPage::editBeforeCallRequested, this, [this](const QString& text) {
-        EdiNumberToDial->setText(text);
-        EdiNumberToDial->setFocus();
-        EdiNumberToDial->end(false);
-    });
-    connect(Phonebook, &PhonebookPage::copyToContactsRequested, this,
+    connect(m_ui->Phonebook, &PhonebookPage::editBeforeCallRequested, this,
+            [this](const QString& text) {
+                m_ui->EdiNumberToDial->setText(text);
+                m_ui->EdiNumberToDial->setFocus();
+                m_ui->EdiNumberToDial->end(false);
+            });
+    connect(m_ui->Phonebook, &PhonebookPage::copyToContactsRequested, this,
             [this](const QVariantMap& values) {
                 openContacts(
                     [this, values] { return TDFKontakte::showAsNew(*m_dataModule, values, this); });
             });
-    connect(ButSuchen, &QToolButton::clicked, this, &TCallWindowForm::runPhonebookSearch);
-    connect(ActKontakte, &QAction::triggered, this, [this] {
+    connect(m_ui->ButSuchen, &QToolButton::clicked, this, &TCallWindowForm::runPhonebookSearch);
+    connect(m_ui->ActKontakte, &QAction::triggered, this, [this] {
         openContacts([this] { return TDFKontakte::showPlain(*m_dataModule, this); });
     });
-    connect(ActZieltasten, &QAction::triggered, this, &TCallWindowForm::dockSpeedDial);
-    if (!CallList)
+    connect(m_ui->ActZieltasten, &QAction::triggered, this, &TCallWindowForm::dockSpeedDial);
+    if (!m_ui->CallList)
         return;
-    connect(CallList, &CallListPage::contactRequested, this,
+    connect(m_ui->CallList, &CallListPage::contactRequested, this,
             [this](const QString& number, int kid) {
                 openContacts([this, number, kid] {
                     return TDFKontakte::showForJournalRow(*m_dataModule, number, kid, this);
                 });
             });
-    connect(CallList, &CallListPage::speedDialRequested, this,
+    connect(m_ui->CallList, &CallListPage::speedDialRequested, this,
             [this](const QString& number, const QString& name) {
-                ActZieltasten->trigger();
-                if (SpeedDial)
-                    SpeedDial->NewKeyFromNumber(number, name);
+                m_ui->ActZieltasten->trigger();
+                if (m_ui->SpeedDial)
+                    m_ui->SpeedDial->NewKeyFromNumber(number, name);
             });
 }
 
 // After a contacts dialog the journal rows take the names of the contacts.
 void TCallWindowForm::openContacts(const std::function<bool()>& show) {
     guarded([this, &show] {
-        if (show() && CallList)
-            CallList->refreshContactNames();
+        if (show() && m_ui->CallList)
+            m_ui->CallList->refreshContactNames();
     });
 }
 
 void TCallWindowForm::runPhonebookSearch() {
-    if (!m_dataModule || !Phonebook)
+    if (!m_dataModule || !m_ui->Phonebook)
         return;
-    const QString text = EdiNumberToDial->text();
+    const QString text = m_ui->EdiNumberToDial->text();
     if (text.isEmpty())
         return;
     guarded([this, &text] {
@@ -83,24 +85,24 @@ void TCallWindowForm::runPhonebookSearch() {
         // the outside phonebooks answer later, each on its own: their hits join the page
         report.progressed = [window] {
             if (window)
-                window->Phonebook->showResults(window->m_dataModule->Database());
+                window->m_ui->Phonebook->showResults(window->m_dataModule->Database());
         };
         report.finished = [window](const PhonebookSearchOutcome& outcome) {
             if (window)
                 window->phonebookSearchFinished(outcome);
         };
         WaitCursor wait;
-        Phonebook->showSearchState(phonebookConnectors()
-                                       ? QStringLiteral("Die Telefonbücher werden durchsucht …")
-                                       : QString());
+        m_ui->Phonebook->showSearchState(
+            phonebookConnectors() ? QStringLiteral("Die Telefonbücher werden durchsucht …")
+                                  : QString());
         phonebook::search(m_dataModule->Database(), text, phonebookConnectors(), std::move(report));
-        Phonebook->showResults(m_dataModule->Database());
-        ActTelefonbuch->trigger();
+        m_ui->Phonebook->showResults(m_dataModule->Database());
+        m_ui->ActTelefonbuch->trigger();
     });
 }
 
 void TCallWindowForm::phonebookSearchFinished(const PhonebookSearchOutcome& outcome) {
-    Phonebook->showSearchState(outcome.notes.join(u'\n'));
+    m_ui->Phonebook->showSearchState(outcome.notes.join(u'\n'));
     if (outcome.failures.isEmpty())
         return;
     // shown from the window's own turn of the event loop, not from inside the search's report
@@ -112,31 +114,24 @@ void TCallWindowForm::phonebookSearchFinished(const PhonebookSearchOutcome& outc
     });
 }
 
-void TCallWindowForm::allowFloating(QWidget* page) {
-    m_floatingPages->allow(page);
-}
-
 void TCallWindowForm::dockSpeedDial() {
-    if (SpeedDial && SpeedDial->isWindow()) {
+    if (m_ui->SpeedDial && m_ui->SpeedDial->isWindow()) {
         // it floats: the action shows it in front
-        SpeedDial->show();
-        SpeedDial->raise();
-        SpeedDial->activateWindow();
+        m_ui->SpeedDial->show();
+        m_ui->SpeedDial->raise();
+        m_ui->SpeedDial->activateWindow();
         return;
     }
     // Without the program-data database the keys come up empty and say why.
-    if (!SpeedDial && m_dataModule) {
-        const int shown = PCClient->currentIndex();
-        auto* keys = new TDFZielUse(m_dataModule->DatabasePD(), MenuDirektwahl, PCClient);
-        keys->setWindowFlag(Qt::Tool, false);
+    if (!m_ui->SpeedDial && m_dataModule) {
+        auto* keys =
+            new TDFZielUse(m_dataModule->DatabasePD(), m_ui->MenuDirektwahl, m_ui->PCClient);
         connect(keys, &TDFZielUse::dialRequested, this,
                 [this](const QString& destination) { m_links.dial(destination); });
-        allowFloating(keys);
         connect(keys, &TDFZielUse::dockRequested, m_floatingPages,
                 [this, keys] { m_floatingPages->dock(keys); });
-        SpeedDial = keys;
-        PCClient->addTab(keys, QStringLiteral("Zieltasten"));
-        PCClient->setCurrentIndex(shown);
+        m_ui->SpeedDial = keys;
+        dockPage(keys, QStringLiteral("Zieltasten"));
     }
 }
 
@@ -167,8 +162,8 @@ void TCallWindowForm::askOutlookRefresh() {
     if (TDFKontakte::isShown())
         return;
     TDFKontakte* dialog = TDFKontakte::showRefreshing(*m_dataModule, this);
-    if (dialog && CallList)
-        connect(dialog, &QDialog::finished, CallList, &CallListPage::refreshContactNames);
+    if (dialog && m_ui->CallList)
+        connect(dialog, &QDialog::finished, m_ui->CallList, &CallListPage::refreshContactNames);
 }
 
 } // namespace qvn

@@ -4,6 +4,7 @@
 #include "callwindow/ActionMirror.h"
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/CallWindowSettings.h"
+#include "callwindow/CallWindowUi.h"
 #include "callwindow/ImageLists.h"
 #include "callwindow/TCallWindowForm.h"
 #include "links/DeviceLink.h"
@@ -62,12 +63,12 @@ void TCallWindowForm::connectDeviceSignals() {
         ApplyButtonImages();
         repaintStatusBar();
     });
-    connect(StatusBar, &CallStatusBar::clicked, this, &TCallWindowForm::statusBarClicked);
+    connect(m_ui->StatusBar, &CallStatusBar::clicked, this, &TCallWindowForm::statusBarClicked);
     connectUnboundButtons();
 }
 
 void TCallWindowForm::connectUnboundButtons() {
-    for (QToolButton* button : {ButAnrufen, ButAuflegen})
+    for (QToolButton* button : {m_ui->ButAnrufen, m_ui->ButAuflegen})
         connect(button, &QToolButton::clicked, this, [this, button] {
             if (!button->defaultAction())
                 tellNoDevice();
@@ -89,11 +90,11 @@ DeviceLink* TCallWindowForm::linkNamed(const QString& device) const {
 QWidget* TCallWindowForm::connectionTab(const DeviceLink* link) const {
     switch (link->kind()) {
     case LinkKind::Tapi:
-        return TSTapiLines;
+        return m_ui->TSTapiLines;
     case LinkKind::Stap:
-        return TSStapLines;
+        return m_ui->TSStapLines;
     case LinkKind::Sip:
-        return TSSipLines;
+        return m_ui->TSSipLines;
     }
     return nullptr;
 }
@@ -107,21 +108,22 @@ void TCallWindowForm::BindDeviceControls() {
             connectLink(link);
     }
     const bool twoDevices = first && sip;
-    SBFirstDevice->setVisible(twoDevices);
-    SBSecondDevice->setVisible(twoDevices);
+    m_ui->SBFirstDevice->setVisible(twoDevices);
+    m_ui->SBSecondDevice->setVisible(twoDevices);
     DeviceLink* bound = first ? first : sip;
     if (!bound)
         return;
     bindButtons(bound);
     m_currentDevice = linkKindName(bound->kind());
     if (first) {
-        SBFirstDevice->setText(m_currentDevice);
-        SBFirstDevice->setChecked(true);
+        m_ui->SBFirstDevice->setText(m_currentDevice);
+        m_ui->SBFirstDevice->setChecked(true);
     }
     showConnectionTab(connectionTab(bound));
-    const QList<QToolButton*> buttons = {ButAnrufen,   ButAuflegen,     ButVerbinden,
-                                         ButHolen,     ButRufumleitung, ButHalten,
-                                         ButKonferenz, ButRecord,       ButKeypad};
+    const QList<QToolButton*> buttons = {
+        m_ui->ButAnrufen,   m_ui->ButAuflegen,     m_ui->ButVerbinden,
+        m_ui->ButHolen,     m_ui->ButRufumleitung, m_ui->ButHalten,
+        m_ui->ButKonferenz, m_ui->ButRecord,       m_ui->ButKeypad};
     for (int i = 0; i < buttons.size(); ++i)
         m_controlMenuItems[i]->setTarget(buttons[i]->defaultAction());
 }
@@ -136,15 +138,15 @@ void TCallWindowForm::SwitchDeviceControls(const QString& device) {
 }
 
 QList<std::pair<QToolButton*, QString>> TCallWindowForm::callButtonActions() const {
-    return {{ButAnrufen, QStringLiteral("CallAction")},
-            {ButAuflegen, QStringLiteral("HangUpAction")},
-            {ButVerbinden, QStringLiteral("TransferAction")},
-            {ButRufumleitung, QStringLiteral("CallForwardAction")},
-            {ButHalten, QStringLiteral("HoldAction")},
-            {ButKonferenz, QStringLiteral("ConferenceAction")},
-            {ButRecord, QStringLiteral("RecordAction")},
-            {ButKeypad, QStringLiteral("KeypadAction")},
-            {ButHolen, QStringLiteral("PickupAction")}};
+    return {{m_ui->ButAnrufen, QStringLiteral("CallAction")},
+            {m_ui->ButAuflegen, QStringLiteral("HangUpAction")},
+            {m_ui->ButVerbinden, QStringLiteral("TransferAction")},
+            {m_ui->ButRufumleitung, QStringLiteral("CallForwardAction")},
+            {m_ui->ButHalten, QStringLiteral("HoldAction")},
+            {m_ui->ButKonferenz, QStringLiteral("ConferenceAction")},
+            {m_ui->ButRecord, QStringLiteral("RecordAction")},
+            {m_ui->ButKeypad, QStringLiteral("KeypadAction")},
+            {m_ui->ButHolen, QStringLiteral("PickupAction")}};
 }
 
 void TCallWindowForm::bindButtons(DeviceLink* link) {
@@ -153,9 +155,9 @@ void TCallWindowForm::bindButtons(DeviceLink* link) {
 }
 
 void TCallWindowForm::showConnectionTab(QWidget* tab) {
-    for (QWidget* each : {TSTapiLines, TSSipLines, TSStapLines})
-        PCStatusLines->setTabVisible(PCStatusLines->indexOf(each), each == tab);
-    PCStatusLines->setCurrentWidget(tab);
+    for (QWidget* each : {m_ui->TSTapiLines, m_ui->TSSipLines, m_ui->TSStapLines})
+        m_ui->PCStatusLines->setTabVisible(m_ui->PCStatusLines->indexOf(each), each == tab);
+    m_ui->PCStatusLines->setCurrentWidget(tab);
 }
 
 // The links fill widgets of their own; the window shows them on its connection tabs.
@@ -181,19 +183,19 @@ void TCallWindowForm::connectLink(DeviceLink* link) {
     if (m_connectedLinks.contains(link))
         return;
     m_connectedLinks << link;
-    link->setDialField(EdiNumberToDial);
+    link->setDialField(m_ui->EdiNumberToDial);
     connect(link, &DeviceLink::deviceStateChanged, this, &TCallWindowForm::repaintStatusBar);
     connect(link, &DeviceLink::lineState, this, &TCallWindowForm::watchCallProgress);
     // a link may carry a call already
     watchCallProgress();
     connect(link, &DeviceLink::onlineChanged, this, [this](bool online) {
-        (online ? OnlineMenu : OfflineMenu)->setChecked(true);
+        (online ? m_ui->OnlineMenu : m_ui->OfflineMenu)->setChecked(true);
         repaintStatusBar();
     });
     if (auto* stap = qobject_cast<TFLinkStap*>(link)) {
         connect(stap, &TFLinkStap::dialedFromCallWindow, this, [this] { SetEnterAction(-1); });
-        connect(stap, &TFLinkStap::displayShown, ActSoftphone, &QAction::trigger);
-        connect(stap, &TFLinkStap::displayCleared, ActHome, &QAction::trigger);
+        connect(stap, &TFLinkStap::displayShown, m_ui->ActSoftphone, &QAction::trigger);
+        connect(stap, &TFLinkStap::displayCleared, m_ui->ActHome, &QAction::trigger);
     }
     connectPresentation(link);
 }
@@ -214,12 +216,12 @@ void TCallWindowForm::ApplyButtonImages() {
     // buttons bound to no link yet show their images too
     for (const auto& [button, name] : callButtonActions())
         button->setIcon(ImageLists::buttonImage(linkActionImage(name), grey));
-    ButSuchen->setIcon(ImageLists::buttonImage(ImageLists::SearchImage, grey));
+    m_ui->ButSuchen->setIcon(ImageLists::buttonImage(ImageLists::SearchImage, grey));
 }
 
 void TCallWindowForm::popupStatusFrom(QToolButton* deviceButton, const QPoint& globalPos) {
     m_popupDevice = deviceButton->text();
-    PopupStatus->popup(globalPos);
+    m_ui->PopupStatus->popup(globalPos);
 }
 
 // TAPI and the softphone go online and offline from the menu; a device already in the wanted
@@ -261,7 +263,7 @@ void TCallWindowForm::goOffline() {
 }
 
 void TCallWindowForm::connectForwardingMenu() {
-    const QList<QAction*> items = PopupRufumleitung->actions();
+    const QList<QAction*> items = m_ui->PopupRufumleitung->actions();
     const std::array<void (TFLinkTapi::*)(), 3> commands = {
         &TFLinkTapi::SetForwarding, &TFLinkTapi::ClearForwarding, &TFLinkTapi::ShowForwarding};
     for (int i = 0; i < 3; ++i) {

@@ -2,6 +2,7 @@
 #include "callwindow/ActionMirror.h"
 #include "callwindow/AlarmPictures.h"
 #include "callwindow/CallStatusBar.h"
+#include "callwindow/CallWindowUi.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "data/TDMDbIsam.h"
@@ -67,34 +68,36 @@ QWidget* page(QTabWidget* pages, const QString& name, const QString& caption) {
 } // namespace
 
 void TCallWindowForm::buildTopBar(QWidget* parent) {
-    PanelTop = panel(QStringLiteral("PanelTop"), parent);
-    auto* row = new QHBoxLayout(PanelTop);
+    m_ui->PanelTop = panel(QStringLiteral("PanelTop"), parent);
+    auto* row = new QHBoxLayout(m_ui->PanelTop);
     row->setContentsMargins(4, 2, 4, 2);
-    imgMenu = new QToolButton(PanelTop);
-    imgMenu->setObjectName(QStringLiteral("imgMenu"));
-    imgMenu->setAutoRaise(true);
-    imgMenu->setText(QStringLiteral("☰"));
-    imgMenu->setToolTip(QStringLiteral("Menü erweitern ..."));
-    connect(imgMenu, &QToolButton::clicked, this, [this] { setSplitViewOpen(!m_splitViewOpen); });
-    row->addWidget(imgMenu);
+    m_ui->imgMenu = new QToolButton(m_ui->PanelTop);
+    m_ui->imgMenu->setObjectName(QStringLiteral("imgMenu"));
+    m_ui->imgMenu->setAutoRaise(true);
+    m_ui->imgMenu->setText(QStringLiteral("☰"));
+    m_ui->imgMenu->setToolTip(QStringLiteral("Menü erweitern ..."));
+    connect(m_ui->imgMenu, &QToolButton::clicked, this,
+            [this] { setSplitViewOpen(!m_splitViewOpen); });
+    row->addWidget(m_ui->imgMenu);
     row->addStretch();
 
-    PopupStatus = new QMenu(this);
-    PopupStatus->setObjectName(QStringLiteral("PopupStatus"));
-    auto* onOff = new QActionGroup(PopupStatus);
-    OnlineMenu = action(onOff, QStringLiteral("OnlineMenu"), QStringLiteral("Go&Online"), {});
-    OfflineMenu = action(onOff, QStringLiteral("OfflineMenu"), QStringLiteral("GoO&ffline"), {});
-    for (QAction* item : {OnlineMenu, OfflineMenu}) {
+    m_ui->PopupStatus = new QMenu(this);
+    m_ui->PopupStatus->setObjectName(QStringLiteral("PopupStatus"));
+    auto* onOff = new QActionGroup(m_ui->PopupStatus);
+    m_ui->OnlineMenu = action(onOff, QStringLiteral("OnlineMenu"), QStringLiteral("Go&Online"), {});
+    m_ui->OfflineMenu =
+        action(onOff, QStringLiteral("OfflineMenu"), QStringLiteral("GoO&ffline"), {});
+    for (QAction* item : {m_ui->OnlineMenu, m_ui->OfflineMenu}) {
         item->setCheckable(true);
-        PopupStatus->addAction(item);
+        m_ui->PopupStatus->addAction(item);
     }
-    connect(OnlineMenu, &QAction::triggered, this, &TCallWindowForm::goOnline);
-    connect(OfflineMenu, &QAction::triggered, this, &TCallWindowForm::goOffline);
+    connect(m_ui->OnlineMenu, &QAction::triggered, this, &TCallWindowForm::goOnline);
+    connect(m_ui->OfflineMenu, &QAction::triggered, this, &TCallWindowForm::goOffline);
 
-    auto* devices = new QButtonGroup(PanelTop);
+    auto* devices = new QButtonGroup(m_ui->PanelTop);
     const auto deviceButton = [&](const QString& name, const QString& caption,
                                   const QString& hint) {
-        auto* button = new QToolButton(PanelTop);
+        auto* button = new QToolButton(m_ui->PanelTop);
         button->setObjectName(name);
         button->setText(caption);
         button->setToolTip(hint);
@@ -111,74 +114,75 @@ void TCallWindowForm::buildTopBar(QWidget* parent) {
         row->addWidget(button);
         return button;
     };
-    SBFirstDevice = deviceButton(QStringLiteral("SBFirstDevice"), QStringLiteral("TAPI"),
-                                 QStringLiteral("TAPI aktivieren"));
-    SBSecondDevice = deviceButton(QStringLiteral("SBSecondDevice"), QStringLiteral("SIP"),
-                                  QStringLiteral("SIP aktivieren"));
-    SBFirstDevice->setChecked(true);
+    m_ui->SBFirstDevice = deviceButton(QStringLiteral("SBFirstDevice"), QStringLiteral("TAPI"),
+                                       QStringLiteral("TAPI aktivieren"));
+    m_ui->SBSecondDevice = deviceButton(QStringLiteral("SBSecondDevice"), QStringLiteral("SIP"),
+                                        QStringLiteral("SIP aktivieren"));
+    m_ui->SBFirstDevice->setChecked(true);
 }
 
 void TCallWindowForm::buildCallControls(QWidget* parent) {
-    PanelTop1 = panel(QStringLiteral("PanelTop1"), parent);
-    PanelTop1->setFixedHeight(DialRowHeight + 2 * (ButtonRowHeight + RowGap));
-    PanelTop1->installEventFilter(this);
+    m_ui->PanelTop1 = panel(QStringLiteral("PanelTop1"), parent);
+    m_ui->PanelTop1->setFixedHeight(DialRowHeight + 2 * (ButtonRowHeight + RowGap));
+    m_ui->PanelTop1->installEventFilter(this);
 
-    QWidget* dialRow = panel(QStringLiteral("PanOben"), PanelTop1);
+    QWidget* dialRow = panel(QStringLiteral("PanOben"), m_ui->PanelTop1);
     auto* row = new QHBoxLayout(dialRow);
     row->setContentsMargins(2, 2, 2, 2);
-    EdiNumberToDial = new QLineEdit(dialRow);
-    EdiNumberToDial->setObjectName(QStringLiteral("EdiNumberToDial"));
-    EdiNumberToDial->setToolTip(QStringLiteral("Eingabezeile für Wahl oder Filter"));
-    EdiNumberToDial->setClearButtonEnabled(true);
-    QFont large = EdiNumberToDial->font();
+    m_ui->EdiNumberToDial = new QLineEdit(dialRow);
+    m_ui->EdiNumberToDial->setObjectName(QStringLiteral("EdiNumberToDial"));
+    m_ui->EdiNumberToDial->setToolTip(QStringLiteral("Eingabezeile für Wahl oder Filter"));
+    m_ui->EdiNumberToDial->setClearButtonEnabled(true);
+    QFont large = m_ui->EdiNumberToDial->font();
     large.setPointSize(16);
-    EdiNumberToDial->setFont(large);
-    EdiNumberToDial->installEventFilter(this);
-    row->addWidget(EdiNumberToDial, 1);
-    ButSuchen = callButton(QStringLiteral("ButSuchen"), QStringLiteral("Suche"),
-                           QStringLiteral("Suchen über alle Datenquellen ..."), false, dialRow);
-    ButSuchen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ButSuchen->setIconSize(QSize(24, 24));
-    row->addWidget(ButSuchen);
+    m_ui->EdiNumberToDial->setFont(large);
+    m_ui->EdiNumberToDial->installEventFilter(this);
+    row->addWidget(m_ui->EdiNumberToDial, 1);
+    m_ui->ButSuchen =
+        callButton(QStringLiteral("ButSuchen"), QStringLiteral("Suche"),
+                   QStringLiteral("Suchen über alle Datenquellen ..."), false, dialRow);
+    m_ui->ButSuchen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_ui->ButSuchen->setIconSize(QSize(24, 24));
+    row->addWidget(m_ui->ButSuchen);
 
-    ButAnrufen =
-        callButton(QStringLiteral("ButAnrufen"), QStringLiteral("Abheben"), {}, true, PanelTop1);
-    ButAuflegen =
-        callButton(QStringLiteral("ButAuflegen"), QStringLiteral("Auflegen"), {}, true, PanelTop1);
-    ButVerbinden = callButton(QStringLiteral("ButVerbinden"), QStringLiteral("Verbinden"),
-                              QStringLiteral("Verbinden"), false, PanelTop1);
-    ButHolen = callButton(QStringLiteral("ButHolen"), QStringLiteral("Holen"),
-                          QStringLiteral("Ruf heranholen"), false, PanelTop1);
-    ButRufumleitung =
+    m_ui->ButAnrufen = callButton(QStringLiteral("ButAnrufen"), QStringLiteral("Abheben"), {}, true,
+                                  m_ui->PanelTop1);
+    m_ui->ButAuflegen = callButton(QStringLiteral("ButAuflegen"), QStringLiteral("Auflegen"), {},
+                                   true, m_ui->PanelTop1);
+    m_ui->ButVerbinden = callButton(QStringLiteral("ButVerbinden"), QStringLiteral("Verbinden"),
+                                    QStringLiteral("Verbinden"), false, m_ui->PanelTop1);
+    m_ui->ButHolen = callButton(QStringLiteral("ButHolen"), QStringLiteral("Holen"),
+                                QStringLiteral("Ruf heranholen"), false, m_ui->PanelTop1);
+    m_ui->ButRufumleitung =
         callButton(QStringLiteral("ButRufumleitung"), QStringLiteral("Rufumltg."),
-                   QStringLiteral("Rufumleitung einrichten / löschen"), false, PanelTop1);
-    ButHalten = callButton(QStringLiteral("ButHalten"), QStringLiteral("Halten"),
-                           QStringLiteral("Halten"), false, PanelTop1);
-    ButKonferenz = callButton(QStringLiteral("ButKonferenz"), QStringLiteral("Konferenz"),
-                              QStringLiteral("Konferenz"), false, PanelTop1);
-    ButRecord = callButton(QStringLiteral("ButRecord"), QStringLiteral("Aufnahme"),
-                           QStringLiteral("Gespräch aufzeichnen"), false, PanelTop1);
-    ButKeypad = callButton(QStringLiteral("ButKeypad"), QStringLiteral("Tastenfeld"),
-                           QStringLiteral("Tastenfeld einblenden"), false, PanelTop1);
+                   QStringLiteral("Rufumleitung einrichten / löschen"), false, m_ui->PanelTop1);
+    m_ui->ButHalten = callButton(QStringLiteral("ButHalten"), QStringLiteral("Halten"),
+                                 QStringLiteral("Halten"), false, m_ui->PanelTop1);
+    m_ui->ButKonferenz = callButton(QStringLiteral("ButKonferenz"), QStringLiteral("Konferenz"),
+                                    QStringLiteral("Konferenz"), false, m_ui->PanelTop1);
+    m_ui->ButRecord = callButton(QStringLiteral("ButRecord"), QStringLiteral("Aufnahme"),
+                                 QStringLiteral("Gespräch aufzeichnen"), false, m_ui->PanelTop1);
+    m_ui->ButKeypad = callButton(QStringLiteral("ButKeypad"), QStringLiteral("Tastenfeld"),
+                                 QStringLiteral("Tastenfeld einblenden"), false, m_ui->PanelTop1);
 
-    PopupRufumleitung = new QMenu(ButRufumleitung);
-    PopupRufumleitung->setObjectName(QStringLiteral("PopupRufumleitung"));
-    PopupRufumleitung->setToolTipsVisible(true);
+    m_ui->PopupRufumleitung = new QMenu(m_ui->ButRufumleitung);
+    m_ui->PopupRufumleitung->setObjectName(QStringLiteral("PopupRufumleitung"));
+    m_ui->PopupRufumleitung->setToolTipsVisible(true);
     for (const auto& [caption, hint] : {std::pair{"&aktivieren", "Rufumleitung aktivieren"},
                                         std::pair{"&löschen", "Rufumleitung löschen"},
                                         std::pair{"&anzeigen", "Rufumleitung anzeigen"}}) {
-        QAction* item = PopupRufumleitung->addAction(QString::fromUtf8(caption));
+        QAction* item = m_ui->PopupRufumleitung->addAction(QString::fromUtf8(caption));
         item->setToolTip(QString::fromUtf8(hint));
     }
-    ButRufumleitung->setMenu(PopupRufumleitung);
-    ButRufumleitung->setPopupMode(QToolButton::MenuButtonPopup);
+    m_ui->ButRufumleitung->setMenu(m_ui->PopupRufumleitung);
+    m_ui->ButRufumleitung->setPopupMode(QToolButton::MenuButtonPopup);
     connectForwardingMenu();
 }
 
 // Each row's buttons share the panel's width, edge to edge.
 void TCallWindowForm::layoutCallControls() {
-    const int width = PanelTop1->width();
-    PanelTop1->findChild<QWidget*>(QStringLiteral("PanOben"))
+    const int width = m_ui->PanelTop1->width();
+    m_ui->PanelTop1->findChild<QWidget*>(QStringLiteral("PanOben"))
         ->setGeometry(0, 0, width, DialRowHeight);
     const auto placeRow = [width](const QList<QToolButton*>& buttons, int top) {
         const int each = width / int(buttons.size()) - 1;
@@ -188,94 +192,103 @@ void TCallWindowForm::layoutCallControls() {
             left += each;
         }
     };
-    placeRow({ButAnrufen, ButAuflegen, ButVerbinden, ButHolen, ButRufumleitung},
+    placeRow({m_ui->ButAnrufen, m_ui->ButAuflegen, m_ui->ButVerbinden, m_ui->ButHolen,
+              m_ui->ButRufumleitung},
              DialRowHeight + RowGap);
-    placeRow({ButHalten, ButKonferenz, ButRecord, ButKeypad},
+    placeRow({m_ui->ButHalten, m_ui->ButKonferenz, m_ui->ButRecord, m_ui->ButKeypad},
              DialRowHeight + ButtonRowHeight + 2 * RowGap);
 }
 
 void TCallWindowForm::buildPages(QWidget* parent) {
-    PCClient = new QTabWidget(parent);
-    PCClient->setObjectName(QStringLiteral("PCClient"));
-    PCClient->setTabPosition(QTabWidget::South);
-    TSAnrufliste = page(PCClient, QStringLiteral("TSAnrufliste"), QStringLiteral("Anrufliste"));
-    TSSoftphone = page(PCClient, QStringLiteral("TSSoftphone"), QStringLiteral("Softphone"));
-    TSTelefonbuch = page(PCClient, QStringLiteral("TSTelefonbuch"), QStringLiteral("Telefonbuch"));
+    m_ui->PCClient = new QTabWidget(parent);
+    m_ui->PCClient->setObjectName(QStringLiteral("PCClient"));
+    m_ui->PCClient->setTabPosition(QTabWidget::South);
+    m_ui->TSAnrufliste =
+        page(m_ui->PCClient, QStringLiteral("TSAnrufliste"), QStringLiteral("Anrufliste"));
+    m_ui->TSSoftphone =
+        page(m_ui->PCClient, QStringLiteral("TSSoftphone"), QStringLiteral("Softphone"));
+    m_ui->TSTelefonbuch =
+        page(m_ui->PCClient, QStringLiteral("TSTelefonbuch"), QStringLiteral("Telefonbuch"));
     buildConnectionPage();
-    PanDock = panel(QStringLiteral("PanDock"), parent);
-    new QVBoxLayout(PanDock);
-    PanDock->layout()->setContentsMargins(0, 0, 0, 0);
+    m_ui->PanDock = panel(QStringLiteral("PanDock"), parent);
+    new QVBoxLayout(m_ui->PanDock);
+    m_ui->PanDock->layout()->setContentsMargins(0, 0, 0, 0);
 }
 
 // The connection page above the contact panel, one tab per device.
 void TCallWindowForm::buildConnectionPage() {
-    PanSoftphone = panel(QStringLiteral("PanSoftphone"), TSSoftphone);
-    TSSoftphone->layout()->addWidget(PanSoftphone);
-    auto* layout = new QVBoxLayout(PanSoftphone);
+    m_ui->PanSoftphone = panel(QStringLiteral("PanSoftphone"), m_ui->TSSoftphone);
+    m_ui->TSSoftphone->layout()->addWidget(m_ui->PanSoftphone);
+    auto* layout = new QVBoxLayout(m_ui->PanSoftphone);
     layout->setContentsMargins(0, 0, 0, 0);
-    SplitterSoftphone = new QSplitter(Qt::Vertical, PanSoftphone);
-    SplitterSoftphone->setObjectName(QStringLiteral("SplitterSoftphone"));
-    layout->addWidget(SplitterSoftphone);
-    PCStatusLines = new QTabWidget(SplitterSoftphone);
-    PCStatusLines->setObjectName(QStringLiteral("PCStatusLines"));
-    TSTapiLines =
-        page(PCStatusLines, QStringLiteral("TSTapiLines"), QStringLiteral("Verbindungen"));
-    TSSipLines = page(PCStatusLines, QStringLiteral("TSSipLines"), QStringLiteral("Verbindungen"));
-    TSStapLines =
-        page(PCStatusLines, QStringLiteral("TSStapLines"), QStringLiteral("Verbindungen"));
-    for (int i = 0; i < PCStatusLines->count(); ++i)
-        PCStatusLines->setTabVisible(i, false);
-    PanKontaktView = new ContactPanel(m_dataModule, SplitterSoftphone);
-    SplitterSoftphone->addWidget(PCStatusLines);
-    SplitterSoftphone->addWidget(PanKontaktView);
-    SplitterSoftphone->setStretchFactor(1, 1);
+    m_ui->SplitterSoftphone = new QSplitter(Qt::Vertical, m_ui->PanSoftphone);
+    m_ui->SplitterSoftphone->setObjectName(QStringLiteral("SplitterSoftphone"));
+    layout->addWidget(m_ui->SplitterSoftphone);
+    m_ui->PCStatusLines = new QTabWidget(m_ui->SplitterSoftphone);
+    m_ui->PCStatusLines->setObjectName(QStringLiteral("PCStatusLines"));
+    m_ui->TSTapiLines =
+        page(m_ui->PCStatusLines, QStringLiteral("TSTapiLines"), QStringLiteral("Verbindungen"));
+    m_ui->TSSipLines =
+        page(m_ui->PCStatusLines, QStringLiteral("TSSipLines"), QStringLiteral("Verbindungen"));
+    m_ui->TSStapLines =
+        page(m_ui->PCStatusLines, QStringLiteral("TSStapLines"), QStringLiteral("Verbindungen"));
+    for (int i = 0; i < m_ui->PCStatusLines->count(); ++i)
+        m_ui->PCStatusLines->setTabVisible(i, false);
+    m_ui->PanKontaktView = new ContactPanel(m_dataModule, m_ui->SplitterSoftphone);
+    m_ui->SplitterSoftphone->addWidget(m_ui->PCStatusLines);
+    m_ui->SplitterSoftphone->addWidget(m_ui->PanKontaktView);
+    m_ui->SplitterSoftphone->setStretchFactor(1, 1);
 }
 
 void TCallWindowForm::buildLeftMenu(QWidget* parent) {
-    SplitView = panel(QStringLiteral("SplitView"), parent);
-    auto* column = new QVBoxLayout(SplitView);
+    m_ui->SplitView = panel(QStringLiteral("SplitView"), parent);
+    auto* column = new QVBoxLayout(m_ui->SplitView);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
     auto* views = new QObject(this);
     views->setObjectName(QStringLiteral("ActionListSV"));
-    ActHome = action(views, QStringLiteral("ActHome"), QStringLiteral("Anrufliste"),
-                     QStringLiteral("Home / Anrufliste"), QStyle::SP_DirHomeIcon);
-    ActTelefonbuch =
+    m_ui->ActHome = action(views, QStringLiteral("ActHome"), QStringLiteral("Anrufliste"),
+                           QStringLiteral("Home / Anrufliste"), QStyle::SP_DirHomeIcon);
+    m_ui->ActTelefonbuch =
         action(views, QStringLiteral("ActTelefonbuch"), QStringLiteral("Phonebook"),
                QStringLiteral("Suchergebnisse Telefonbuch"), QStyle::SP_FileDialogContentsView);
-    ActSoftphone =
+    m_ui->ActSoftphone =
         action(views, QStringLiteral("ActSoftphone"), QStringLiteral("Softphone"),
                QStringLiteral("Anzeige und Bedienteil Softphone"), QStyle::SP_ComputerIcon);
-    ActTethering =
+    m_ui->ActTethering =
         action(views, QStringLiteral("ActTethering"), QStringLiteral("Präsenz"),
                QStringLiteral("Statusanzeige aller teilnehmenden User"), QStyle::SP_DriveNetIcon);
-    ActZieltasten = action(views, QStringLiteral("ActZieltasten"), QStringLiteral("Zieltasten"),
-                           QStringLiteral("Benutzerdefinierte Tasten anzeigen / ändern"),
-                           QStyle::SP_FileDialogListView);
-    ActKontakte =
+    m_ui->ActZieltasten =
+        action(views, QStringLiteral("ActZieltasten"), QStringLiteral("Zieltasten"),
+               QStringLiteral("Benutzerdefinierte Tasten anzeigen / ändern"),
+               QStyle::SP_FileDialogListView);
+    m_ui->ActKontakte =
         action(views, QStringLiteral("ActKontakte"), QStringLiteral("Kontakte"),
                QStringLiteral("Kontakte anzeigen / bearbeiten"), QStyle::SP_FileDialogDetailedView);
     auto* alarms = new QObject(this);
     alarms->setObjectName(QStringLiteral("ActionListAlarme"));
-    ActionAlarmHilfe = action(alarms, QStringLiteral("ActionAlarmHilfe"),
-                              QStringLiteral(" Hilferuf"), QStringLiteral("Hilferuf aktivieren"));
-    ActionAlarmHilfe->setIcon(alarmIcon(AlarmPicture::Hilfe));
-    ActionAlarmFeuer = action(alarms, QStringLiteral("ActionAlarmFeuer"), QStringLiteral(" Feuer"),
-                              QStringLiteral("Feuer-Alarm aktivieren"));
-    ActionAlarmFeuer->setIcon(alarmIcon(AlarmPicture::Feuer));
-    ActionAlarmPolizei =
+    m_ui->ActionAlarmHilfe =
+        action(alarms, QStringLiteral("ActionAlarmHilfe"), QStringLiteral(" Hilferuf"),
+               QStringLiteral("Hilferuf aktivieren"));
+    m_ui->ActionAlarmHilfe->setIcon(alarmIcon(AlarmKind::Hilfe));
+    m_ui->ActionAlarmFeuer =
+        action(alarms, QStringLiteral("ActionAlarmFeuer"), QStringLiteral(" Feuer"),
+               QStringLiteral("Feuer-Alarm aktivieren"));
+    m_ui->ActionAlarmFeuer->setIcon(alarmIcon(AlarmKind::Feuer));
+    m_ui->ActionAlarmPolizei =
         action(alarms, QStringLiteral("ActionAlarmPolizei"), QStringLiteral(" Polizei"),
                QStringLiteral("Polizei-Alarm aktivieren"));
-    ActionAlarmPolizei->setIcon(alarmIcon(AlarmPicture::Polizei));
-    ActionAlarmAmok = action(alarms, QStringLiteral("ActionAlarmAmok"), QStringLiteral(" Amok"),
-                             QStringLiteral("Amok-Alarm aktivieren"));
-    ActionAlarmAmok->setIcon(alarmIcon(AlarmPicture::Amok));
-    ActionAlarmLog =
+    m_ui->ActionAlarmPolizei->setIcon(alarmIcon(AlarmKind::Polizei));
+    m_ui->ActionAlarmAmok =
+        action(alarms, QStringLiteral("ActionAlarmAmok"), QStringLiteral(" Amok"),
+               QStringLiteral("Amok-Alarm aktivieren"));
+    m_ui->ActionAlarmAmok->setIcon(alarmIcon(AlarmKind::Amok));
+    m_ui->ActionAlarmLog =
         action(alarms, QStringLiteral("ActionAlarmLog"), QStringLiteral(" Log"),
                QStringLiteral("Alarm-Log anzeigen / drucken"), QStyle::SP_FileDialogInfoView);
 
     const auto group = [&](const QString& name, const QList<QAction*>& actions) {
-        QWidget* box = panel(name, SplitView);
+        QWidget* box = panel(name, m_ui->SplitView);
         auto* buttons = new QVBoxLayout(box);
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(2);
@@ -290,55 +303,60 @@ void TCallWindowForm::buildLeftMenu(QWidget* parent) {
         column->addWidget(box);
         return box;
     };
-    CatMenuItems =
-        group(QStringLiteral("CatMenuItems"),
-              {ActHome, ActTelefonbuch, ActSoftphone, ActTethering, ActZieltasten, ActKontakte});
+    m_ui->CatMenuItems = group(QStringLiteral("CatMenuItems"),
+                               {m_ui->ActHome, m_ui->ActTelefonbuch, m_ui->ActSoftphone,
+                                m_ui->ActTethering, m_ui->ActZieltasten, m_ui->ActKontakte});
     column->addStretch();
-    CatMenuAlarme = group(
-        QStringLiteral("CatMenuAlarme"),
-        {ActionAlarmHilfe, ActionAlarmFeuer, ActionAlarmPolizei, ActionAlarmAmok, ActionAlarmLog});
-    PopupAlarme = new QMenu(CatMenuAlarme);
-    PopupAlarme->setObjectName(QStringLiteral("PopupAlarme"));
-    PopupAlarme->addActions(
-        {ActionAlarmHilfe, ActionAlarmFeuer, ActionAlarmPolizei, ActionAlarmAmok});
-    CatMenuAlarme->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(CatMenuAlarme, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupAlarme->popup(CatMenuAlarme->mapToGlobal(pos)); });
+    m_ui->CatMenuAlarme =
+        group(QStringLiteral("CatMenuAlarme"),
+              {m_ui->ActionAlarmHilfe, m_ui->ActionAlarmFeuer, m_ui->ActionAlarmPolizei,
+               m_ui->ActionAlarmAmok, m_ui->ActionAlarmLog});
+    m_ui->PopupAlarme = new QMenu(m_ui->CatMenuAlarme);
+    m_ui->PopupAlarme->setObjectName(QStringLiteral("PopupAlarme"));
+    m_ui->PopupAlarme->addActions({m_ui->ActionAlarmHilfe, m_ui->ActionAlarmFeuer,
+                                   m_ui->ActionAlarmPolizei, m_ui->ActionAlarmAmok});
+    m_ui->CatMenuAlarme->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui->CatMenuAlarme, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                m_ui->PopupAlarme->popup(m_ui->CatMenuAlarme->mapToGlobal(pos));
+            });
 }
 
 void TCallWindowForm::buildMainMenu() {
-    MainMenu = new QMenuBar(this);
-    MainMenu->setObjectName(QStringLiteral("MainMenu"));
-    QMenu* file = MainMenu->addMenu(QStringLiteral("&Datei"));
+    m_ui->MainMenu = new QMenuBar(this);
+    m_ui->MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    QMenu* file = m_ui->MainMenu->addMenu(QStringLiteral("&Datei"));
     QAction* quit = file->addAction(QStringLiteral("&Beenden"));
     quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(quit, &QAction::triggered, this, &TCallWindowForm::quitRequested);
 
-    QMenu* go = MainMenu->addMenu(QStringLiteral("&Gehe zu"));
+    QMenu* go = m_ui->MainMenu->addMenu(QStringLiteral("&Gehe zu"));
     QAction* dialField = go->addAction(QStringLiteral("&Eingabezeile"));
-    connect(dialField, &QAction::triggered, this, [this] { EdiNumberToDial->setFocus(); });
-    go->addActions({ActHome, ActTelefonbuch, ActSoftphone, ActTethering, ActZieltasten});
+    connect(dialField, &QAction::triggered, this, [this] { m_ui->EdiNumberToDial->setFocus(); });
+    go->addActions({m_ui->ActHome, m_ui->ActTelefonbuch, m_ui->ActSoftphone, m_ui->ActTethering,
+                    m_ui->ActZieltasten});
     go->addSeparator();
-    go->addAction(ActKontakte);
+    go->addAction(m_ui->ActKontakte);
     go->addSeparator();
-    go->addActions({ActionAlarmHilfe, ActionAlarmFeuer, ActionAlarmPolizei, ActionAlarmAmok});
+    go->addActions({m_ui->ActionAlarmHilfe, m_ui->ActionAlarmFeuer, m_ui->ActionAlarmPolizei,
+                    m_ui->ActionAlarmAmok});
 
-    MenuSteuerung = MainMenu->addMenu(QStringLiteral("&Steuerung"));
-    MenuSteuerung->setObjectName(QStringLiteral("MenuSteuerung"));
+    m_ui->MenuSteuerung = m_ui->MainMenu->addMenu(QStringLiteral("&Steuerung"));
+    m_ui->MenuSteuerung->setObjectName(QStringLiteral("MenuSteuerung"));
     for (const auto& [name, caption] :
          {std::pair{"SAbheben", "Ab&heben"}, std::pair{"SAuflegen", "Auf&legen"},
           std::pair{"SVerbinden", "&Verbinden"}, std::pair{"SHolen", "H&olen"},
           std::pair{"SRufumleitung", "Ruf&umleitung"}, std::pair{"SHalten", "&Halten"},
           std::pair{"SKonferenz", "&Konferenz"}, std::pair{"SRecord", "&Aufnahme"},
           std::pair{"SKeypad", "&Tastenfeld"}}) {
-        auto* item =
-            new ActionMirror(QString::fromLatin1(name), QString::fromUtf8(caption), MenuSteuerung);
-        MenuSteuerung->addAction(item);
+        auto* item = new ActionMirror(QString::fromLatin1(name), QString::fromUtf8(caption),
+                                      m_ui->MenuSteuerung);
+        m_ui->MenuSteuerung->addAction(item);
         m_controlMenuItems << item;
     }
-    MenuDirektwahl = MainMenu->addMenu(QStringLiteral("&Direktwahl"));
-    MenuDirektwahl->setObjectName(QStringLiteral("MenuDirektwahl"));
-    setMenuBar(MainMenu);
+    m_ui->MenuDirektwahl = m_ui->MainMenu->addMenu(QStringLiteral("&Direktwahl"));
+    m_ui->MenuDirektwahl->setObjectName(QStringLiteral("MenuDirektwahl"));
+    setMenuBar(m_ui->MainMenu);
 }
 
 } // namespace qvn

@@ -1,4 +1,5 @@
 // Pages, left menu, main menu and keyboard of the call window.
+#include "callwindow/CallWindowUi.h"
 #include "callwindow/TCallWindowForm.h"
 
 #include "base/Prompter.h"
@@ -19,29 +20,31 @@ constexpr int SplitViewOpenWidth = 115;
 } // namespace
 
 void TCallWindowForm::connectPageActions() {
-    connect(ActHome, &QAction::triggered, this, [this] { showOnlyPage(TSAnrufliste); });
-    connect(ActTelefonbuch, &QAction::triggered, this, [this] { showOnlyPage(TSTelefonbuch); });
-    connect(ActSoftphone, &QAction::triggered, this, [this] { showOnlyPage(TSSoftphone); });
-    connect(ActTethering, &QAction::triggered, this,
+    connect(m_ui->ActHome, &QAction::triggered, this, [this] { showOnlyPage(m_ui->TSAnrufliste); });
+    connect(m_ui->ActTelefonbuch, &QAction::triggered, this,
+            [this] { showOnlyPage(m_ui->TSTelefonbuch); });
+    connect(m_ui->ActSoftphone, &QAction::triggered, this,
+            [this] { showOnlyPage(m_ui->TSSoftphone); });
+    connect(m_ui->ActTethering, &QAction::triggered, this,
             [this] { activatePageByCaption(QStringLiteral("Präsenz-Status")); });
-    connect(ActZieltasten, &QAction::triggered, this,
+    connect(m_ui->ActZieltasten, &QAction::triggered, this,
             [this] { activatePageByCaption(QStringLiteral("Zieltasten")); });
     // Shown by the colleague network once it runs with alarms and presence.
-    ActTethering->setVisible(false);
-    CatMenuAlarme->hide();
+    m_ui->ActTethering->setVisible(false);
+    m_ui->CatMenuAlarme->hide();
 }
 
 // Shows one of the three own pages; docked pages keep their tabs.
 void TCallWindowForm::showOnlyPage(QWidget* page) {
-    for (QWidget* own : {TSAnrufliste, TSSoftphone, TSTelefonbuch})
-        PCClient->setTabVisible(PCClient->indexOf(own), own == page);
-    PCClient->setCurrentWidget(page);
+    for (QWidget* own : {m_ui->TSAnrufliste, m_ui->TSSoftphone, m_ui->TSTelefonbuch})
+        m_ui->PCClient->setTabVisible(m_ui->PCClient->indexOf(own), own == page);
+    m_ui->PCClient->setCurrentWidget(page);
 }
 
 void TCallWindowForm::activatePageByCaption(const QString& caption) {
-    for (int i = 0; i < PCClient->count(); ++i) {
-        if (PCClient->tabText(i) == caption) {
-            PCClient->setCurrentIndex(i);
+    for (int i = 0; i < m_ui->PCClient->count(); ++i) {
+        if (m_ui->PCClient->tabText(i) == caption) {
+            m_ui->PCClient->setCurrentIndex(i);
             return;
         }
     }
@@ -49,30 +52,30 @@ void TCallWindowForm::activatePageByCaption(const QString& caption) {
 
 void TCallWindowForm::setSplitViewOpen(bool open) {
     m_splitViewOpen = open;
-    SplitView->setFixedWidth(open ? SplitViewOpenWidth : SplitViewClosedWidth);
+    m_ui->SplitView->setFixedWidth(open ? SplitViewOpenWidth : SplitViewClosedWidth);
     const Qt::ToolButtonStyle style = open ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
-    for (QToolButton* button : SplitView->findChildren<QToolButton*>())
+    for (QToolButton* button : m_ui->SplitView->findChildren<QToolButton*>())
         button->setToolButtonStyle(style);
-    imgMenu->setToolTip(open ? QStringLiteral("Menü-Beschriftung verbergen ...")
-                             : QStringLiteral("Menü erweitern ..."));
+    m_ui->imgMenu->setToolTip(open ? QStringLiteral("Menü-Beschriftung verbergen ...")
+                                   : QStringLiteral("Menü erweitern ..."));
 }
 
 void TCallWindowForm::ShowMainMenuItems(bool visible) {
-    for (QAction* item : MainMenu->actions())
+    for (QAction* item : m_ui->MainMenu->actions())
         item->setVisible(visible);
-    MainMenu->setVisible(visible);
+    m_ui->MainMenu->setVisible(visible);
 }
 
 void TCallWindowForm::connectDialField() {
-    connect(EdiNumberToDial, &QLineEdit::textChanged, this,
-            [this](const QString& text) { ButSuchen->setEnabled(!text.isEmpty()); });
+    connect(m_ui->EdiNumberToDial, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_ui->ButSuchen->setEnabled(!text.isEmpty()); });
 }
 
 // Enter presses the button of the Enter action.
 void TCallWindowForm::pressEnterButton() {
     // the search needs no device
     if (m_enterAction == EnterSearch) {
-        ButSuchen->click();
+        m_ui->ButSuchen->click();
         return;
     }
     if (m_links.existing().isEmpty()) {
@@ -81,25 +84,25 @@ void TCallWindowForm::pressEnterButton() {
     }
     switch (m_enterAction) {
     case EnterHangUp:
-        ButAuflegen->click();
+        m_ui->ButAuflegen->click();
         break;
     case EnterHold:
-        ButHalten->click();
+        m_ui->ButHalten->click();
         break;
     default:
-        ButAnrufen->click();
+        m_ui->ButAnrufen->click();
         break;
     }
 }
 
 bool TCallWindowForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EdiNumberToDial && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui->EdiNumberToDial && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             pressEnterButton();
             return true;
         }
-    } else if (event->type() == QEvent::Resize && watched == PanelTop1) {
+    } else if (event->type() == QEvent::Resize && watched == m_ui->PanelTop1) {
         layoutCallControls();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -113,7 +116,7 @@ void TCallWindowForm::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape) {
         ShowMainMenuItems(false);
-        EdiNumberToDial->setFocus();
+        m_ui->EdiNumberToDial->setFocus();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -1,4 +1,5 @@
 // What the call window does when a link reports an incoming call and the end of a call.
+#include "callwindow/CallWindowUi.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "links/DeviceLink.h"
@@ -25,9 +26,9 @@ void TCallWindowForm::connectPresentation(DeviceLink* link) {
 void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString& name,
                                           const QString& number) {
     const bool sip = link->kind() == LinkKind::Sip;
-    if (!(sip ? SBSecondDevice : SBFirstDevice)->isChecked())
+    if (!(sip ? m_ui->SBSecondDevice : m_ui->SBFirstDevice)->isChecked())
         SwitchDeviceControls(linkKindName(link->kind()));
-    if (!PanKontaktView->settings().showCallMessageWindow)
+    if (!m_ui->PanKontaktView->settings().showCallMessageWindow)
         return;
     // Wayland has no staying on top: there the window asks the compositor to activate it, which
     // the compositor may grant or turn into a request for attention.
@@ -45,37 +46,37 @@ void TCallWindowForm::presentIncomingCall(const DeviceLink* link, const QString&
     // so does every window opened while it stays on top
     keepProgramWindowsAbove(this);
     if (!sip)
-        PanKontaktView->showUnknownCaller(name, number);
-    ActSoftphone->trigger();
+        m_ui->PanKontaktView->showUnknownCaller(name, number);
+    m_ui->ActSoftphone->trigger();
 }
 
 void TCallWindowForm::SearchAndViewKontakt(const QString& number) {
     if (number.isEmpty())
         return;
-    if (PanKontaktView->SearchAndViewKontakt(number))
-        ActSoftphone->trigger();
-    else if (!PanKontaktView->settings().kontaktSuchen && !m_contactHintGiven &&
-             PanKontaktView->hasContactFor(number))
+    if (m_ui->PanKontaktView->SearchAndViewKontakt(number))
+        m_ui->ActSoftphone->trigger();
+    else if (!m_ui->PanKontaktView->settings().kontaktSuchen && !m_contactHintGiven &&
+             m_ui->PanKontaktView->hasContactFor(number))
         giveContactHint();
 }
 
 // A new user has the lookup off: the first known caller tells where it is switched on.
 void TCallWindowForm::giveContactHint() {
     m_contactHintGiven = true;
-    LabKontaktHinweis->setText(
+    m_ui->LabKontaktHinweis->setText(
         QStringLiteral("Der Anrufer ist in Ihren Kontakten. Damit er bei Anrufen angezeigt wird, "
                        "schalten Sie „Kontakt suchen und anzeigen“ ein: Einstellungen, Seite "
                        "„User Settings“, Reiter „Eigenschaften“."));
-    LabKontaktHinweis->setToolTip(LabKontaktHinweis->text());
-    LabKontaktHinweis->show();
+    m_ui->LabKontaktHinweis->setToolTip(m_ui->LabKontaktHinweis->text());
+    m_ui->LabKontaktHinweis->show();
 }
 
 void TCallWindowForm::presentCallEnd(const DeviceLink* link, bool incoming) {
     if (incoming) {
         // Back to the device the user chose.
-        if (link->kind() == LinkKind::Sip && !SBSecondDevice->isChecked())
-            SwitchDeviceControls(SBFirstDevice->text());
-        else if (link->kind() == LinkKind::Tapi && !SBFirstDevice->isChecked())
+        if (link->kind() == LinkKind::Sip && !m_ui->SBSecondDevice->isChecked())
+            SwitchDeviceControls(m_ui->SBFirstDevice->text());
+        else if (link->kind() == LinkKind::Tapi && !m_ui->SBFirstDevice->isChecked())
             SwitchDeviceControls(QStringLiteral("SIP"));
     }
     ResetKontaktView();
@@ -85,12 +86,12 @@ void TCallWindowForm::presentCallEnd(const DeviceLink* link, bool incoming) {
 // from the "Softphone" page also when no contact was looked up, unless another call still
 // runs there.
 void TCallWindowForm::ResetKontaktView() {
-    const bool contactShown = PanKontaktView->ResetKontaktView();
-    if (!PanKontaktView->settings().backToCallLog)
+    const bool contactShown = m_ui->PanKontaktView->ResetKontaktView();
+    if (!m_ui->PanKontaktView->settings().backToCallLog)
         return;
-    const bool onCallPage = PCClient->currentWidget() == TSSoftphone;
+    const bool onCallPage = m_ui->PCClient->currentWidget() == m_ui->TSSoftphone;
     if (contactShown || (onCallPage && !anyCallInProgress()))
-        ActHome->trigger();
+        m_ui->ActHome->trigger();
 }
 
 } // namespace qvn

@@ -1,6 +1,7 @@
 // A running call in the status bar: its state and duration, refreshed every second while a
 // link has calls; the timer sleeps otherwise and a link's line state wakes it.
 #include "callwindow/CallStatusBar.h"
+#include "callwindow/CallWindowUi.h"
 #include "callwindow/TCallWindowForm.h"
 #include "links/DeviceLinks.h"
 
@@ -13,23 +14,23 @@ constexpr int ProgressIntervalMs = 1000;
 } // namespace
 
 void TCallWindowForm::connectCallProgress() {
-    TimCallProgress = new QTimer(this);
-    TimCallProgress->setObjectName(QStringLiteral("TimCallProgress"));
-    TimCallProgress->setInterval(ProgressIntervalMs);
-    connect(TimCallProgress, &QTimer::timeout, this, [this] {
+    m_ui->TimCallProgress = new QTimer(this);
+    m_ui->TimCallProgress->setObjectName(QStringLiteral("TimCallProgress"));
+    m_ui->TimCallProgress->setInterval(ProgressIntervalMs);
+    connect(m_ui->TimCallProgress, &QTimer::timeout, this, [this] {
         // one more repaint after the last call, so its state does not linger
         const bool calls = anyCallInProgress();
         if (calls || m_progressShown)
             repaintStatusBar();
         m_progressShown = calls;
         if (!calls)
-            TimCallProgress->stop();
+            m_ui->TimCallProgress->stop();
     });
 }
 
 void TCallWindowForm::watchCallProgress() {
-    if (!TimCallProgress->isActive())
-        TimCallProgress->start();
+    if (!m_ui->TimCallProgress->isActive())
+        m_ui->TimCallProgress->start();
 }
 
 bool TCallWindowForm::anyCallInProgress() const {

@@ -1,5 +1,6 @@
 // The softphone's line buttons in the call window.
 #include "base/Prompter.h"
+#include "callwindow/CallWindowUi.h"
 #include "callwindow/TCallWindowForm.h"
 #include "links/DeviceLinks.h"
 #include "links/sip/TFLinkSip.h"

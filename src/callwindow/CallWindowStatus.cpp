@@ -1,6 +1,7 @@
 // The status bar's three panels: first device, softphone, signal light.
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/CallWindowSettings.h"
+#include "callwindow/CallWindowUi.h"
 #include "callwindow/TCallWindowForm.h"
 #include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
@@ -55,19 +56,20 @@ void TCallWindowForm::repaintStatusBar() {
     }
     if (!tapi && !stap && !sip)
         panels.fill({NoDevice, QStringLiteral("Kein Device selektiert")});
-    StatusBar->setPanels(panels);
+    m_ui->StatusBar->setPanels(panels);
 }
 
 // Until the journal takes the calls again, they wait in memory: the user sees that they are
 // not in the list yet.
 void TCallWindowForm::showJournalState() {
     const bool off = m_dataModule && m_dataModule->isJournalOff();
-    LabJournalAus->setVisible(off);
+    m_ui->LabJournalAus->setVisible(off);
     if (!off)
         return;
-    LabJournalAus->setText(QStringLiteral("Anrufjournal aus: Anrufe werden aufbewahrt und "
-                                          "nachgetragen, sobald das Journal wieder geschrieben "
-                                          "werden kann."));
+    m_ui->LabJournalAus->setText(
+        QStringLiteral("Anrufjournal aus: Anrufe werden aufbewahrt und "
+                       "nachgetragen, sobald das Journal wieder geschrieben "
+                       "werden kann."));
 }
 
 // Opened from the status bar, the menu acts on the device the buttons are bound to.
@@ -75,7 +77,7 @@ void TCallWindowForm::statusBarClicked(const QPoint& globalPos) {
     if (!m_links.sip() && !m_links.tapi())
         return;
     m_popupDevice = m_currentDevice;
-    PopupStatus->popup(globalPos);
+    m_ui->PopupStatus->popup(globalPos);
 }
 
 } // namespace qvn

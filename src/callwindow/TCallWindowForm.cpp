@@ -2,6 +2,7 @@
 
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/CallWindowSettings.h"
+#include "callwindow/CallWindowUi.h"
 #include "callwindow/FloatingPages.h"
 #include "callwindow/calllist/CallListPage.h"
 #include "callwindow/calllist/CallListView.h"
@@ -37,6 +38,7 @@ std::unique_ptr<QSettings> geometryStore() {
 TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& settings,
                                  TDMDbIsam* dataModule, QWidget* parent)
     : QMainWindow(parent)
+    , m_ui(std::make_unique<CallWindowUi>())
     , m_links(links)
     , m_settings(settings)
     , m_dataModule(dataModule) {
@@ -50,48 +52,49 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     buildTopBar(client);
-    outer->addWidget(PanelTop);
+    outer->addWidget(m_ui->PanelTop);
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
     buildLeftMenu(client);
-    middle->addWidget(SplitView);
+    middle->addWidget(m_ui->SplitView);
     auto* right = new QVBoxLayout;
     buildCallControls(client);
-    right->addWidget(PanelTop1);
+    right->addWidget(m_ui->PanelTop1);
     buildPages(client);
-    m_floatingPages = new FloatingPages(PCClient);
-    right->addWidget(PCClient, 1);
-    right->addWidget(PanDock);
+    m_floatingPages = new FloatingPages(m_ui->PCClient);
+    right->addWidget(m_ui->PCClient, 1);
+    right->addWidget(m_ui->PanDock);
     middle->addLayout(right, 1);
     outer->addLayout(middle, 1);
-    LabJournalAus = new QLabel(client);
-    LabJournalAus->setObjectName(QStringLiteral("LabJournalAus"));
-    LabJournalAus->setWordWrap(true);
-    LabJournalAus->setStyleSheet(
+    m_ui->LabJournalAus = new QLabel(client);
+    m_ui->LabJournalAus->setObjectName(QStringLiteral("LabJournalAus"));
+    m_ui->LabJournalAus->setWordWrap(true);
+    m_ui->LabJournalAus->setStyleSheet(
         QStringLiteral("background: #b00000; color: white; padding: 2px 4px;"));
-    outer->addWidget(LabJournalAus);
-    LabKontaktHinweis = new QLabel(client);
-    LabKontaktHinweis->setObjectName(QStringLiteral("LabKontaktHinweis"));
-    LabKontaktHinweis->setWordWrap(true);
-    LabKontaktHinweis->setStyleSheet(
+    outer->addWidget(m_ui->LabJournalAus);
+    m_ui->LabKontaktHinweis = new QLabel(client);
+    m_ui->LabKontaktHinweis->setObjectName(QStringLiteral("LabKontaktHinweis"));
+    m_ui->LabKontaktHinweis->setWordWrap(true);
+    m_ui->LabKontaktHinweis->setStyleSheet(
         QStringLiteral("background: #fff4c0; color: black; padding: 2px 4px;"));
-    LabKontaktHinweis->hide();
-    outer->addWidget(LabKontaktHinweis);
-    StatusBar = new CallStatusBar(client);
-    outer->addWidget(StatusBar);
+    m_ui->LabKontaktHinweis->hide();
+    outer->addWidget(m_ui->LabKontaktHinweis);
+    m_ui->StatusBar = new CallStatusBar(client);
+    outer->addWidget(m_ui->StatusBar);
     setCentralWidget(client);
     buildMainMenu();
 
-    TimFirstGroup = new QTimer(this);
-    TimFirstGroup->setObjectName(QStringLiteral("TimFirstGroup"));
-    TimFirstGroup->setSingleShot(true);
-    TimFirstGroup->setInterval(FirstGroupDelayMs);
-    connect(TimFirstGroup, &QTimer::timeout, this, &TCallWindowForm::firstGroupDue);
-    PanKontaktView->setSettings(&m_settings);
+    m_ui->TimFirstGroup = new QTimer(this);
+    m_ui->TimFirstGroup->setObjectName(QStringLiteral("TimFirstGroup"));
+    m_ui->TimFirstGroup->setSingleShot(true);
+    m_ui->TimFirstGroup->setInterval(FirstGroupDelayMs);
+    connect(m_ui->TimFirstGroup, &QTimer::timeout, this, &TCallWindowForm::firstGroupDue);
+    m_ui->PanKontaktView->setSettings(&m_settings);
     buildCallList();
     buildContactEntries();
     connectDialField();
     connectPageActions();
+    connectAlarmActions();
     connectCallProgress();
     connectDeviceSignals();
 
@@ -100,7 +103,7 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     SetEnterAction(-1);
     BindDeviceControls();
     ApplyButtonImages();
-    ActHome->trigger();
+    m_ui->ActHome->trigger();
     setSplitViewOpen(false);
     ShowMainMenuItems(false);
     repaintStatusBar();
@@ -118,6 +121,11 @@ void TCallWindowForm::bringToFront() {
     activateWindow();
 }
 
+bool TCallWindowForm::closeForGood() {
+    m_closingForGood = true;
+    return close();
+}
+
 // Restored from minimised (a spontaneous show) the window keeps the page it had: an incoming
 // call may just have opened the caller's contact there.
 void TCallWindowForm::showEvent(QShowEvent* event) {
@@ -125,9 +133,9 @@ void TCallWindowForm::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     ShowMainMenuItems(false);
-    ActHome->trigger();
-    EdiNumberToDial->setFocus();
-    TimFirstGroup->start();
+    m_ui->ActHome->trigger();
+    m_ui->EdiNumberToDial->setFocus();
+    m_ui->TimFirstGroup->start();
 }
 
 // A hidden window keeps no half-typed number (nor its filter), nor a hint given meanwhile.
@@ -135,15 +143,15 @@ void TCallWindowForm::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
     if (event->spontaneous())
         return;
-    EdiNumberToDial->clear();
-    LabKontaktHinweis->hide();
+    m_ui->EdiNumberToDial->clear();
+    m_ui->LabKontaktHinweis->hide();
 }
 
 void TCallWindowForm::closeEvent(QCloseEvent* event) {
     storeGeometrySetting();
-    if (Tag != 0) {
-        if (SpeedDial)
-            SpeedDial->closeForGood();
+    if (m_closingForGood) {
+        if (m_ui->SpeedDial)
+            m_ui->SpeedDial->closeForGood();
         event->accept();
         return;
     }
@@ -161,12 +169,12 @@ void TCallWindowForm::restoreGeometrySetting() {
                        store->value(QStringLiteral("Height")).toInt());
     if (stored.width() > 0 && stored.height() > 0)
         setGeometry(stored);
-    if (CallList) {
+    if (m_ui->CallList) {
         store->beginGroup(ColumnsGroup);
         QVariantMap widths;
         for (const QString& column : store->childKeys())
             widths.insert(column, store->value(column));
-        CallList->view()->setColumnWidths(widths);
+        m_ui->CallList->view()->setColumnWidths(widths);
     }
 }
 
@@ -178,10 +186,10 @@ void TCallWindowForm::storeGeometrySetting() const {
     store->setValue(QStringLiteral("Width"), frame.width());
     store->setValue(QStringLiteral("Height"), frame.height());
     // the widths the user dragged in the call list, kept for the next start
-    if (!CallList)
+    if (!m_ui->CallList)
         return;
     store->beginGroup(ColumnsGroup);
-    const QVariantMap widths = CallList->view()->columnWidths();
+    const QVariantMap widths = m_ui->CallList->view()->columnWidths();
     for (auto it = widths.begin(); it != widths.end(); ++it)
         store->setValue(it.key(), it.value());
 }

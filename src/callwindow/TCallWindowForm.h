@@ -1,40 +1,32 @@
 #pragma once
 
+#include "callwindow/AlarmPictures.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
 class QAbstractButton;
-class QAction;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QMenuBar;
-class QSplitter;
-class QTabWidget;
-class QTimer;
 class QToolButton;
 
 namespace qvn {
 
 class ActionMirror;
-class CallListPage;
-class CallStatusBar;
-class ContactPanel;
 class CallWindowSettings;
+struct CallWindowUi;
 class DeviceLink;
 class DeviceLinks;
 class FloatingPages;
-class PhonebookPage;
 struct PhonebookSearchOutcome;
 struct StatusPanel;
-class TDFZielUse;
 class TDMDbIsam;
 
 // The window the user works in: dial field, call-control buttons bound to the device links,
-// the call list, the connection page and the status bar. It holds no call logic of its own.
-// Closing it only hides it, unless its Tag is 1 (the program ends).
+// the call list, the connection page and the status bar. It holds no call logic of its own and
+// keeps its controls to itself: the controller and the subsystems ask it by the functions
+// below, it tells them by its signals what the user asks of them. Closing it only hides it,
+// until the program ends it with closeForGood().
 class TCallWindowForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,120 +37,49 @@ public:
                     TDMDbIsam* dataModule = nullptr, QWidget* parent = nullptr);
     ~TCallWindowForm() override;
 
-    int Tag = 0;
     // Shows the window in its normal state in front of the others.
     void bringToFront();
+    // At the program's end: the window closes for good (else closing only hides it); true
+    // when it closed.
+    bool closeForGood();
 
-    // Binds the call-control buttons and the "Steuerung" menu to the existing link, sets the
-    // device buttons and the connection tab.
-    void BindDeviceControls();
     // Rebinds the buttons to the link named "TAPI", "STAP" or "SIP" if that link exists.
     void SwitchDeviceControls(const QString& device);
+    // "TAPI", "STAP", "SIP", or empty until a link is bound.
+    QString currentDevice() const { return m_currentDevice; }
+    // The hang-up button is enabled: the device the buttons are bound to carries a call.
+    bool onThePhone() const;
     // The black or the grey button images, by the chosen style.
     void ApplyButtonImages();
     // -1 takes the choice from the settings (CBShortkey), else `action` itself.
     void SetEnterAction(int action);
     int enterAction() const { return m_enterAction; }
-    // "TAPI", "STAP", "SIP", or empty until a link is bound.
-    QString currentDevice() const { return m_currentDevice; }
     // Redraws the three status-bar panels from the current state of links and light.
     void repaintStatusBar();
-    void showJournalState();
-    void ShowMainMenuItems(bool visible);
-    // Looks the caller up and shows the contact; a found contact shows the "Softphone" page.
-    void SearchAndViewKontakt(const QString& number);
-    // `page` (a page of PCClient) may float off as a window of its own, like "Zieltasten".
-    void allowFloating(QWidget* page);
-    // Clears the contact after a call and, if so set, returns to the call list.
-    void ResetKontaktView();
     // The late start-up steps of the window: the number keys of the contacts recomputed when
     // their fields were just added, the address-book refresh question, the speed-dial page.
     void lateStartUp(bool contactKeysAdded);
-    // Creates the "Zieltasten" page if it does not exist yet, keeping the page shown.
-    void dockSpeedDial();
-    // The search over every phonebook with the dial field's text; the hits go to "Telefonbuch".
-    void runPhonebookSearch();
-    void phonebookSearchFinished(const PhonebookSearchOutcome& outcome);
 
-    // Top bar
-    QWidget* PanelTop;
-    QToolButton* imgMenu;
-    QToolButton* SBFirstDevice;
-    QToolButton* SBSecondDevice;
-    QMenu* PopupStatus;
-    QAction* OnlineMenu;
-    QAction* OfflineMenu;
-    // Dial row and call controls
-    QWidget* PanelTop1;
-    QLineEdit* EdiNumberToDial;
-    QToolButton* ButSuchen;
-    QToolButton* ButAnrufen;
-    QToolButton* ButAuflegen;
-    QToolButton* ButVerbinden;
-    QToolButton* ButHolen;
-    QToolButton* ButRufumleitung;
-    QToolButton* ButHalten;
-    QToolButton* ButKonferenz;
-    QToolButton* ButRecord;
-    QToolButton* ButKeypad;
-    QMenu* PopupRufumleitung;
-    // Pages
-    QTabWidget* PCClient;
-    QWidget* TSAnrufliste;
-    // The journal grid; none without a data module.
-    CallListPage* CallList = nullptr;
-    QWidget* TSSoftphone;
-    QWidget* TSTelefonbuch;
-    // The phonebook hits; none without a data module.
-    PhonebookPage* Phonebook = nullptr;
-    // The speed-dial keys, docked as the page "Zieltasten" once created.
-    QPointer<TDFZielUse> SpeedDial;
-    QWidget* PanSoftphone;
-    QSplitter* SplitterSoftphone;
-    QTabWidget* PCStatusLines;
-    QWidget* TSTapiLines;
-    QWidget* TSSipLines;
-    QWidget* TSStapLines;
-    ContactPanel* PanKontaktView;
-    QWidget* PanDock;
-    // Left menu
-    QWidget* SplitView;
-    QWidget* CatMenuItems;
-    QWidget* CatMenuAlarme;
-    QAction* ActHome;
-    QAction* ActTelefonbuch;
-    QAction* ActSoftphone;
-    QAction* ActTethering;
-    QAction* ActZieltasten;
-    QAction* ActKontakte;
-    QAction* ActionAlarmHilfe;
-    QAction* ActionAlarmFeuer;
-    QAction* ActionAlarmPolizei;
-    QAction* ActionAlarmAmok;
-    QAction* ActionAlarmLog;
-    QMenu* PopupAlarme;
-    // Main menu (hidden until Alt)
-    QMenuBar* MainMenu;
-    QMenu* MenuSteuerung;
-    QMenu* MenuDirektwahl;
-    CallStatusBar* StatusBar;
-    // Said above the status bar while the journal cannot take the calls.
-    QLabel* LabJournalAus;
-    // Said once above the status bar when a caller is a contact that is not shown because
-    // CBKontaktSuchen is off: where to switch it on.
-    QLabel* LabKontaktHinweis;
-    QTimer* TimFirstGroup;
-    // Refreshes the state and duration of a running call in the status bar.
-    QTimer* TimCallProgress;
-
-    bool isSplitViewOpen() const { return m_splitViewOpen; }
-    void setSplitViewOpen(bool open);
+    // Docks `page` as a page of its own behind the others, keeping the page shown; it may
+    // float off as a window of its own, like "Zieltasten". A docked page stays where it is.
+    void dockPage(QWidget* page, const QString& caption);
+    // The entry "Präsenz" of the left menu, shown while the colleague network runs.
+    void setPresenceShown(bool shown);
+    // Shows the page "Präsenz-Status", as the entry "Präsenz" does.
+    void showPresencePage();
+    // The alarm buttons of the left menu, shown while the alarms are switched on.
+    void setAlarmsShown(bool shown);
+    bool alarmsShown() const;
 
 Q_SIGNALS:
-    // Three seconds after each showing: the call list opens its newest group.
-    void firstGroupDue();
+    // The user raises an alarm of this kind for the colleagues.
+    void alarmRequested(qvn::AlarmKind kind);
+    // The user asks for the alarm history (" Log").
+    void alarmLogRequested();
     // "&Beenden" in the main menu: the program ends.
     void quitRequested();
+    // Three seconds after each showing: the call list opens its newest group.
+    void firstGroupDue();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -168,6 +89,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Binds the call-control buttons and the "Steuerung" menu to the existing link, sets the
+    // device buttons and the connection tab.
+    void BindDeviceControls();
+    void showJournalState();
+    void ShowMainMenuItems(bool visible);
+    void setSplitViewOpen(bool open);
+    // Looks the caller up and shows the contact; a found contact shows the "Softphone" page.
+    void SearchAndViewKontakt(const QString& number);
+    // Clears the contact after a call and, if so set, returns to the call list.
+    void ResetKontaktView();
+    // Creates the "Zieltasten" page if it does not exist yet, keeping the page shown.
+    void dockSpeedDial();
+    // The search over every phonebook with the dial field's text; the hits go to "Telefonbuch".
+    void runPhonebookSearch();
+    void phonebookSearchFinished(const PhonebookSearchOutcome& outcome);
+
     void buildTopBar(QWidget* parent);
     void buildCallControls(QWidget* parent);
     void buildPages(QWidget* parent);
@@ -184,6 +121,7 @@ private:
     void editCallNote();
     void connectForwardingMenu();
     void connectPageActions();
+    void connectAlarmActions();
     void connectDeviceSignals();
     void layoutCallControls();
 
@@ -226,6 +164,7 @@ private:
     void restoreGeometrySetting();
     void storeGeometrySetting() const;
 
+    const std::unique_ptr<CallWindowUi> m_ui;
     DeviceLinks& m_links;
     const CallWindowSettings& m_settings;
     QPointer<TDMDbIsam> m_dataModule;
@@ -238,6 +177,7 @@ private:
     bool m_splitViewOpen = false;
     bool m_progressShown = false;
     bool m_contactHintGiven = false;
+    bool m_closingForGood = false;
     FloatingPages* m_floatingPages;
 };
 

@@ -3,6 +3,7 @@
 // docks into the call window and goes on a real close, the links' line states and the alarm
 // actions reach the colleagues, the alarm switch shows and hides its tab and buttons, and the
 // rights grid edits the colleague table.
+#include "ChildNamed.h"
 #include "DataModuleFixture.h"
 #include "FakeTethering.h"
 #include "KeepPicture.h"
@@ -155,17 +156,18 @@ private Q_SLOTS:
         QVERIFY(binding().panel());
         QCOMPARE(net->text(), QStringLiteral("Berg, Anna - 11"));
         QCOMPARE(net->m_group, QStringLiteral("Zentrale"));
-        const int tab = window->PCClient->indexOf(binding().panel());
+        const int tab = childNamed<QTabWidget>(*window, "PCClient")->indexOf(binding().panel());
         QVERIFY(tab >= 0);
-        QCOMPARE(window->PCClient->tabText(tab), QStringLiteral("Präsenz-Status"));
-        QVERIFY(window->ActTethering->isVisible());
-        window->ActTethering->trigger();
-        QCOMPARE(window->PCClient->currentIndex(), tab);
+        QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")->tabText(tab),
+                 QStringLiteral("Präsenz-Status"));
+        QVERIFY(childNamed<QAction>(*window, "ActTethering")->isVisible());
+        childNamed<QAction>(*window, "ActTethering")->trigger();
+        QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")->currentIndex(), tab);
 
         net->pair(QStringLiteral("Cramer, Bert - 12"));
         page->CBTethering->click();
         QVERIFY(!binding().panel());
-        QVERIFY(!window->ActTethering->isVisible());
+        QVERIFY(!childNamed<QAction>(*window, "ActTethering")->isVisible());
         QVERIFY(data->dm.Database()
                     .scalar(QStringLiteral("SELECT Identifier FROM QVNTether"))
                     .isNull());
@@ -180,14 +182,15 @@ private Q_SLOTS:
         QVERIFY(panel);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTabBar* tabs = window->PCClient->tabBar();
+        QTabBar* tabs = childNamed<QTabWidget>(*window, "PCClient")->tabBar();
         const auto floatByDoubleClick = [&] {
-            const QPoint tab = tabs->tabRect(window->PCClient->indexOf(panel)).center();
+            const QPoint tab =
+                tabs->tabRect(childNamed<QTabWidget>(*window, "PCClient")->indexOf(panel)).center();
             QTest::mouseDClick(tabs, Qt::LeftButton, {}, tab);
         };
         floatByDoubleClick();
         QVERIFY(panel->isWindow());
-        QCOMPARE(window->PCClient->indexOf(panel), -1);
+        QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")->indexOf(panel), -1);
         QVERIFY(panel->screen()->availableGeometry().contains(panel->frameGeometry()));
         panel->PUDock->setVisible(false);
         Q_EMIT panel->AdvSLBPraesenz->customContextMenuRequested(QPoint(5, 5));
@@ -195,13 +198,13 @@ private Q_SLOTS:
         panel->PopupMenu->close();
         panel->PUDock->trigger();
         QVERIFY(!panel->isWindow());
-        QVERIFY(window->PCClient->indexOf(panel) >= 0);
+        QVERIFY(childNamed<QTabWidget>(*window, "PCClient")->indexOf(panel) >= 0);
 
         floatByDoubleClick();
         QVERIFY(panel->isWindow());
         panel->close();
         QVERIFY(!panel->isWindow());
-        QVERIFY(window->PCClient->indexOf(panel) >= 0);
+        QVERIFY(childNamed<QTabWidget>(*window, "PCClient")->indexOf(panel) >= 0);
         QCOMPARE(binding().panel(), panel);
     }
 
@@ -219,8 +222,8 @@ private Q_SLOTS:
         QCOMPARE(net->sentTo(bert).size(), 1);
         QCOMPARE(net->sentTo(bert)[0].value, QStringLiteral("CALL;Meier"));
 
-        QVERIFY(!window->CatMenuAlarme->isHidden());
-        window->ActionAlarmPolizei->trigger();
+        QVERIFY(!childNamed<QWidget>(*window, "CatMenuAlarme")->isHidden());
+        childNamed<QAction>(*window, "ActionAlarmPolizei")->trigger();
         QCOMPARE(net->sentTo(bert).size(), 2);
         QCOMPARE(net->sentTo(bert)[1].value,
                  QStringLiteral("Polizei;Aktiviert;Hilfe! - Bitte die Polizei rufen."));
@@ -230,7 +233,7 @@ private Q_SLOTS:
 
         // Alarms switched off: tab and buttons go, the key does nothing.
         page->CBTethAlarmierung->setChecked(false);
-        QVERIFY(window->CatMenuAlarme->isHidden());
+        QVERIFY(childNamed<QWidget>(*window, "CatMenuAlarme")->isHidden());
         QVERIFY(!page->PCTethering->isTabVisible(page->PCTethering->indexOf(page->TSTethAlarme)));
         Q_EMIT form->helpAlarmRequested();
         QCOMPARE(net->sentTo(bert).size(), 3);

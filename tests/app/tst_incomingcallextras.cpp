@@ -1,6 +1,6 @@
 // What the desktop adds to an incoming call on the simulated line: the screen-pop program and,
 // while the call window is hidden, the notification whose "Annehmen" answers the call.
-#include "../callwindow/CallWindowRig.h"
+#include "CallWindowRig.h"
 #include "FakeNotificationService.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
@@ -39,7 +39,7 @@ private Q_SLOTS:
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
 
-        Rig rig(Tapi);
+        CallWindowRig rig(Tapi);
         auto* user = settingsPage<PageUserSettings>(rig.form);
         user->RGScreenPop->setItemIndex(2);
         user->EdiScreenPopProgram->setText(client);
@@ -54,7 +54,7 @@ private Q_SLOTS:
     void hiddenWindowNotifiesAndAnswers() {
         notifications.shown.clear();
         notifications.closed.clear();
-        Rig rig(Tapi);
+        CallWindowRig rig(Tapi);
         // the window stays where it is on a call: hidden
         settingsPage<PageUserSettings>(rig.form)->CBShowCallMessageWindow->setChecked(false);
         rig.window->hide();
@@ -72,7 +72,7 @@ private Q_SLOTS:
 
     void visibleWindowOrSwitchOffNeedsNoNotification() {
         notifications.shown.clear();
-        Rig rig(Tapi);
+        CallWindowRig rig(Tapi);
         rig.window->show();
         rig.sim.incomingCall(0, QStringLiteral("4711"));
         QTest::qWait(300);

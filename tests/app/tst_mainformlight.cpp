@@ -167,13 +167,17 @@ void TstMainFormLight::answeredCallPlaysCallConnectAndOffWithKeepAlives() {
 
 void TstMainFormLight::statusBarFollowsTheLightAndTheSwitch() {
     window->repaintStatusBar();
-    QCOMPARE(window->StatusBar->panel(2).text, QStringLiteral("Busylight: Offline"));
+    QCOMPARE(window->findChild<CallStatusBar*>()->panel(2).text,
+             QStringLiteral("Busylight: Offline"));
     lateStartUp();
-    QTRY_COMPARE(window->StatusBar->panel(2).text, QStringLiteral("Busylight USB[0]"));
+    QTRY_COMPARE(window->findChild<CallStatusBar*>()->panel(2).text,
+                 QStringLiteral("Busylight USB[0]"));
     lights->unplug(QStringLiteral("light"));
-    QTRY_COMPARE(window->StatusBar->panel(2).text, QStringLiteral("Busylight: Offline"));
+    QTRY_COMPARE(window->findChild<CallStatusBar*>()->panel(2).text,
+                 QStringLiteral("Busylight: Offline"));
     lights->plugIn(QStringLiteral("light"));
-    QTRY_COMPARE(window->StatusBar->panel(2).text, QStringLiteral("Busylight USB[0]"));
+    QTRY_COMPARE(window->findChild<CallStatusBar*>()->panel(2).text,
+                 QStringLiteral("Busylight USB[0]"));
     // Switched off: "..." says why the light shows nothing.
     page()->CBBusylight->click();
     page()->ButBusylightAnruf->click();
@@ -189,13 +193,14 @@ void TstMainFormLight::statusBarFollowsTheLightAndTheSwitch() {
     // Switched off by the user: the light is closed and the panel is empty; the line states
     // leave it alone.
     page()->CBBusylight->click();
-    QVERIFY(window->StatusBar->panel(2).text.isEmpty());
+    QVERIFY(window->findChild<CallStatusBar*>()->panel(2).text.isEmpty());
     const int before = lights->writes(QStringLiteral("light")).size();
     sim->incomingCall(0, QStringLiteral("4711"));
     QTest::qWait(50);
     QCOMPARE(lights->writes(QStringLiteral("light")).size(), before);
     page()->CBBusylight->click();
-    QTRY_COMPARE(window->StatusBar->panel(2).text, QStringLiteral("Busylight USB[0]"));
+    QTRY_COMPARE(window->findChild<CallStatusBar*>()->panel(2).text,
+                 QStringLiteral("Busylight USB[0]"));
     // "..." plays the incoming-call profile.
     page()->ButBusylightAnruf->click();
     QCOMPARE(played().last(), QStringLiteral("BL_Blinken_Gelb_Rot"));

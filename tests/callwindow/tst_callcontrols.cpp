@@ -91,7 +91,7 @@ private Q_SLOTS:
 };
 
 void TstCallControls::withoutLinkEveryPanelSaysSo() {
-    Rig rig(UaCsta);
+    CallWindowRig rig(UaCsta);
     for (int i = 0; i < CallStatusBar::PanelCount; ++i) {
         QCOMPARE(rig.panel(i).text, QString("Kein Device selektiert"));
         QCOMPARE(rig.panel(i).image, 6);
@@ -103,7 +103,7 @@ void TstCallControls::withoutLinkEveryPanelSaysSo() {
 }
 
 void TstCallControls::tapiBindsButtonsMenuAndConnectionTab() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
     QVERIFY(tapi->isDeviceActive());
     QCOMPARE(rig.window->currentDevice(), QString("TAPI"));
@@ -114,9 +114,10 @@ void TstCallControls::tapiBindsButtonsMenuAndConnectionTab() {
     QCOMPARE(lift->text(), QString("Abheben"));
     QCOMPARE(rig.get<ActionMirror>("SRufumleitung")->target(), tapi->action("CallForwardAction"));
     // The link's call list lives on the connection page, the only tab shown.
-    QCOMPARE(tapi->LVTapi->parentWidget(), rig.window->TSTapiLines);
-    QVERIFY(rig.tabShown(rig.window->TSTapiLines));
-    QVERIFY(!rig.tabShown(rig.window->TSSipLines) && !rig.tabShown(rig.window->TSStapLines));
+    QCOMPARE(tapi->LVTapi->parentWidget(), rig.get<QWidget>("TSTapiLines"));
+    QVERIFY(rig.tabShown(rig.get<QWidget>("TSTapiLines")));
+    QVERIFY(!rig.tabShown(rig.get<QWidget>("TSSipLines")) &&
+            !rig.tabShown(rig.get<QWidget>("TSStapLines")));
     QVERIFY(rig.button("SBFirstDevice")->isHidden());
 
     QCOMPARE(rig.panel(0).text, QString("tapi: Nebenstelle 201"));
@@ -133,7 +134,7 @@ void TstCallControls::tapiBindsButtonsMenuAndConnectionTab() {
 }
 
 void TstCallControls::secondDeviceButtonsSwitchTheControls() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     rig.addSecondSip();
     TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
     TFLinkSip* sip = rig.form->deviceLinks().sip();
@@ -143,14 +144,15 @@ void TstCallControls::secondDeviceButtonsSwitchTheControls() {
     QVERIFY(!first->isHidden() && !second->isHidden());
     QCOMPARE(first->text(), QString("TAPI"));
     QVERIFY(first->isChecked());
-    QCOMPARE(sip->PanSipLines->parentWidget(), rig.window->TSSipLines);
+    QCOMPARE(sip->PanSipLines->parentWidget(), rig.get<QWidget>("TSSipLines"));
 
     second->click();
     QVERIFY(second->isChecked() && !first->isChecked());
     QCOMPARE(rig.window->currentDevice(), QString("SIP"));
     for (const auto& [button, action] : ButtonActions)
         QCOMPARE(rig.button(button)->defaultAction(), sip->action(QLatin1String(action)));
-    QVERIFY(rig.tabShown(rig.window->TSSipLines) && !rig.tabShown(rig.window->TSTapiLines));
+    QVERIFY(rig.tabShown(rig.get<QWidget>("TSSipLines")) &&
+            !rig.tabShown(rig.get<QWidget>("TSTapiLines")));
     // The menu keeps what BindDeviceControls gave it.
     QCOMPARE(rig.get<ActionMirror>("SAbheben")->target(), tapi->action("CallAction"));
     // Line buttons reach the softphone only while it is the current device.
@@ -178,13 +180,13 @@ void TstCallControls::secondDeviceButtonsSwitchTheControls() {
 }
 
 void TstCallControls::onlySipHidesTheDeviceButtons() {
-    Rig rig(Sip);
+    CallWindowRig rig(Sip);
     TFLinkSip* sip = rig.form->deviceLinks().sip();
     QVERIFY(sip);
     QCOMPARE(rig.window->currentDevice(), QString("SIP"));
     QVERIFY(rig.button("SBFirstDevice")->isHidden() && rig.button("SBSecondDevice")->isHidden());
     QCOMPARE(rig.button("ButAnrufen")->defaultAction(), sip->action("CallAction"));
-    QVERIFY(rig.tabShown(rig.window->TSSipLines));
+    QVERIFY(rig.tabShown(rig.get<QWidget>("TSSipLines")));
     QVERIFY(rig.panel(0).text.isEmpty());
     QCOMPARE(rig.panel(0).image, -1);
     QTRY_VERIFY(sip->registered());
@@ -195,29 +197,29 @@ void TstCallControls::onlySipHidesTheDeviceButtons() {
     QCOMPARE(rig.panel(1).image, 0);
 
     // Opened from the status bar, the menu acts on the softphone.
-    Q_EMIT rig.window->StatusBar->clicked(QPoint(1, 1));
-    rig.window->OnlineMenu->trigger();
+    Q_EMIT rig.window->findChild<CallStatusBar*>()->clicked(QPoint(1, 1));
+    rig.get<QAction>("OnlineMenu")->trigger();
     QCOMPARE(prompter.texts(), QStringList{"Device ist aktiv."});
-    rig.window->OfflineMenu->trigger();
+    rig.get<QAction>("OfflineMenu")->trigger();
     QTRY_VERIFY(!sip->clientActive());
-    rig.window->OfflineMenu->trigger();
+    rig.get<QAction>("OfflineMenu")->trigger();
     QCOMPARE(prompter.texts().last(), QString("Device ist bereits deaktiviert."));
-    rig.window->OnlineMenu->trigger();
+    rig.get<QAction>("OnlineMenu")->trigger();
     QTRY_VERIFY(sip->registered());
     QCOMPARE(prompter.shown.size(), 2);
 }
 
 void TstCallControls::stapShowsItsDisplayAndAddress() {
-    Rig rig(Stap);
+    CallWindowRig rig(Stap);
     TFLinkStap* stap = rig.form->deviceLinks().stap();
     settingsPage<PageDevice>(rig.form)->EdiHost->setText(QStringLiteral("10.0.0.7"));
     settingsPage<PageDevice>(rig.form)->EdiPort->setText(QStringLiteral("2556"));
     rig.window->repaintStatusBar();
     QCOMPARE(rig.panel(0).text, QString("stap: 10.0.0.7 :2556"));
     QCOMPARE(rig.panel(0).image, 2);
-    QCOMPARE(stap->MemoDisplayStap->parentWidget(), rig.window->TSStapLines);
+    QCOMPARE(stap->MemoDisplayStap->parentWidget(), rig.get<QWidget>("TSStapLines"));
     QCOMPARE(stap->MemoDisplayStap->font().pixelSize(), 13);
-    QVERIFY(rig.tabShown(rig.window->TSStapLines));
+    QVERIFY(rig.tabShown(rig.get<QWidget>("TSStapLines")));
     // No online or offline for STAP; the status bar offers no menu either.
     QVERIFY(rig.button("SBFirstDevice")->isHidden());
     QCOMPARE(rig.button("ButRufumleitung")->defaultAction(), stap->action("CallForwardAction"));
@@ -237,7 +239,7 @@ void TstCallControls::statusBarPanelsFollowTheWidth() {
 }
 
 void TstCallControls::lightPanelFollowsTheReports() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     QVERIFY(rig.panel(2).text.isEmpty());
     settingsPage<PageBusylight>(rig.form)->CBBusylight->setChecked(true);
     rig.window->repaintStatusBar();
@@ -250,7 +252,7 @@ void TstCallControls::lightPanelFollowsTheReports() {
 }
 
 void TstCallControls::enterPressesTheChosenButton() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
     QAction* hold = tapi->action("HoldAction");
     QAction* call = tapi->action("CallAction");
@@ -264,7 +266,7 @@ void TstCallControls::enterPressesTheChosenButton() {
     QCOMPARE(held.size(), 1);
     QCOMPARE(called.size(), 0);
     // Other keys press nothing.
-    QTest::keyClick(rig.window->EdiNumberToDial, Qt::Key_Space);
+    QTest::keyClick(rig.get<QLineEdit>("EdiNumberToDial"), Qt::Key_Space);
     QCOMPARE(held.size() + called.size(), 1);
 
     rig.window->SetEnterAction(0); // "editieren vor Anruf"
@@ -281,8 +283,8 @@ void TstCallControls::withoutDeviceTheButtonsAndEnterSaySo() {
     const QString noDevice = QStringLiteral("Kein Device selektiert.\nBitte wählen Sie in den "
                                             "Einstellungen auf der Seite \"Device\" die "
                                             "Steuerungsart.");
-    Rig rig(UaCsta);
-    rig.window->EdiNumberToDial->setText(QStringLiteral("4711"));
+    CallWindowRig rig(UaCsta);
+    rig.get<QLineEdit>("EdiNumberToDial")->setText(QStringLiteral("4711"));
     rig.button("ButAnrufen")->click();
     rig.button("ButAuflegen")->click();
     rig.pressEnter();
@@ -303,7 +305,7 @@ void TstCallControls::withoutDeviceTheButtonsAndEnterSaySo() {
 
 void TstCallControls::buttonsHaveTheStartStylesImagesBeforeAStyleIsChosen() {
     for (int device : {UaCsta, Tapi}) {
-        Rig rig(device);
+        CallWindowRig rig(device);
         QCOMPARE(settingsPage<PageUserSettings>(rig.form)->StyleComboBox->currentIndex(), -1);
         const bool grey = isDarkStyle(DefaultStyleName);
         for (const auto& [button, action] : ButtonActions) {
@@ -316,7 +318,7 @@ void TstCallControls::buttonsHaveTheStartStylesImagesBeforeAStyleIsChosen() {
 }
 
 void TstCallControls::statusBarShowsAppliedSettings() {
-    Rig rig(Stap);
+    CallWindowRig rig(Stap);
     QCOMPARE(rig.panel(0).text, QString("stap: 192.168.10.20 :2556"));
     settingsPage<PageDevice>(rig.form)->EdiHost->setText(QStringLiteral("10.1.2.3"));
     rig.form->ButApply->click();
@@ -336,7 +338,7 @@ void TstCallControls::buttonImagesFollowTheStyle_data() {
 void TstCallControls::buttonImagesFollowTheStyle() {
     QFETCH(QString, style);
     QFETCH(bool, grey);
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     settingsPage<PageUserSettings>(rig.form)->StyleComboBox->setCurrentText(style);
     rig.window->ApplyButtonImages();
     QCOMPARE(imageOf(rig.button("ButAnrufen")->icon()), imageOf(ImageLists::buttonImage(10, grey)));
@@ -348,23 +350,23 @@ void TstCallControls::buttonImagesFollowTheStyle() {
 }
 
 void TstCallControls::onlineAndOfflineActOnTheMenusDevice() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     TFLinkTapi* tapi = rig.form->deviceLinks().tapi();
     QToolButton* first = rig.button("SBFirstDevice");
     Q_EMIT first->customContextMenuRequested(QPoint(1, 1));
-    rig.window->OnlineMenu->trigger();
+    rig.get<QAction>("OnlineMenu")->trigger();
     QCOMPARE(prompter.texts(), QStringList{"Device ist aktiv."});
     QCOMPARE(prompter.shown.first().caption, QString("Information"));
     QVERIFY(tapi->isDeviceActive());
 
-    rig.window->OfflineMenu->trigger();
+    rig.get<QAction>("OfflineMenu")->trigger();
     QVERIFY(!tapi->isDeviceActive());
-    rig.window->OfflineMenu->trigger();
+    rig.get<QAction>("OfflineMenu")->trigger();
     QCOMPARE(prompter.texts().last(), QString("Device ist bereits deaktiviert."));
-    rig.window->OnlineMenu->trigger();
+    rig.get<QAction>("OnlineMenu")->trigger();
     QVERIFY(tapi->isDeviceActive());
     QCOMPARE(prompter.shown.size(), 2);
-    QVERIFY(rig.window->OnlineMenu->isChecked());
+    QVERIFY(rig.get<QAction>("OnlineMenu")->isChecked());
 }
 
 void TstCallControls::incomingCallComesForward_data() {
@@ -375,7 +377,7 @@ void TstCallControls::incomingCallComesForward_data() {
 
 void TstCallControls::incomingCallComesForward() {
     QFETCH(bool, comeForward);
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     settingsPage<PageUserSettings>(rig.form)->CBShowCallMessageWindow->setChecked(comeForward);
     TCallWindowForm& window = *rig.window;
     QVERIFY(!window.isVisible());
@@ -384,21 +386,23 @@ void TstCallControls::incomingCallComesForward() {
         rig.sim.incomingCall(0, QStringLiteral("4711"), QStringLiteral("Anna Berg"));
     if (comeForward) {
         QTRY_VERIFY(window.isVisible());
-        QCOMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
-        QVERIFY(!window.PanKontaktView->PanKontaktUnbekannt->isHidden());
-        QCOMPARE(window.PanKontaktView->LabNameData->text(), QString("Anna Berg"));
-        QCOMPARE(window.PanKontaktView->LabArbeitData->text(), QString("4711"));
+        QCOMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+                 childNamed<QWidget>(window, "TSSoftphone"));
+        QVERIFY(!window.findChild<ContactPanel*>()->PanKontaktUnbekannt->isHidden());
+        QCOMPARE(window.findChild<ContactPanel*>()->LabNameData->text(), QString("Anna Berg"));
+        QCOMPARE(window.findChild<ContactPanel*>()->LabArbeitData->text(), QString("4711"));
         // Already visible: the next call makes it stay on top.
         rig.sim.farEndHangup(call);
-        QTRY_VERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
+        QTRY_VERIFY(window.findChild<ContactPanel*>()->PanKontaktUnbekannt->isHidden());
         rig.sim.incomingCall(0, QStringLiteral("4712"));
         QTRY_VERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
     } else {
         // The window presents in the same step the link reports the call.
         QTRY_COMPARE(began.size(), 1);
         QVERIFY(!window.isVisible());
-        QCOMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
-        QVERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
+        QCOMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+                 childNamed<QWidget>(window, "TSAnrufliste"));
+        QVERIFY(window.findChild<ContactPanel*>()->PanKontaktUnbekannt->isHidden());
     }
 }
 
@@ -406,7 +410,7 @@ void TstCallControls::incomingCallComesForward() {
 // buttons used to be sized from the page's width, wider than the page with the grid's spacing,
 // so the window grew without end and repainted all the time.
 void TstCallControls::missedSoftphoneCallLeavesTheWindowAtRest() {
-    Rig rig(Sip);
+    CallWindowRig rig(Sip);
     settingsPage<PageUserSettings>(rig.form)->CBShowCallMessageWindow->setChecked(true);
     TCallWindowForm& window = *rig.window;
     window.show();
@@ -419,7 +423,8 @@ void TstCallControls::missedSoftphoneCallLeavesTheWindowAtRest() {
 
     const auto call = client.remoteCalls(QStringLiteral("4711"));
     QTRY_VERIFY(sip->lineCall(0));
-    QCOMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    QCOMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+             childNamed<QWidget>(window, "TSSoftphone"));
     client.remoteHangsUp(call);
     QTRY_VERIFY(!sip->lineCall(0));
     QTest::qWait(3 * TFLinkSip::LampIntervalMs);
@@ -439,35 +444,34 @@ void TstCallControls::missedSoftphoneCallLeavesTheWindowAtRest() {
 void TstCallControls::closingHidesUntilTheProgramEnds() {
     QRect stored;
     {
-        Rig rig(UaCsta);
+        CallWindowRig rig(UaCsta);
         TCallWindowForm& window = *rig.window;
         window.show();
         window.setGeometry(120, 80, 640, 600);
         stored = window.geometry();
         QVERIFY(!window.close());
         QVERIFY(window.isHidden());
-        window.Tag = 1;
-        QVERIFY(window.close());
+        QVERIFY(window.closeForGood());
     }
-    Rig again(UaCsta);
+    CallWindowRig again(UaCsta);
     QCOMPARE(again.window->geometry(), stored);
 }
 
 void TstCallControls::altShowsTheMainMenuAndPagesSwitch() {
-    Rig rig(UaCsta);
+    CallWindowRig rig(UaCsta);
     TCallWindowForm& window = *rig.window;
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QVERIFY(window.MainMenu->isHidden());
-    QTest::keyClick(window.EdiNumberToDial, Qt::Key_Alt);
-    QVERIFY(!window.MainMenu->isHidden());
-    QCOMPARE(window.MainMenu->actions().size(), 4);
-    QTest::keyClick(window.EdiNumberToDial, Qt::Key_Escape);
-    QVERIFY(window.MainMenu->isHidden());
-    QVERIFY(window.EdiNumberToDial->hasFocus());
+    QVERIFY(childNamed<QMenuBar>(window, "MainMenu")->isHidden());
+    QTest::keyClick(childNamed<QLineEdit>(window, "EdiNumberToDial"), Qt::Key_Alt);
+    QVERIFY(!childNamed<QMenuBar>(window, "MainMenu")->isHidden());
+    QCOMPARE(childNamed<QMenuBar>(window, "MainMenu")->actions().size(), 4);
+    QTest::keyClick(childNamed<QLineEdit>(window, "EdiNumberToDial"), Qt::Key_Escape);
+    QVERIFY(childNamed<QMenuBar>(window, "MainMenu")->isHidden());
+    QVERIFY(childNamed<QLineEdit>(window, "EdiNumberToDial")->hasFocus());
 
-    QTabWidget* pages = window.PCClient;
+    QTabWidget* pages = childNamed<QTabWidget>(window, "PCClient");
     const auto shownTabs = [pages] {
         QStringList captions;
         for (int i = 0; i < pages->count(); ++i) {
@@ -477,25 +481,26 @@ void TstCallControls::altShowsTheMainMenuAndPagesSwitch() {
         return captions;
     };
     QCOMPARE(shownTabs(), QStringList{"Anrufliste"});
-    window.ActSoftphone->trigger();
+    childNamed<QAction>(window, "ActSoftphone")->trigger();
     QCOMPARE(shownTabs(), QStringList{"Softphone"});
-    QCOMPARE(pages->currentWidget(), window.TSSoftphone);
-    window.ActHome->trigger();
-    QCOMPARE(pages->currentWidget(), window.TSAnrufliste);
+    QCOMPARE(pages->currentWidget(), childNamed<QWidget>(window, "TSSoftphone"));
+    childNamed<QAction>(window, "ActHome")->trigger();
+    QCOMPARE(pages->currentWidget(), childNamed<QWidget>(window, "TSAnrufliste"));
 
-    QCOMPARE(window.SplitView->width(), 53);
-    window.imgMenu->click();
-    QCOMPARE(window.SplitView->width(), 115);
-    QCOMPARE(window.imgMenu->toolTip(), QString("Menü-Beschriftung verbergen ..."));
-    window.imgMenu->click();
-    QCOMPARE(window.imgMenu->toolTip(), QString("Menü erweitern ..."));
+    QCOMPARE(childNamed<QWidget>(window, "SplitView")->width(), 53);
+    childNamed<QToolButton>(window, "imgMenu")->click();
+    QCOMPARE(childNamed<QWidget>(window, "SplitView")->width(), 115);
+    QCOMPARE(childNamed<QToolButton>(window, "imgMenu")->toolTip(),
+             QString("Menü-Beschriftung verbergen ..."));
+    childNamed<QToolButton>(window, "imgMenu")->click();
+    QCOMPARE(childNamed<QToolButton>(window, "imgMenu")->toolTip(), QString("Menü erweitern ..."));
 }
 
 QTEST_MAIN(TstCallControls)
 // Each alarm button shows a picture of its own (a wrong button pressed calls the wrong helpers)
 // and its hint names the alarm.
 void TstCallControls::alarmsHaveFourPicturesAndNamedHints() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     const std::pair<const char*, const char*> alarms[] = {{"ActionAlarmHilfe", "Hilferuf"},
                                                           {"ActionAlarmFeuer", "Feuer"},
                                                           {"ActionAlarmPolizei", "Polizei"},
@@ -511,14 +516,14 @@ void TstCallControls::alarmsHaveFourPicturesAndNamedHints() {
         pictures << picture;
     }
     rig.window->show();
-    keepPicture(rig.window->CatMenuAlarme, "alarmknoepfe");
+    keepPicture(rig.get<QWidget>("CatMenuAlarme"), "alarmknoepfe");
 }
 
 #include "tst_callcontrols.moc"
 
 // The status bar's call progress wakes the program every second only while there is a call.
 void TstCallControls::callProgressIsRefreshedOnlyWhileALinkHasCalls() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     auto* refresh = rig.window->findChild<QTimer*>(QStringLiteral("TimCallProgress"));
     QVERIFY(refresh);
     QTRY_VERIFY(!refresh->isActive());

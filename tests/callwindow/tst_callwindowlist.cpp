@@ -1,7 +1,7 @@
 // The call list inside the call window: the dial field filters it, its commands dial, edit
 // before calling, and a hidden window forgets the typed text.
 #include "CallListFixture.h"
-#include "DataModuleFixture.h"
+#include "CallWindowRig.h"
 #include "ForeignLock.h"
 #include "KeepPicture.h"
 #include "ScriptedPrompter.h"
@@ -37,41 +37,12 @@ using namespace qvn;
 using namespace qvn::test;
 
 namespace {
-struct Rig {
-    SimulatedTelephonyService sim;
-    DataModuleFixture data;
-    MemoryCredentialStore credentials;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TCallWindowForm> window;
-
-    // `openData`: the data module is opened first (else the test opens it)
-    explicit Rig(bool openData = true) {
-        setTelephonyProvider(&sim);
-        if (openData && !data.open())
-            qFatal("data module did not open");
-        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
-        form->setJournal(&data.dm);
-        form->deviceLinks().tapiLineListWaitMs = 0;
-        settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
-        settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(0);
-        form->findChild<DevicePageBinding*>()->deviceChosen();
-        // the lines are listed: the user picks the first, which opens it
-        settingsPage<PageDevice>(form)->CBTapiLine->setCurrentIndex(0);
-        form->deviceLinks().changeTapiLine();
-        window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), &data.dm);
-        form->setCallWindow(window.get());
-    }
-    ~Rig() {
-        window.reset();
-        form.reset();
-        setTelephonyProvider(nullptr);
-    }
-    // Call rows the list shows now.
-    int shownCalls() const {
-        return callColumn(*window->CallList, QStringLiteral("cxGridAllDBTableView1Rufnummer"))
-            .size();
-    }
-};
+// Call rows the list shows now.
+int shownCalls(const CallWindowRig& rig) {
+    return callColumn(*rig.window->findChild<CallListPage*>(),
+                      QStringLiteral("cxGridAllDBTableView1Rufnummer"))
+        .size();
+}
 } // namespace
 
 class TstCallWindowList : public QObject {
@@ -94,7 +65,7 @@ private Q_SLOTS:
 };
 
 void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     QCOMPARE(rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"),
                                          QStringLiteral("Anna Berg"), QStringLiteral("0221 4711")),
              0);
@@ -102,25 +73,25 @@ void TstCallWindowList::dialFieldFiltersAndHidingForgetsIt() {
                                          QStringLiteral("Jörg Ühl"), QStringLiteral("030 555")),
              0);
     rig.window->show(); // the grid reads the groups it shows
-    QTRY_COMPARE(rig.shownCalls(), 2);
-    QToolButton* search = rig.window->ButSuchen;
+    QTRY_COMPARE(shownCalls(rig), 2);
+    QToolButton* search = rig.get<QToolButton>("ButSuchen");
     QVERIFY(!search->isEnabled());
 
-    QTest::keyClicks(rig.window->EdiNumberToDial, QStringLiteral("jÖ"));
+    QTest::keyClicks(rig.get<QLineEdit>("EdiNumberToDial"), QStringLiteral("jÖ"));
     QVERIFY(search->isEnabled());
-    QTRY_COMPARE(rig.shownCalls(), 1);
+    QTRY_COMPARE(shownCalls(rig), 1);
 
     rig.window->hide();
-    QCOMPARE(rig.window->EdiNumberToDial->text(), QString());
+    QCOMPARE(rig.get<QLineEdit>("EdiNumberToDial")->text(), QString());
     QVERIFY(!search->isEnabled());
-    QTRY_COMPARE(rig.shownCalls(), 2);
+    QTRY_COMPARE(shownCalls(rig), 2);
 }
 
 // A call that begins and ends on the line while another program holds the journal locked: the
 // window says that the journal is off, and once the lock is gone the call is listed, ended,
 // and the note goes.
 void TstCallWindowList::lockedJournalIsSaidUntilItsCallsAreListed() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     rig.window->show();
     auto* off = rig.window->findChild<QLabel*>(QStringLiteral("LabJournalAus"));
     QVERIFY(off && off->isHidden());
@@ -138,7 +109,7 @@ void TstCallWindowList::lockedJournalIsSaidUntilItsCallsAreListed() {
     prompter.clear();
     QVERIFY(other.release());
     QTRY_VERIFY(off->isHidden());
-    QTRY_COMPARE(rig.shownCalls(), 1);
+    QTRY_COMPARE(shownCalls(rig), 1);
     QCOMPARE(rig.data.dm.Database()
                  .scalar(QStringLiteral("SELECT count(*) FROM CallLog WHERE CallerID = '02214711' "
                                         "AND Disconnect IS NOT NULL"))
@@ -149,7 +120,7 @@ void TstCallWindowList::lockedJournalIsSaidUntilItsCallsAreListed() {
 // With no data folder set, the hint on the default folder does not hold up the journal: a call
 // that begins and ends on the line while the box is still open is in the journal.
 void TstCallWindowList::callWhileTheFolderHintIsOpenIsJournaled() {
-    Rig rig(false);
+    CallWindowRig rig(Tapi, Journal::Unopened);
     qputenv("XDG_DATA_HOME", rig.data.dir.filePath(QStringLiteral("xdg")).toLocal8Bit());
     rig.data.dm.DataDir.clear();
     const TFLinkTapi& line = *rig.form->deviceLinks().tapi();
@@ -176,55 +147,58 @@ void TstCallWindowList::callWhileTheFolderHintIsOpenIsJournaled() {
 }
 
 void TstCallWindowList::listCommandsDialAndEditBeforeCalling() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     settingsPage<PageUserSettings>(rig.form)->CBShortkey->setCurrentIndex(2); // Enter holds
     rig.window->SetEnterAction(-1);
-    Q_EMIT rig.window->CallList->editBeforeCallRequested(QStringLiteral("0221 4711"));
-    QCOMPARE(rig.window->EdiNumberToDial->text(), QString("0221 4711"));
-    QCOMPARE(rig.window->EdiNumberToDial->cursorPosition(), 9);
+    Q_EMIT rig.window->findChild<CallListPage*>()->editBeforeCallRequested(
+        QStringLiteral("0221 4711"));
+    QCOMPARE(rig.get<QLineEdit>("EdiNumberToDial")->text(), QString("0221 4711"));
+    QCOMPARE(rig.get<QLineEdit>("EdiNumberToDial")->cursorPosition(), 9);
     QCOMPARE(rig.window->enterAction(), int(TCallWindowForm::EnterDial));
 
-    Q_EMIT rig.window->CallList->dialRequested(QStringLiteral("0221 4711"));
+    Q_EMIT rig.window->findChild<CallListPage*>()->dialRequested(QStringLiteral("0221 4711"));
     QTRY_COMPARE(rig.sim.calls().size(), 1);
     QCOMPARE(rig.sim.calls().first().called.address, QString("002214711"));
 }
 
 // At start-up the window exists before the data store has opened the journal.
 void TstCallWindowList::journalIsShownOnceTheDataStoreIsOpen() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"), {},
                                 QStringLiteral("0221 4711"));
     rig.window->show();
-    QTRY_COMPARE(rig.shownCalls(), 1);
+    QTRY_COMPARE(shownCalls(rig), 1);
     QSignalSpy prepared(&rig.data.dm, &TDMDbIsam::preparationFinished);
     rig.data.dm.startLogIn();
     QTRY_COMPARE(prepared.size(), 1);
-    QTRY_COMPARE(rig.shownCalls(), 1);
+    QTRY_COMPARE(shownCalls(rig), 1);
 }
 
 // With the lookup on, a caller found in the contacts is shown on the "Softphone" page during
 // the call; afterwards the window returns to the call list.
 void TstCallWindowList::knownCallerShowsTheContactUntilTheCallEnds() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     settingsPage<PageUserSettings>(rig.form)->CBKontaktSuchen->setChecked(true);
     rig.data.dm.Database().exec(
         QStringLiteral("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK, UID) VALUES "
                        "('Berg', 'Anna', '0221 4711', '02214711', 'u1')"));
     const quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
     TCallWindowForm& window = *rig.window;
-    QTRY_VERIFY(window.PanKontaktView->isKontaktOpen());
-    QCOMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    QTRY_VERIFY(window.findChild<ContactPanel*>()->isKontaktOpen());
+    QCOMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+             childNamed<QWidget>(window, "TSSoftphone"));
     QCOMPARE(window.findChild<QLabel*>("DBTextName")->text(), QString("Berg"));
-    QVERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
+    QVERIFY(window.findChild<ContactPanel*>()->PanKontaktUnbekannt->isHidden());
     rig.sim.farEndHangup(call);
-    QTRY_VERIFY(!window.PanKontaktView->isKontaktOpen());
-    QCOMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
+    QTRY_VERIFY(!window.findChild<ContactPanel*>()->isKontaktOpen());
+    QCOMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+             childNamed<QWidget>(window, "TSAnrufliste"));
     QCOMPARE(prompter.exceptions(), QStringList());
 }
 
 // Restored from minimised by the call, the window shows the caller, not the call list.
 void TstCallWindowList::minimisedWindowComesForwardWithTheCaller() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     settingsPage<PageUserSettings>(rig.form)->CBKontaktSuchen->setChecked(true);
     rig.data.dm.Database().exec(
         QStringLiteral("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK, UID) VALUES "
@@ -236,33 +210,36 @@ void TstCallWindowList::minimisedWindowComesForwardWithTheCaller() {
     QTRY_VERIFY(window.isMinimized());
     rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
     QTRY_VERIFY(!window.isMinimized());
-    QTRY_VERIFY(window.PanKontaktView->isKontaktOpen());
+    QTRY_VERIFY(window.findChild<ContactPanel*>()->isKontaktOpen());
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(50);
-    QCOMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    QCOMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+             childNamed<QWidget>(window, "TSSoftphone"));
     QCOMPARE(window.findChild<QLabel*>("DBTextName")->text(), QString("Berg"));
 }
 
 // The hint comes with the first caller who is a contact, and only once.
 void TstCallWindowList::knownCallerWithLookupOffHintsOnceWhereToSwitchItOn() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     settingsPage<PageUserSettings>(rig.form)->CBKontaktSuchen->setChecked(false);
     rig.data.dm.Database().exec(
         QStringLiteral("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK, UID) VALUES "
                        "('Berg', 'Anna', '0221 4711', '02214711', 'u1')"));
     TCallWindowForm& window = *rig.window;
     window.show();
-    QLabel* hint = window.LabKontaktHinweis;
+    QLabel* hint = childNamed<QLabel>(window, "LabKontaktHinweis");
     quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 9999"), QStringLiteral("?"));
-    QTRY_COMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    QTRY_COMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+                 childNamed<QWidget>(window, "TSSoftphone"));
     rig.sim.farEndHangup(call);
-    QTRY_COMPARE(window.PCClient->currentWidget(), window.TSAnrufliste);
+    QTRY_COMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+                 childNamed<QWidget>(window, "TSAnrufliste"));
     QVERIFY(hint->isHidden());
 
     call = rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
     QTRY_VERIFY(hint->isVisible());
     QVERIFY(hint->text().contains(QString("„Kontakt suchen und anzeigen“")));
-    QVERIFY(!window.PanKontaktView->isKontaktOpen());
+    QVERIFY(!window.findChild<ContactPanel*>()->isKontaktOpen());
     keepPicture(&window, "contact-hint");
     rig.sim.farEndHangup(call);
     window.hide();
@@ -270,7 +247,8 @@ void TstCallWindowList::knownCallerWithLookupOffHintsOnceWhereToSwitchItOn() {
 
     window.show();
     rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
-    QTRY_COMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    QTRY_COMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+                 childNamed<QWidget>(window, "TSSoftphone"));
     QTest::qWait(20);
     QVERIFY(hint->isHidden());
 }
@@ -278,11 +256,11 @@ void TstCallWindowList::knownCallerWithLookupOffHintsOnceWhereToSwitchItOn() {
 // A dialled number filters the list for a moment and the journal is written at call begin and
 // end; the group the user opened stays open through both.
 void TstCallWindowList::openGroupStaysOpenThroughFilteringAndCalls() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"), {},
                                 QStringLiteral("0221 4711"));
     rig.window->show();
-    CallListPage& list = *rig.window->CallList;
+    CallListPage& list = *rig.window->findChild<CallListPage*>();
     CallListModel& model = *list.model();
     // read without opening anything, unlike shownCalls()
     const auto callsInFirstGroup = [&model] {
@@ -302,40 +280,40 @@ void TstCallWindowList::openGroupStaysOpenThroughFilteringAndCalls() {
     QVERIFY(firstGroupOpen());
 
     // the list follows the dial field once the journal was read
-    rig.window->EdiNumberToDial->setText(QStringLiteral("0999"));
+    rig.get<QLineEdit>("EdiNumberToDial")->setText(QStringLiteral("0999"));
     QTRY_COMPARE(model.rowCount(), 0);
-    rig.window->EdiNumberToDial->clear();
+    rig.get<QLineEdit>("EdiNumberToDial")->clear();
     QTRY_COMPARE(callsInFirstGroup(), before);
     QVERIFY(firstGroupOpen());
 
     const quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 4712"), QStringLiteral("?"));
     QTRY_COMPARE(callsInFirstGroup(), before + 1);
     rig.sim.farEndHangup(call);
-    QTRY_VERIFY(!rig.window->PanKontaktView->isKontaktOpen());
+    QTRY_VERIFY(!rig.window->findChild<ContactPanel*>()->isKontaktOpen());
     QVERIFY(firstGroupOpen());
     list.view()->collapse(model.index(0, 0));
-    rig.window->EdiNumberToDial->setText(QStringLiteral("0999"));
-    rig.window->EdiNumberToDial->clear();
+    rig.get<QLineEdit>("EdiNumberToDial")->setText(QStringLiteral("0999"));
+    rig.get<QLineEdit>("EdiNumberToDial")->clear();
     QTRY_VERIFY(!list.searching());
     QVERIFY(!firstGroupOpen());
 }
 
 void TstCallWindowList::smallestWindowKeepsStatusBarAndFiveRows() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     for (int call = 1; call <= 6; ++call)
         rig.data.dm.CreateRecordLog(call, call, true, false, {}, QStringLiteral("201"), {},
                                     QStringLiteral("0221 47%1").arg(call));
     TCallWindowForm& window = *rig.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(rig.shownCalls(), 6);
+    QTRY_COMPARE(shownCalls(rig), 6);
     window.resize(1, 1); // as small as the user can drag it
     QCoreApplication::processEvents();
     QVERIFY(window.width() > 1 && window.height() > 1);
     QWidget* bar = window.findChild<QWidget*>(QStringLiteral("StatusBar"));
     QCOMPARE(bar->height(), bar->sizeHint().height());
     QVERIFY(window.rect().contains(QRect(bar->mapTo(&window, QPoint()), bar->size())));
-    CallListView& view = *window.CallList->view();
+    CallListView& view = *window.findChild<CallListPage*>()->view();
     QVERIFY(view.isVisible());
     // the group row and four calls under it are wholly in view
     const QRect fifthRow = view.visualRect(view.model()->index(4, 0));
@@ -347,7 +325,7 @@ void TstCallWindowList::smallestWindowKeepsStatusBarAndFiveRows() {
 
 // In a narrow window every shown header reads whole, and a cell's text whole in its tooltip.
 void TstCallWindowList::headersFitAndLongTextsShowWholeInTheTooltip() {
-    Rig rig;
+    CallWindowRig rig(Tapi, Journal::Opened);
     const QString longName = QStringLiteral("Schmidt-Rottluff Hausverwaltung");
     QCOMPARE(rig.data.dm.CreateRecordLog(1, 1, true, false, {}, QStringLiteral("201"), longName,
                                          QStringLiteral("0221 4711")),
@@ -356,8 +334,8 @@ void TstCallWindowList::headersFitAndLongTextsShowWholeInTheTooltip() {
     window.resize(560, 500);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(rig.shownCalls(), 1);
-    CallListView& view = *window.CallList->view();
+    QTRY_COMPARE(shownCalls(rig), 1);
+    CallListView& view = *window.findChild<CallListPage*>()->view();
     QHeaderView* header = view.header();
     for (int c = 0; c < calllistcolumns::Count; ++c) {
         if (view.isColumnHidden(c) || calllistcolumns::column(c).fixedWidth)
@@ -368,7 +346,7 @@ void TstCallWindowList::headersFitAndLongTextsShowWholeInTheTooltip() {
                      header->fontMetrics().horizontalAdvance(caption) + margins,
                  qPrintable(caption));
     }
-    const CallListModel& model = *window.CallList->model();
+    const CallListModel& model = *window.findChild<CallListPage*>()->model();
     const QModelIndex call = model.index(0, calllistcolumns::Name, model.index(0, 0));
     QCOMPARE(call.data().toString(), longName);
     QCOMPARE(call.data(Qt::ToolTipRole).toString(), longName);
@@ -381,12 +359,12 @@ void TstCallWindowList::columnsFillTheWidthAndDraggedWidthsStay() {
     const int number = calllistcolumns::Rufnummer;
     const int name = calllistcolumns::Name;
     {
-        Rig rig;
+        CallWindowRig rig(Tapi, Journal::Opened);
         TCallWindowForm& window = *rig.window;
         window.resize(780, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        CallListView& view = *window.CallList->view();
+        CallListView& view = *window.findChild<CallListPage*>()->view();
         const auto filled = [&view] {
             return view.header()->length() == view.viewport()->width();
         };
@@ -396,11 +374,10 @@ void TstCallWindowList::columnsFillTheWidthAndDraggedWidthsStay() {
         QTRY_VERIFY(filled());
         QVERIFY(view.columnWidth(name) > narrowName + 600);
         view.header()->resizeSection(number, 170);
-        window.Tag = 1; // the program ends
-        window.close();
+        window.closeForGood(); // the program ends
     }
-    Rig again;
-    QCOMPARE(again.window->CallList->view()->columnWidth(number), 170);
+    CallWindowRig again(Tapi, Journal::Opened);
+    QCOMPARE(again.window->findChild<CallListPage*>()->view()->columnWidth(number), 170);
     QSettings(QStringLiteral("Holmbrek"), QStringLiteral("Quorvane"))
         .remove(QStringLiteral("CallWindow"));
 }

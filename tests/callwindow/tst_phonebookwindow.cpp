@@ -1,5 +1,6 @@
 // The call window's contacts, phonebook search and speed-dial entries, with a real data module
 // and outside phonebooks faked behind their seam.
+#include "ChildNamed.h"
 #include "DataModuleFixture.h"
 #include "HostileDirectory.h"
 #include "KeepPicture.h"
@@ -75,12 +76,12 @@ class TstPhonebookWindow : public QObject {
     std::unique_ptr<TCallWindowForm> window;
 
     void search(const QString& text) {
-        window->EdiNumberToDial->setText(text);
-        QVERIFY(window->ButSuchen->isEnabled());
-        window->ButSuchen->click();
+        childNamed<QLineEdit>(*window, "EdiNumberToDial")->setText(text);
+        QVERIFY(childNamed<QToolButton>(*window, "ButSuchen")->isEnabled());
+        childNamed<QToolButton>(*window, "ButSuchen")->click();
     }
     QModelIndex firstHit(int column) {
-        GroupedRowsModel& m = *window->Phonebook->model();
+        GroupedRowsModel& m = *window->findChild<PhonebookPage*>()->model();
         return m.index(0, column, m.groupIndex(0));
     }
 
@@ -111,25 +112,28 @@ private Q_SLOTS:
         outside.failing = {"LDAP Zentrale"};
         InstalledConnectors installed(&outside);
         search("meier");
-        QCOMPARE(window->PCClient->currentWidget(), window->TSTelefonbuch);
+        QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")->currentWidget(),
+                 childNamed<QWidget>(*window, "TSTelefonbuch"));
         // the local groups at once, the outside ones as they answer
-        QCOMPARE(groupCaptions(*window->Phonebook->model()).size(), 3);
-        QVERIFY(window->Phonebook->LabSuchstatus->isVisible());
+        QCOMPARE(groupCaptions(*window->findChild<PhonebookPage*>()->model()).size(), 3);
+        QVERIFY(window->findChild<PhonebookPage*>()->LabSuchstatus->isVisible());
         QTRY_COMPARE(
-            groupCaptions(*window->Phonebook->model()),
+            groupCaptions(*window->findChild<PhonebookPage*>()->model()),
             (QStringList{"Quelle : Kontakte / Anzahl: 1", "Quelle : Profil A / Anzahl: 1",
                          "Quelle : CallLog / Anzahl: 1", "Quelle : LDAP Filiale / Anzahl: 1"}));
-        QCOMPARE(window->Phonebook->cxGridPhonebookResultDBTableView1->currentIndex(), firstHit(0));
+        QCOMPARE(
+            window->findChild<PhonebookPage*>()->cxGridPhonebookResultDBTableView1->currentIndex(),
+            firstHit(0));
         QTRY_COMPARE(prompter.texts(),
                      QStringList{"Verbindungsaufbau LDAP Zentrale gescheitert!\nkeine Verbindung"});
-        QVERIFY(!window->Phonebook->LabSuchstatus->isVisible());
+        QVERIFY(!window->findChild<PhonebookPage*>()->LabSuchstatus->isVisible());
         keepPicture(window.get(), "telefonbuch");
         QCOMPARE(prompter.shown.first().caption, QString("Fehler"));
         prompter.clear();
         // without outside phonebooks only the local groups
         setPhonebookConnectors(nullptr);
         search("meier");
-        QCOMPARE(window->Phonebook->model()->groupCount(), 3);
+        QCOMPARE(window->findChild<PhonebookPage*>()->model()->groupCount(), 3);
         setPhonebookConnectors(&outside);
     }
 
@@ -149,8 +153,8 @@ private Q_SLOTS:
                                   nullptr);
         InstalledConnectors installed(&outside);
         search("meier");
-        QCOMPARE(window->Phonebook->model()->groupCount(), 3);
-        QVERIFY(window->Phonebook->LabSuchstatus->isVisible());
+        QCOMPARE(window->findChild<PhonebookPage*>()->model()->groupCount(), 3);
+        QVERIFY(window->findChild<PhonebookPage*>()->LabSuchstatus->isVisible());
         keepPicture(window.get(), "telefonbuch-suche-laeuft");
         bool answered = false;
         QTimer::singleShot(0, window.get(), [&] { answered = true; });
@@ -160,37 +164,39 @@ private Q_SLOTS:
         QVERIFY2(prompter.texts().first().startsWith(
                      "Verbindungsaufbau Stumm gescheitert!\nZeitüberschreitung"),
                  qPrintable(prompter.texts().first()));
-        QCOMPARE(window->Phonebook->model()->groupCount(), 3);
+        QCOMPARE(window->findChild<PhonebookPage*>()->model()->groupCount(), 3);
         prompter.clear();
     }
 
     void enterSearchesWhenSoChosen() {
         settingsPage<PageUserSettings>(form)->CBShortkey->setCurrentIndex(3);
         window->SetEnterAction(-1);
-        window->EdiNumberToDial->setText("0221");
-        QTest::keyClick(window->EdiNumberToDial, Qt::Key_Return);
-        QCOMPARE(window->PCClient->currentWidget(), window->TSTelefonbuch);
-        QTRY_COMPARE(window->Phonebook->model()->groupCount(), 2);
+        childNamed<QLineEdit>(*window, "EdiNumberToDial")->setText("0221");
+        QTest::keyClick(childNamed<QLineEdit>(*window, "EdiNumberToDial"), Qt::Key_Return);
+        QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")->currentWidget(),
+                 childNamed<QWidget>(*window, "TSTelefonbuch"));
+        QTRY_COMPARE(window->findChild<PhonebookPage*>()->model()->groupCount(), 2);
     }
 
     // Only number cells dial on a double click; "&anrufen" on a name finds nothing to dial.
     void dialingAHit() {
         search("meier");
-        QTreeView* grid = window->Phonebook->cxGridPhonebookResultDBTableView1;
+        QTreeView* grid = window->findChild<PhonebookPage*>()->cxGridPhonebookResultDBTableView1;
         grid->setCurrentIndex(firstHit(0));
         Q_EMIT grid->doubleClicked(firstHit(0));
         QCOMPARE(prompter.texts(), QStringList());
-        window->Phonebook->findChild<QAction*>("PUPBAnrufen")->trigger();
+        window->findChild<PhonebookPage*>()->findChild<QAction*>("PUPBAnrufen")->trigger();
         QCOMPARE(prompter.texts(), QStringList{"Keine wählbare Nummer gefunden!"});
         prompter.clear();
         grid->setCurrentIndex(firstHit(2));
-        window->Phonebook->findChild<QAction*>("PUPBEditieren")->trigger();
-        QCOMPARE(window->EdiNumberToDial->text(), QString("0221 12345"));
+        window->findChild<PhonebookPage*>()->findChild<QAction*>("PUPBEditieren")->trigger();
+        QCOMPARE(childNamed<QLineEdit>(*window, "EdiNumberToDial")->text(), QString("0221 12345"));
     }
 
     void copyHitIntoContacts() {
         search("obermeier");
-        window->Phonebook->cxGridPhonebookResultDBTableView1->setCurrentIndex(firstHit(0));
+        window->findChild<PhonebookPage*>()->cxGridPhonebookResultDBTableView1->setCurrentIndex(
+            firstHit(0));
         QString shownName, shownNumber;
         onModal<TDFKontakte>([&](TDFKontakte* d) {
             shownName = d->DBEdiName->text();
@@ -198,7 +204,7 @@ private Q_SLOTS:
             prompter.answerNext(QVariant::fromValue(Answer::Yes));
             d->BtnClose->click();
         });
-        window->Phonebook->findChild<QAction*>("PUPBKontakt")->trigger();
+        window->findChild<PhonebookPage*>()->findChild<QAction*>("PUPBKontakt")->trigger();
         QCOMPARE(shownName, QString("Obermeier"));
         QCOMPARE(shownNumber, QString("022177"));
         prompter.clear();
@@ -219,7 +225,7 @@ private Q_SLOTS:
             prompter.answerNext(QVariant::fromValue(Answer::Yes));
             d->BtnClose->click();
         });
-        Q_EMIT window->CallList->contactRequested("0171999", 0);
+        Q_EMIT window->findChild<CallListPage*>()->contactRequested("0171999", 0);
         prompter.clear();
         QCOMPARE(data->dm.Database()
                      .scalar("SELECT Name FROM CallLog WHERE CallerID = '0171999'")
@@ -233,38 +239,47 @@ private Q_SLOTS:
             opened = d->listModel()->groupCount() == 2;
             d->BtnClose->click();
         });
-        window->ActKontakte->trigger();
+        childNamed<QAction>(*window, "ActKontakte")->trigger();
         QVERIFY(opened);
     }
 
     void speedDialPageAndMenu() {
         speeddial::writeKey(data->dm.DatabasePD(), 0, "0221 1", "Zentrale");
-        const int page = window->PCClient->currentIndex();
+        const int page = childNamed<QTabWidget>(*window, "PCClient")->currentIndex();
         window->lateStartUp(false);
-        QVERIFY(window->SpeedDial);
-        QCOMPARE(window->PCClient->currentIndex(), page);
-        QCOMPARE(window->PCClient->tabText(window->PCClient->indexOf(window->SpeedDial)),
+        QVERIFY(window->findChild<TDFZielUse*>());
+        QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")->currentIndex(), page);
+        QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")
+                     ->tabText(childNamed<QTabWidget>(*window, "PCClient")
+                                   ->indexOf(window->findChild<TDFZielUse*>())),
                  QString("Zieltasten"));
-        QCOMPARE(window->MenuDirektwahl->actions().size(), 1);
-        QCOMPARE(window->MenuDirektwahl->actions().first()->text(), QString("Zentrale"));
-        QCOMPARE(window->MenuDirektwahl->actions().first()->toolTip(), QString("0221 1"));
-        QVERIFY(!window->MenuDirektwahl->menuAction()->toolTip().contains("nicht verfügbar"));
-        window->ActZieltasten->trigger();
-        QCOMPARE(window->PCClient->currentWidget(), window->SpeedDial.data());
+        QCOMPARE(childNamed<QMenu>(*window, "MenuDirektwahl")->actions().size(), 1);
+        QCOMPARE(childNamed<QMenu>(*window, "MenuDirektwahl")->actions().first()->text(),
+                 QString("Zentrale"));
+        QCOMPARE(childNamed<QMenu>(*window, "MenuDirektwahl")->actions().first()->toolTip(),
+                 QString("0221 1"));
+        QVERIFY(!childNamed<QMenu>(*window, "MenuDirektwahl")
+                     ->menuAction()
+                     ->toolTip()
+                     .contains("nicht verfügbar"));
+        childNamed<QAction>(*window, "ActZieltasten")->trigger();
+        QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")->currentWidget(),
+                 window->findChild<TDFZielUse*>());
         keepPicture(window.get(), "zieltasten-seite");
         // "auf Zieltaste legen" opens the editor on the first free key
-        Q_EMIT window->CallList->speedDialRequested("030 555", "Kunde");
-        QVERIFY(window->SpeedDial->editor());
-        QCOMPARE(window->SpeedDial->editor()->currentId(), 1);
-        QCOMPARE(window->SpeedDial->editor()->DBEdiBeschriftung->text(), QString("Kunde"));
+        Q_EMIT window->findChild<CallListPage*>()->speedDialRequested("030 555", "Kunde");
+        QVERIFY(window->findChild<TDFZielUse*>()->editor());
+        QCOMPARE(window->findChild<TDFZielUse*>()->editor()->currentId(), 1);
+        QCOMPARE(window->findChild<TDFZielUse*>()->editor()->DBEdiBeschriftung->text(),
+                 QString("Kunde"));
     }
 
     // The "Zieltasten" page comes off when its tab is dragged out of the bar or double-clicked,
     // and a close request on the floating window docks it back as a page.
     void speedDialFloatsAndDocksBack() {
         window->lateStartUp(false);
-        const QPointer<TDFZielUse> keys = window->SpeedDial;
-        QTabWidget* pages = window->PCClient;
+        const QPointer<TDFZielUse> keys = window->findChild<TDFZielUse*>();
+        QTabWidget* pages = childNamed<QTabWidget>(*window, "PCClient");
         QTabBar* bar = pages->tabBar();
         const QPoint tab = bar->tabRect(pages->indexOf(keys)).center();
         QTest::mousePress(bar, Qt::LeftButton, {}, tab);
@@ -285,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(keys->isWindow());
         // the page's action brings the floating window up instead of a page
         keys->hide();
-        window->ActZieltasten->trigger();
+        childNamed<QAction>(*window, "ActZieltasten")->trigger();
         QVERIFY(keys->isWindow());
         QVERIFY(keys->isVisible());
         keys->close();

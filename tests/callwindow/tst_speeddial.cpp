@@ -1,5 +1,6 @@
 // The speed-dial keys on the program-data database of a real data module: captions, dialing,
 // deleting, the editor, arranging and the "Direktwahl" menu; the page without that database.
+#include "ChildNamed.h"
 #include "DataModuleFixture.h"
 #include "KeepPicture.h"
 #include "ScriptedPrompter.h"
@@ -200,18 +201,20 @@ private Q_SLOTS:
         TCallWindowForm window(form.deviceLinks(), form.settings(), &closed.dm);
         form.setCallWindow(&window);
         window.show();
-        window.ActZieltasten->trigger();
-        QVERIFY(window.SpeedDial);
-        QCOMPARE(window.PCClient->currentWidget(), window.SpeedDial.data());
+        childNamed<QAction>(window, "ActZieltasten")->trigger();
+        QVERIFY(window.findChild<TDFZielUse*>());
+        QCOMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+                 window.findChild<TDFZielUse*>());
         QCOMPARE(prompter.texts(), QStringList{"Datei QVNZieltasten.dat nicht vorhanden!"});
         QCOMPARE(prompter.shown.first().caption, QString("Fehler"));
-        QCOMPARE(window.SpeedDial->key(0)->text(), QString());
-        QVERIFY(!window.SpeedDial->ActZieltastenEditieren->isEnabled());
-        QCOMPARE(window.SpeedDial->ActZieltastenEditieren->toolTip(),
+        QCOMPARE(window.findChild<TDFZielUse*>()->key(0)->text(), QString());
+        QVERIFY(!window.findChild<TDFZielUse*>()->ActZieltastenEditieren->isEnabled());
+        QCOMPARE(window.findChild<TDFZielUse*>()->ActZieltastenEditieren->toolTip(),
                  QString("Datei QVNZieltasten.dat nicht vorhanden!"));
         keepPicture(&window, "zieltasten-ohne-datenbank");
         prompter.clear();
-        window.ActZieltasten->trigger(); // the page exists: no second message
+        childNamed<QAction>(window, "ActZieltasten")
+            ->trigger(); // the page exists: no second message
         QCOMPARE(prompter.texts(), QStringList());
     }
 

@@ -89,10 +89,10 @@ private Q_SLOTS:
 
 private:
     // The TAPI call window visible and staying on top after an incoming call, the call answered.
-    static void answerCallOnTopWindow(Rig& rig);
+    static void answerCallOnTopWindow(CallWindowRig& rig);
 };
 
-void TstWindowRules::answerCallOnTopWindow(Rig& rig) {
+void TstWindowRules::answerCallOnTopWindow(CallWindowRig& rig) {
     rig.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
     rig.sim.incomingCall(0, QStringLiteral("4711"));
@@ -111,14 +111,14 @@ void TstWindowRules::softphonePageKeepsTheWindowWidth_data() {
 // Every layout pass of the line buttons used to widen the page, and with it the window.
 void TstWindowRules::softphonePageKeepsTheWindowWidth() {
     QFETCH(int, width);
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     rig.addSecondSip();
     TCallWindowForm& window = *rig.window;
     window.resize(width, 700);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     rig.button("SBSecondDevice")->click();
-    window.ActSoftphone->trigger();
+    childNamed<QAction>(window, "ActSoftphone")->trigger();
     TFLinkSip* sip = rig.form->deviceLinks().sip();
     // a caller name longer than a third of the page
     sip->lineButton(0)->setText(QString(120, QLatin1Char('7')));
@@ -127,7 +127,7 @@ void TstWindowRules::softphonePageKeepsTheWindowWidth() {
         QTest::qWait(1);
     }
     QCOMPARE(window.width(), width);
-    QVERIFY(window.PanSoftphone->width() < width);
+    QVERIFY(childNamed<QWidget>(window, "PanSoftphone")->width() < width);
     const int each = sip->lineButton(0)->width();
     for (int line = 0; line < TFLinkSip::LineCount; ++line) {
         QVERIFY2(qAbs(sip->lineButton(line)->width() - each) <= 1,
@@ -138,7 +138,7 @@ void TstWindowRules::softphonePageKeepsTheWindowWidth() {
 }
 
 void TstWindowRules::boxesOpenOverTheCallWindowThatStaysOnTop() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     answerCallOnTopWindow(rig);
     if (QTest::currentTestFailed())
         return;
@@ -181,7 +181,7 @@ void TstWindowRules::boxesOpenOverTheCallWindowThatStaysOnTop() {
 // A box that was open before the call (a start-up hint with no window to belong to) would be
 // covered by the window once it stays on top, and as a modal box it would block the window.
 void TstWindowRules::boxOpenBeforeTheCallIsLiftedAboveTheWindow() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     rig.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
     QtPrompter boxes;
@@ -210,7 +210,7 @@ void TstWindowRules::boxOpenBeforeTheCallIsLiftedAboveTheWindow() {
 // The transfer and conference dialogs are centred on the screen, the forwarding dialog sits
 // by the window, all of them over the call window and freed with their link.
 void TstWindowRules::linkDialogsBelongToTheCallWindow() {
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     answerCallOnTopWindow(rig);
     if (QTest::currentTestFailed())
         return;
@@ -246,7 +246,7 @@ void TstWindowRules::keypadSitsBesideTheWindowOnTheScreen_data() {
 void TstWindowRules::keypadSitsBesideTheWindowOnTheScreen() {
     QFETCH(int, windowLeft);
     QFETCH(bool, onTheLeft);
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     TCallWindowForm& window = *rig.window;
     window.resize(360, 500);
     window.move(screenArea().left() + windowLeft, screenArea().top() + 20);
@@ -291,29 +291,31 @@ void TstWindowRules::callEndReturnsToTheCallList() {
     QFETCH(bool, backToCallLog);
     QFETCH(bool, secondCall);
     QFETCH(bool, callListShown);
-    Rig rig(Tapi);
+    CallWindowRig rig(Tapi);
     auto* settings = settingsPage<PageUserSettings>(rig.form);
     settings->CBKontaktSuchen->setChecked(false);
     settings->CBBackToCallLog->setChecked(backToCallLog);
     TCallWindowForm& window = *rig.window;
     const quint32 call = rig.sim.incomingCall(0, QStringLiteral("4711"));
-    QTRY_COMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
+    QTRY_COMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+                 childNamed<QWidget>(window, "TSSoftphone"));
     if (secondCall) {
         rig.sim.incomingCall(0, QStringLiteral("4712"));
         QTRY_COMPARE(rig.form->deviceLinks().tapi()->LVTapi->topLevelItemCount(), 2);
     }
     rig.sim.farEndHangup(call);
-    QTRY_VERIFY(window.PanKontaktView->PanKontaktUnbekannt->isHidden());
-    QCOMPARE(window.PCClient->currentWidget(),
-             callListShown ? window.TSAnrufliste : window.TSSoftphone);
+    QTRY_VERIFY(window.findChild<ContactPanel*>()->PanKontaktUnbekannt->isHidden());
+    QCOMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+             callListShown ? childNamed<QWidget>(window, "TSAnrufliste")
+                           : childNamed<QWidget>(window, "TSSoftphone"));
 }
 
 void TstWindowRules::heldCallShowsItsStateAndDuration() {
-    Rig rig(Sip);
+    CallWindowRig rig(Sip);
     TFLinkSip* sip = rig.form->deviceLinks().sip();
     QTRY_VERIFY(sip->registered());
     auto& client = static_cast<FakeSipClient&>(sip->client());
-    rig.window->EdiNumberToDial->setText(QStringLiteral("0221 5555"));
+    rig.get<QLineEdit>("EdiNumberToDial")->setText(QStringLiteral("0221 5555"));
     rig.button("ButAnrufen")->click();
     auto call = std::static_pointer_cast<FakeCall>(sip->lineCall(0));
     QVERIFY(call);

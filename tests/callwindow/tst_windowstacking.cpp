@@ -2,7 +2,7 @@
 // covers none of the program's windows, a minimised call window comes back for a call with
 // the caller, and the speed-dial editor beside a call window at the screen's edge is whole on
 // the screen. With QVN_SCREENSHOT_DIR set, each step leaves a picture of the screen.
-#include "DataModuleFixture.h"
+#include "CallWindowRig.h"
 #include "KeepPicture.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
@@ -38,43 +38,14 @@ using namespace qvn;
 using namespace qvn::test;
 
 namespace {
-// Built as the program builds them: settings window, data module, call window.
-struct Rig {
-    SimulatedTelephonyService sim;
-    DataModuleFixture data;
-    MemoryCredentialStore credentials;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TCallWindowForm> window;
-
-    Rig() {
-        setTelephonyProvider(&sim);
-        if (!data.open())
-            qFatal("data module did not open");
-        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
-        form->setJournal(&data.dm);
-        form->deviceLinks().tapiLineListWaitMs = 0;
-        settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
-        settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(0);
-        form->findChild<DevicePageBinding*>()->deviceChosen();
-        settingsPage<PageDevice>(form)->CBTapiLine->setCurrentIndex(0);
-        form->deviceLinks().changeTapiLine();
-        window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), &data.dm);
-        form->setCallWindow(window.get());
-    }
-    ~Rig() {
-        window.reset();
-        form.reset();
-        setTelephonyProvider(nullptr);
-    }
-    // The call window shown and staying on top after an incoming call.
-    bool callWindowOnTop() {
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
-        return QTest::qWaitFor([this] { return window->windowFlags() & Qt::WindowStaysOnTopHint; });
-    }
-};
+// The call window shown and staying on top after an incoming call.
+bool callWindowOnTop(CallWindowRig& rig) {
+    rig.window->show();
+    if (!QTest::qWaitForWindowExposed(rig.window.get()))
+        return false;
+    rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+    return QTest::qWaitFor([&rig] { return rig.window->windowFlags() & Qt::WindowStaysOnTopHint; });
+}
 
 // The program's windows as the window manager stacks them, bottom first.
 QList<WId> stacking() {
@@ -120,8 +91,8 @@ private Q_SLOTS:
     // The settings window (from the tray) and a box opened then stay above the call window,
     // also after the user clicked the call window and then the settings window again.
     void settingsWindowAndBoxesStayAboveTheCallWindowOnTop() {
-        Rig rig;
-        QVERIFY(rig.callWindowOnTop());
+        CallWindowRig rig(Tapi, Journal::Opened);
+        QVERIFY(callWindowOnTop(rig));
         TCallWindowForm& window = *rig.window;
         rig.form->showSettings();
         QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
@@ -151,7 +122,7 @@ private Q_SLOTS:
 
     // Restored and raised by the call, on the caller's page; the caller is not missed.
     void minimisedCallWindowComesBackWithTheCaller() {
-        Rig rig;
+        CallWindowRig rig(Tapi, Journal::Opened);
         settingsPage<PageUserSettings>(rig.form)->CBKontaktSuchen->setChecked(true);
         rig.data.dm.Database().exec(
             QStringLiteral("INSERT INTO Kontakte (Name, Vorname, Arbeit, ArbeitK, UID) VALUES "
@@ -167,8 +138,9 @@ private Q_SLOTS:
         QTRY_VERIFY(window.isActiveWindow());
         QTest::qWait(200); // the window manager's own news of the restored window
         QVERIFY(!window.isMinimized());
-        QCOMPARE(window.PCClient->currentWidget(), window.TSSoftphone);
-        QVERIFY(window.PanKontaktView->isKontaktOpen());
+        QCOMPARE(childNamed<QTabWidget>(window, "PCClient")->currentWidget(),
+                 childNamed<QWidget>(window, "TSSoftphone"));
+        QVERIFY(window.findChild<ContactPanel*>()->isKontaktOpen());
         QCOMPARE(window.findChild<QLabel*>("DBTextName")->text(), QString("Berg"));
         QTest::qWait(300); // painted
         keepScreenPicture(QStringLiteral("call-while-minimised"));
@@ -177,7 +149,7 @@ private Q_SLOTS:
     // The editor opens right of the keys; with the window at the right edge it moves left
     // until it is whole on the screen.
     void speedDialEditorBesideTheWindowAtTheRightEdge() {
-        Rig rig;
+        CallWindowRig rig(Tapi, Journal::Opened);
         QVERIFY(speeddial::writeKey(rig.data.dm.DatabasePD(), 1, "0221 1", "Zentrale"));
         TCallWindowForm& window = *rig.window;
         const QRect area = window.screen()->availableGeometry();
@@ -185,9 +157,10 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.move(area.right() - window.frameGeometry().width() + 1, area.top() + 40);
-        window.dockSpeedDial();
-        window.PCClient->setCurrentWidget(window.SpeedDial);
-        TDFZielUse& keys = *window.SpeedDial;
+        childNamed<QAction>(window, "ActZieltasten")->trigger();
+        childNamed<QTabWidget>(window, "PCClient")
+            ->setCurrentWidget(window.findChild<TDFZielUse*>());
+        TDFZielUse& keys = *window.findChild<TDFZielUse*>();
         keys.openKeyMenu(1, QPoint(10, 10));
         keys.PopupMenuZielKfg->close();
         keys.ZielEdit->trigger();

@@ -57,10 +57,8 @@ void TMainForm::shutdown() {
         if (colleagues)
             colleagues->StopColleagueNetwork();
         links->deleteAll();
-        if (callWindow) {
-            callWindow->Tag = 1;
-            callWindow->close();
-        }
+        if (callWindow)
+            callWindow->closeForGood();
         if (dataStore)
             dataStore->shutdown();
     });

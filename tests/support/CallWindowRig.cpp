@@ -15,9 +15,14 @@
 
 namespace qvn::test {
 
-Rig::Rig(int device) {
+CallWindowRig::CallWindowRig(int device, Journal journal) {
     setTelephonyProvider(&sim);
+    if (journal == Journal::Opened && !data.open())
+        qFatal("data module did not open");
     form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
+    TDMDbIsam* dataModule = journal == Journal::None ? nullptr : &data.dm;
+    if (dataModule)
+        form->setJournal(dataModule);
     form->deviceLinks().makeSipClient = [] {
         return std::make_unique<FakeSipClient>();
     };
@@ -27,18 +32,18 @@ Rig::Rig(int device) {
     settingsPage<PageDevice>(form)->EdiSipServer->setText(QStringLiteral("pbx.example"));
     settingsPage<PageDevice>(form)->EdiSipUser->setText(QStringLiteral("2001"));
     choose(device);
-    window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings());
+    window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), dataModule);
     form->setCallWindow(window.get());
 }
 
-Rig::~Rig() {
+CallWindowRig::~CallWindowRig() {
     window.reset();
     form.reset();
     setTelephonyProvider(nullptr);
 }
 
 // A first choice of TAPI lists the lines; the user picks the first, which opens it.
-void Rig::choose(int device) {
+void CallWindowRig::choose(int device) {
     settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(device);
     form->findChild<DevicePageBinding*>()->deviceChosen();
     QComboBox* lines = settingsPage<PageDevice>(form)->CBTapiLine;
@@ -48,18 +53,18 @@ void Rig::choose(int device) {
     }
 }
 
-void Rig::addSecondSip() {
+void CallWindowRig::addSecondSip() {
     settingsPage<PageDevice>(form)->CBSip->setChecked(true);
     settingsPage<PageDevice>(form)->CBSip->clicked(true);
 }
 
-bool Rig::tabShown(QWidget* tab) const {
-    QTabWidget* tabs = window->PCStatusLines;
+bool CallWindowRig::tabShown(QWidget* tab) const {
+    auto* tabs = get<QTabWidget>("PCStatusLines");
     return tabs->isTabVisible(tabs->indexOf(tab));
 }
 
-void Rig::pressEnter() {
-    QTest::keyClick(window->EdiNumberToDial, Qt::Key_Return);
+void CallWindowRig::pressEnter() {
+    QTest::keyClick(get<QLineEdit>("EdiNumberToDial"), Qt::Key_Return);
 }
 
 } // namespace qvn::test
