@@ -17,6 +17,7 @@
 #include "app/settings/SettingsPageHooks.h"
 #include "callwindow/TCallWindowForm.h"
 #include "colleagues/PresenceList.h"
+#include "colleagues/TDFAlarmLog.h"
 #include "colleagues/TDFTethUse.h"
 #include "links/DeviceLinks.h"
 
@@ -206,6 +207,29 @@ private Q_SLOTS:
         QVERIFY(!panel->isWindow());
         QVERIFY(childNamed<QTabWidget>(*window, "PCClient")->indexOf(panel) >= 0);
         QCOMPARE(binding().panel(), panel);
+    }
+
+    // Each alarm button of the call window sends its own alarm; " Log" opens the history.
+    void eachAlarmButtonSendsItsAlarm() {
+        fillIdentity();
+        page->CBTethAlarmierung->setChecked(true);
+        page->CBTethering->setChecked(true);
+        binding().startUp();
+        const ManagerInfo bert = net->pair(QStringLiteral("Cramer, Bert - 12"));
+        const std::pair<const char*, QString> alarms[] = {{"ActionAlarmHilfe", "Hilfe"},
+                                                          {"ActionAlarmFeuer", "Feuer"},
+                                                          {"ActionAlarmPolizei", "Polizei"},
+                                                          {"ActionAlarmAmok", "Amok"}};
+        for (const auto& [button, type] : alarms) {
+            childNamed<QAction>(*window, button)->trigger();
+            QVERIFY2(
+                net->sentTo(bert).last().value.startsWith(type + QStringLiteral(";Aktiviert;")),
+                button);
+        }
+        QCOMPARE(net->sentTo(bert).size(), 4);
+        QVERIFY(!binding().alarmLog());
+        childNamed<QAction>(*window, "ActionAlarmLog")->trigger();
+        QVERIFY(binding().alarmLog() && binding().alarmLog()->isVisible());
     }
 
     void lineStatesAndAlarmsReachColleagues() {
