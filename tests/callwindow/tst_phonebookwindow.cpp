@@ -75,13 +75,15 @@ class TstPhonebookWindow : public QObject {
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TCallWindowForm> window;
 
+    PhonebookPage& phonebook() const { return *window->findChild<PhonebookPage*>(); }
+    QLineEdit* dialField() const { return childNamed<QLineEdit>(*window, "EdiNumberToDial"); }
     void search(const QString& text) {
-        childNamed<QLineEdit>(*window, "EdiNumberToDial")->setText(text);
+        dialField()->setText(text);
         QVERIFY(childNamed<QToolButton>(*window, "ButSuchen")->isEnabled());
         childNamed<QToolButton>(*window, "ButSuchen")->click();
     }
     QModelIndex firstHit(int column) {
-        GroupedRowsModel& m = *window->findChild<PhonebookPage*>()->model();
+        GroupedRowsModel& m = *phonebook().model();
         return m.index(0, column, m.groupIndex(0));
     }
 
@@ -115,25 +117,23 @@ private Q_SLOTS:
         QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")->currentWidget(),
                  childNamed<QWidget>(*window, "TSTelefonbuch"));
         // the local groups at once, the outside ones as they answer
-        QCOMPARE(groupCaptions(*window->findChild<PhonebookPage*>()->model()).size(), 3);
-        QVERIFY(window->findChild<PhonebookPage*>()->LabSuchstatus->isVisible());
+        QCOMPARE(groupCaptions(*phonebook().model()).size(), 3);
+        QVERIFY(phonebook().LabSuchstatus->isVisible());
         QTRY_COMPARE(
-            groupCaptions(*window->findChild<PhonebookPage*>()->model()),
+            groupCaptions(*phonebook().model()),
             (QStringList{"Quelle : Kontakte / Anzahl: 1", "Quelle : Profil A / Anzahl: 1",
                          "Quelle : CallLog / Anzahl: 1", "Quelle : LDAP Filiale / Anzahl: 1"}));
-        QCOMPARE(
-            window->findChild<PhonebookPage*>()->cxGridPhonebookResultDBTableView1->currentIndex(),
-            firstHit(0));
+        QCOMPARE(phonebook().cxGridPhonebookResultDBTableView1->currentIndex(), firstHit(0));
         QTRY_COMPARE(prompter.texts(),
                      QStringList{"Verbindungsaufbau LDAP Zentrale gescheitert!\nkeine Verbindung"});
-        QVERIFY(!window->findChild<PhonebookPage*>()->LabSuchstatus->isVisible());
+        QVERIFY(!phonebook().LabSuchstatus->isVisible());
         keepPicture(window.get(), "telefonbuch");
         QCOMPARE(prompter.shown.first().caption, QString("Fehler"));
         prompter.clear();
         // without outside phonebooks only the local groups
         setPhonebookConnectors(nullptr);
         search("meier");
-        QCOMPARE(window->findChild<PhonebookPage*>()->model()->groupCount(), 3);
+        QCOMPARE(phonebook().model()->groupCount(), 3);
         setPhonebookConnectors(&outside);
     }
 
@@ -153,8 +153,8 @@ private Q_SLOTS:
                                   nullptr);
         InstalledConnectors installed(&outside);
         search("meier");
-        QCOMPARE(window->findChild<PhonebookPage*>()->model()->groupCount(), 3);
-        QVERIFY(window->findChild<PhonebookPage*>()->LabSuchstatus->isVisible());
+        QCOMPARE(phonebook().model()->groupCount(), 3);
+        QVERIFY(phonebook().LabSuchstatus->isVisible());
         keepPicture(window.get(), "telefonbuch-suche-laeuft");
         bool answered = false;
         QTimer::singleShot(0, window.get(), [&] { answered = true; });
@@ -164,39 +164,38 @@ private Q_SLOTS:
         QVERIFY2(prompter.texts().first().startsWith(
                      "Verbindungsaufbau Stumm gescheitert!\nZeitüberschreitung"),
                  qPrintable(prompter.texts().first()));
-        QCOMPARE(window->findChild<PhonebookPage*>()->model()->groupCount(), 3);
+        QCOMPARE(phonebook().model()->groupCount(), 3);
         prompter.clear();
     }
 
     void enterSearchesWhenSoChosen() {
         settingsPage<PageUserSettings>(form)->CBShortkey->setCurrentIndex(3);
         window->SetEnterAction(-1);
-        childNamed<QLineEdit>(*window, "EdiNumberToDial")->setText("0221");
-        QTest::keyClick(childNamed<QLineEdit>(*window, "EdiNumberToDial"), Qt::Key_Return);
+        dialField()->setText("0221");
+        QTest::keyClick(dialField(), Qt::Key_Return);
         QCOMPARE(childNamed<QTabWidget>(*window, "PCClient")->currentWidget(),
                  childNamed<QWidget>(*window, "TSTelefonbuch"));
-        QTRY_COMPARE(window->findChild<PhonebookPage*>()->model()->groupCount(), 2);
+        QTRY_COMPARE(phonebook().model()->groupCount(), 2);
     }
 
     // Only number cells dial on a double click; "&anrufen" on a name finds nothing to dial.
     void dialingAHit() {
         search("meier");
-        QTreeView* grid = window->findChild<PhonebookPage*>()->cxGridPhonebookResultDBTableView1;
+        QTreeView* grid = phonebook().cxGridPhonebookResultDBTableView1;
         grid->setCurrentIndex(firstHit(0));
         Q_EMIT grid->doubleClicked(firstHit(0));
         QCOMPARE(prompter.texts(), QStringList());
-        window->findChild<PhonebookPage*>()->findChild<QAction*>("PUPBAnrufen")->trigger();
+        phonebook().findChild<QAction*>("PUPBAnrufen")->trigger();
         QCOMPARE(prompter.texts(), QStringList{"Keine wählbare Nummer gefunden!"});
         prompter.clear();
         grid->setCurrentIndex(firstHit(2));
-        window->findChild<PhonebookPage*>()->findChild<QAction*>("PUPBEditieren")->trigger();
-        QCOMPARE(childNamed<QLineEdit>(*window, "EdiNumberToDial")->text(), QString("0221 12345"));
+        phonebook().findChild<QAction*>("PUPBEditieren")->trigger();
+        QCOMPARE(dialField()->text(), QString("0221 12345"));
     }
 
     void copyHitIntoContacts() {
         search("obermeier");
-        window->findChild<PhonebookPage*>()->cxGridPhonebookResultDBTableView1->setCurrentIndex(
-            firstHit(0));
+        phonebook().cxGridPhonebookResultDBTableView1->setCurrentIndex(firstHit(0));
         QString shownName, shownNumber;
         onModal<TDFKontakte>([&](TDFKontakte* d) {
             shownName = d->DBEdiName->text();
@@ -204,7 +203,7 @@ private Q_SLOTS:
             prompter.answerNext(QVariant::fromValue(Answer::Yes));
             d->BtnClose->click();
         });
-        window->findChild<PhonebookPage*>()->findChild<QAction*>("PUPBKontakt")->trigger();
+        phonebook().findChild<QAction*>("PUPBKontakt")->trigger();
         QCOMPARE(shownName, QString("Obermeier"));
         QCOMPARE(shownNumber, QString("022177"));
         prompter.clear();
