@@ -21,8 +21,9 @@ class ContactPanel;
 class PhonebookPage;
 class TDFZielUse;
 
-// The call window's controls, its own business: others reach the window through its public
-// functions and signals, tests find a control by its objectName as a user does.
+// The call window's controls, its own business: only the window's own files include this;
+// others reach the window through its public functions and signals, and tests find a control
+// by its objectName as a user does.
 struct CallWindowUi {
     // Top bar
     QWidget* PanelTop = nullptr;
