@@ -7,10 +7,7 @@
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
-#include "app/CredentialStore.h"
-#include "app/DevicePageBinding.h"
 #include "app/mainform/TMainForm.h"
-#include "app/settings/PageDevice.h"
 #include "app/settings/PageUserSettings.h"
 #include "callwindow/TCallWindowForm.h"
 #include "callwindow/calllist/CallListColumns.h"

@@ -7,10 +7,6 @@
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
-#include "app/CredentialStore.h"
-#include "app/DevicePageBinding.h"
-#include "app/mainform/TMainForm.h"
-#include "app/settings/PageDevice.h"
 #include "app/settings/PageUserSettings.h"
 #include "base/Prompter.h"
 #include "callwindow/TCallWindowForm.h"
@@ -18,13 +14,11 @@
 #include "callwindow/speeddial/TDFZielKfg.h"
 #include "callwindow/speeddial/TDFZielUse.h"
 #include "data/SpeedDialTable.h"
-#include "links/DeviceLinks.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
 #include "widgets/QtPrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
