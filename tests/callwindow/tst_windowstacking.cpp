@@ -17,6 +17,7 @@
 #include "telephony/linesim/SimulatedTelephonyService.h"
 #include "widgets/QtPrompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
