@@ -5,7 +5,10 @@
 #include "DataModuleFixture.h"
 #include "FakeTethering.h"
 #include "ScriptedPrompter.h"
+#include "base/Error.h"
 #include "colleagues/ColleagueNetwork.h"
+#include "colleagues/ColleagueSettings.h"
+#include "colleagues/peer/LanTethering.h"
 #include "data/DbConnection.h"
 
 #include <QSignalSpy>
@@ -324,6 +327,76 @@ private Q_SLOTS:
                                  "SELECT count(*) FROM QVNTether WHERE Identifier IS NOT NULL"))
                      .toInt(),
                  0);
+    }
+
+    // The page's texts become where the peer service looks, or the reason it cannot.
+    void settingsTextsBecomeThePeerNetwork_data() {
+        QTest::addColumn<QString>("multicast");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("peers");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("as typed") << " 239.1.2.3 "
+                                  << "4000"
+                                  << "10.0.0.7, 10.0.0.8,"
+                                  << "";
+        QTest::newRow("not multicast")
+            << "10.1.2.3"
+            << "4000"
+            << ""
+            << "Die Multicast-Adresse \"10.1.2.3\" ist keine IPv4-Multicast-Adresse.";
+        QTest::newRow("no address")
+            << ""
+            << "4000"
+            << ""
+            << "Die Multicast-Adresse \"\" ist keine IPv4-Multicast-Adresse.";
+        QTest::newRow("port 0") << "239.1.2.3"
+                                << "0"
+                                << ""
+                                << "Der Port \"0\" ist ungültig (1 bis 65535).";
+        QTest::newRow("port too large") << "239.1.2.3"
+                                        << "65536"
+                                        << ""
+                                        << "Der Port \"65536\" ist ungültig (1 bis 65535).";
+        QTest::newRow("peer by name") << "239.1.2.3"
+                                      << "4000"
+                                      << "10.0.0.7, pc-2"
+                                      << "\"pc-2\" ist keine IPv4-Adresse.";
+        QTest::newRow("peer IPv6") << "239.1.2.3"
+                                   << "4000"
+                                   << "::1"
+                                   << "\"::1\" ist keine IPv4-Adresse.";
+    }
+    void settingsTextsBecomeThePeerNetwork() {
+        QFETCH(QString, multicast);
+        QFETCH(QString, port);
+        QFETCH(QString, peers);
+        QFETCH(QString, refusal);
+        ColleagueSettings settings;
+        settings.multicast = multicast;
+        settings.port = port;
+        settings.peers = peers;
+        settings.adapter = QStringLiteral(" lo ");
+        try {
+            const PeerNetwork network = settings.peerNetwork();
+            QCOMPARE(refusal, QString());
+            QCOMPARE(network.multicastGroup, QHostAddress(QStringLiteral("239.1.2.3")));
+            QCOMPARE(network.port, quint16(4000));
+            QCOMPARE(network.adapter, QStringLiteral("lo"));
+            QCOMPARE(network.staticPeers,
+                     (QStringList{QStringLiteral("10.0.0.7"), QStringLiteral("10.0.0.8")}));
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), refusal);
+        }
+    }
+
+    void identityIsWholeOnlyWithAllThreeParts() {
+        ColleagueSettings settings;
+        settings.name = QStringLiteral("Berg");
+        settings.vorname = QStringLiteral("Anna");
+        QVERIFY(!settings.identityComplete());
+        settings.nebenstelle = QStringLiteral("11");
+        QVERIFY(settings.identityComplete());
+        QCOMPARE(settings.identity(), Own);
     }
 };
 
