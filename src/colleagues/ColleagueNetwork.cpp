@@ -178,6 +178,7 @@ void ColleagueNetwork::SendCallStateToAll(const QString& state) {
 }
 
 void ColleagueNetwork::SendAlarm(const QString& type, const QString& event) {
+    QStringList recipients;
     try {
         const QString description = QStringLiteral("AlarmState;") + m_identity;
         const QString value =
@@ -187,10 +188,18 @@ void ColleagueNetwork::SendAlarm(const QString& type, const QString& event) {
                 m_store.rowByIdentifier(profile.managerIdentifier);
             if (!row || !row->mayReceiveAlarm(type))
                 continue;
-            sendTo(profile, description, value);
             // Each channel queues what it sends: no pause between the recipients.
-            WriteAlarmLog(type, event, m_identity, row->managerText, QStringLiteral("Gesendet"));
+            sendTo(profile, description, value);
+            recipients << row->managerText;
         }
+    } catch (const std::exception& e) {
+        log(QLatin1Char(' ') + QString::fromUtf8(e.what()));
+    }
+    if (recipients.isEmpty())
+        return;
+    try {
+        m_store.WriteAlarmLogs(type, event, m_identity, recipients, QStringLiteral("Gesendet"));
+        Q_EMIT alarmLogChanged();
     } catch (const std::exception& e) {
         log(QLatin1Char(' ') + QString::fromUtf8(e.what()));
     }

@@ -276,6 +276,31 @@ private Q_SLOTS:
         QCOMPARE(log, expected);
     }
 
+    // An alarm to many goes into the log in one go: a row per recipient in the order sent,
+    // none lost to the rows of the same moment already there (an alarm sent again at once).
+    void alarmToManyKeepsEveryRowInOrder() {
+        ColleagueStore& store = network->store();
+        const QDateTime when = QDateTime::currentDateTime();
+        QStringList recipients;
+        for (int i = 0; i < 60; ++i)
+            recipients
+                << QStringLiteral("Kollege %1 - %2").arg(i, 2, 10, QLatin1Char('0')).arg(100 + i);
+        const auto written = [&] {
+            QStringList rows;
+            for (QSqlQuery q = db().select(QStringLiteral(
+                     "SELECT Ziel FROM AlarmLog WHERE Typ = 'Hilfe' ORDER BY Zeitpunkt"));
+                 q.next();)
+                rows << q.value(0).toString();
+            return rows;
+        };
+        store.WriteAlarmLogs(QStringLiteral("Hilfe"), QStringLiteral("Aktiviert"), Own, recipients,
+                             QStringLiteral("Gesendet"), when);
+        QCOMPARE(written(), recipients);
+        store.WriteAlarmLogs(QStringLiteral("Hilfe"), QStringLiteral("Aktiviert"), Own, recipients,
+                             QStringLiteral("Gesendet"), when);
+        QCOMPARE(written(), recipients + recipients);
+    }
+
     void unpairingDropsColleagueAndIdentifier() {
         const ManagerInfo bert = net->pair(Bert);
         QSignalSpy leaving(network.get(), &ColleagueNetwork::colleagueLeaving);
