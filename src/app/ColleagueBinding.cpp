@@ -1,7 +1,6 @@
 #include "app/ColleagueBinding.h"
 
 #include "app/settings/PageTethering.h"
-#include "base/Error.h"
 #include "base/Prompter.h"
 #include "callwindow/TCallWindowForm.h"
 #include "colleagues/ColleagueNetwork.h"

@@ -8,10 +8,13 @@
 #include "colleagues/PresenceList.h"
 #include "colleagues/TDFChat.h"
 #include "colleagues/TDFChats.h"
+#include "colleagues/TDFTethChk.h"
 #include "colleagues/TDFTethUse.h"
 #include "data/DbConnection.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
@@ -189,6 +192,27 @@ private Q_SLOTS:
         pages->actions().at(1)->trigger();
         QCOMPARE(host->PCChats->currentWidget()->windowTitle(), Carla);
         QCOMPARE(listed(), (QStringList{"  " + Bert, "* " + Carla}));
+    }
+
+    // "Tethering Prüfen" shows the network's diagnostics while it is open and its buttons act
+    // on the network.
+    void diagnosticsWindowFollowsTheNetwork() {
+        TDFTethChk check(network.get());
+        net->pair(Bert); // not shown yet: not collected
+        QVERIFY(check.TethMemoResult->toPlainText().isEmpty());
+        check.show();
+        const ManagerInfo carla = net->pair(Carla);
+        QVERIFY(check.TethMemoResult->toPlainText().contains(
+            QStringLiteral(" PairedToRemote : ID-13 host ") + Carla));
+        check.ButCSBusy->click();
+        QCOMPARE(net->sentTo(carla).size(), 1);
+        QCOMPARE(net->sentTo(carla)[0].value, QStringLiteral("CS_BUSY"));
+        QVERIFY(check.TethMemoResult->toPlainText().contains(QStringLiteral(" Sende an: P-13")));
+        check.ButConnect->click();
+        QCOMPARE(net->autoConnects, 2);
+        check.ButUnpairAll->click();
+        QVERIFY(net->pairedManagers().isEmpty());
+        QCOMPARE(panel->AdvSLBPraesenz->count(), 0);
     }
 
     void realCloseUnpairsAndClearsIdentifiers() {
