@@ -228,8 +228,9 @@ void BM_AlarmToFortyNine(benchmark::State& state) {
     Fleet fleet(1);
     auto own = std::make_unique<LanTethering>(fleet.network);
     LanTethering* sender = own.get();
-    TDFTethUse panel(std::move(own), data.dm.Database(), textOf(0), QStringLiteral("Bench"),
-                     fleet.group);
+    ColleagueNetwork network(std::move(own), data.dm.Database(), textOf(0), QStringLiteral("Bench"),
+                             fleet.group);
+    TDFTethUse panel(network);
     for (auto& peer : fleet.peers)
         peer->autoConnect();
     const int others = int(fleet.peers.size());
@@ -249,7 +250,7 @@ void BM_AlarmToFortyNine(benchmark::State& state) {
         received = 0;
         StallWatch stall;
         const qint64 start = nowNs();
-        panel.SendAlarm(QStringLiteral("Hilfe"), QStringLiteral("Aktiviert"));
+        network.SendAlarm(QStringLiteral("Hilfe"), QStringLiteral("Aktiviert"));
         const bool all = QTest::qWaitFor([&] { return received == others; }, 10000);
         delivery.push_back(double(nowNs() - start) / 1e6);
         longest = std::max(longest, stall.longest);

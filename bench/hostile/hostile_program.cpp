@@ -170,7 +170,7 @@ private:
         if (!m_service)
             for (QWidget* widget : QApplication::allWidgets())
                 if (auto* panel = qobject_cast<TDFTethUse*>(widget))
-                    m_service = &panel->service();
+                    m_service = &panel->network().service();
         if (m_service && m_port == 0)
             if (const auto* server = m_service->findChild<QTcpServer*>();
                 server && server->isListening()) {

@@ -1,9 +1,9 @@
 #include "app/ColleagueBinding.h"
 
 #include "app/settings/PageTethering.h"
-#include "base/Error.h"
 #include "base/Prompter.h"
 #include "callwindow/TCallWindowForm.h"
+#include "colleagues/ColleagueNetwork.h"
 #include "colleagues/TDFAlarmLog.h"
 #include "colleagues/TDFTethChk.h"
 #include "colleagues/TDFTethUse.h"
@@ -11,11 +11,6 @@
 #include "data/DbConnection.h"
 #include "links/DeviceLinks.h"
 #include "widgets/DialogPlacement.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QTabWidget>
 
 namespace qvn {
 
@@ -52,17 +47,17 @@ ColleagueBinding::ColleagueBinding(PageTethering& page, DeviceLinks& links,
                                    TCallWindowForm& callWindow, QObject* parent)
     : QObject(parent)
     , m_page(page)
+    , m_settings(page)
     , m_links(links)
     , m_callWindow(callWindow) {
     makeService = [this] {
         return defaultService();
     };
-    connect(m_page.CBTethering, &QCheckBox::clicked, this, [this](bool on) {
+    connect(&m_page, &PageTethering::activeClicked, this, [this](bool on) {
         guarded([this, on] { on ? StartColleagueNetwork() : StopColleagueNetwork(); });
     });
-    connect(m_page.CBTethDebug, &QCheckBox::toggled, this, &ColleagueBinding::showDiagnostics);
-    connect(m_page.CBTethAlarmierung, &QCheckBox::toggled, this,
-            &ColleagueBinding::applyAlarmsEnabled);
+    connect(&m_page, &PageTethering::diagnosticsToggled, this, &ColleagueBinding::showDiagnostics);
+    connect(&m_page, &PageTethering::alarmsToggled, this, &ColleagueBinding::applyAlarmsEnabled);
     connect(&m_callWindow, &TCallWindowForm::alarmRequested, this, [this](AlarmKind kind) {
         PublishColleagueEvent(QStringLiteral("AlarmState"), alarmType(kind),
                               QStringLiteral("Aktiviert"));
@@ -74,8 +69,14 @@ ColleagueBinding::ColleagueBinding(PageTethering& page, DeviceLinks& links,
     applyAlarmsEnabled();
 }
 
-ColleagueBinding::~ColleagueBinding() = default;
+// The panel shows the network: it goes first.
+ColleagueBinding::~ColleagueBinding() {
+    delete m_panel;
+}
 
+ColleagueNetwork* ColleagueBinding::network() const {
+    return m_network.get();
+}
 TDFTethUse* ColleagueBinding::panel() const {
     return m_panel;
 }
@@ -92,64 +93,31 @@ void ColleagueBinding::setDatabase(DbConnection* db) {
 }
 
 std::unique_ptr<TetheringService> ColleagueBinding::defaultService() const {
-    PeerNetwork network;
-    network.multicastGroup = QHostAddress(m_page.EdiTethMulticast->text().trimmed());
-    if (network.multicastGroup.isNull() || !network.multicastGroup.isMulticast())
-        throw Error(QStringLiteral("Die Multicast-Adresse \"%1\" ist keine IPv4-Multicast-Adresse.")
-                        .arg(m_page.EdiTethMulticast->text()));
-    const int port = m_page.EdiTethPort->text().toInt();
-    if (port <= 0 || port > 65535)
-        throw Error(QStringLiteral("Der Port \"%1\" ist ungültig (1 bis 65535).")
-                        .arg(m_page.EdiTethPort->text()));
-    network.port = quint16(port);
-    network.adapter = m_page.EdiTethAdapter->text().trimmed();
-    for (const QString& peer :
-         m_page.EdiTethPeers->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (QHostAddress(peer.trimmed()).protocol() != QAbstractSocket::IPv4Protocol)
-            throw Error(QStringLiteral("\"%1\" ist keine IPv4-Adresse.").arg(peer.trimmed()));
-        network.staticPeers << peer.trimmed();
-    }
-    return std::make_unique<LanTethering>(network);
-}
-
-QString ColleagueBinding::identity() const {
-    return m_page.EdiTethName->text() + QStringLiteral(", ") + m_page.EdiTethVorname->text() +
-           QStringLiteral(" - ") + m_page.EdiTethNumber->text();
+    return std::make_unique<LanTethering>(m_settings.colleagueSettings().peerNetwork());
 }
 
 QStringList ColleagueBinding::startedWith() const {
-    return {identity(),
-            m_page.EdiTethPasswort->text(),
-            m_page.EdiTethGruppe->text(),
-            m_page.EdiTethMulticast->text(),
-            m_page.EdiTethPort->text(),
-            m_page.EdiTethAdapter->text(),
-            m_page.EdiTethPeers->text()};
+    const ColleagueSettings s = m_settings.colleagueSettings();
+    return {s.identity(), s.password, s.group, s.multicast, s.port, s.adapter, s.peers};
 }
 
 bool ColleagueBinding::identityComplete() {
-    for (QLineEdit* part : {m_page.EdiTethName, m_page.EdiTethVorname, m_page.EdiTethNumber}) {
-        if (part->text().isEmpty()) {
-            m_page.CBTethering->setChecked(false);
-            part->setFocus();
-            m_page.showStatus(IdentityMissing);
-            hint(IdentityMissing);
-            return false;
-        }
-    }
-    return true;
+    if (m_settings.colleagueSettings().identityComplete())
+        return true;
+    m_page.refuseIncompleteIdentity(IdentityMissing);
+    hint(IdentityMissing);
+    return false;
 }
 
 // Everybody can derive the keys of the empty password: without one the network stays off, and
 // "Aktiv" stays checked so that OK or Übernehmen starts it once the password is there.
 bool ColleagueBinding::passwordPresent(bool ask) {
-    QLineEdit* password = m_page.EdiTethPasswort;
-    if (password->text().isEmpty() && ask) {
+    if (m_settings.colleagueSettings().password.isEmpty() && ask) {
         if (const auto entered = prompter().inputText(QStringLiteral("Tethering"), PasswordQuestion,
                                                       QString(), true))
-            password->setText(*entered);
+            m_page.setGroupPassword(*entered);
     }
-    if (!password->text().isEmpty())
+    if (!m_settings.colleagueSettings().password.isEmpty())
         return true;
     m_page.showStatus(PasswordMissing);
     return false;
@@ -160,7 +128,7 @@ void ColleagueBinding::StartColleagueNetwork() {
 }
 
 void ColleagueBinding::settingsApplied() {
-    if (!m_page.CBTethering->isChecked() || (m_panel && m_startedWith == startedWith()))
+    if (!m_settings.colleagueSettings().active || (m_panel && m_startedWith == startedWith()))
         return;
     guarded([this] {
         StopColleagueNetwork();
@@ -175,33 +143,40 @@ void ColleagueBinding::start(bool askForPassword) {
         if (!passwordPresent(askForPassword))
             return;
         m_page.showStatus({});
-        try {
-            m_panel = new TDFTethUse(makeService(), *m_db, identity(),
-                                     m_page.EdiTethPasswort->text(), m_page.EdiTethGruppe->text());
-        } catch (...) {
-            m_page.CBTethering->setChecked(false);
-            throw;
-        }
-        m_startedWith = startedWith();
-        connect(&m_panel->service(), &TetheringService::error, this,
-                [this](const QString& text) { m_page.showStatus(text); });
-        connect(m_panel, &TDFTethUse::dialRequested, &m_links,
-                qOverload<const QString&>(&DeviceLinks::dial));
-        connect(m_panel, &TDFTethUse::pickupRequested, &m_links,
-                qOverload<const QString&>(&DeviceLinks::pickup));
-        connect(m_panel, &TDFTethUse::callPopupRequested, this, &ColleagueBinding::callPopup);
-        connect(m_panel, &TDFTethUse::dockRequested, this, &ColleagueBinding::dockPanel);
-        connect(m_panel, &TDFTethUse::alarmLogChanged, this, [this] {
-            if (m_alarmLog)
-                m_alarmLog->refresh();
-        });
-        dockPanel();
-        m_callWindow.setPresenceShown(true);
-        if (m_page.CBTethDebug->isChecked())
-            showDiagnostics(true);
+        startNetwork(m_settings.colleagueSettings());
     }
-    m_page.CBTethAlarmierung->setEnabled(m_page.CBTethering->isChecked());
+    const ColleagueSettings settings = m_settings.colleagueSettings();
+    m_page.setAlarmsSwitchable(settings.active);
     applyAlarmsEnabled();
+}
+
+void ColleagueBinding::startNetwork(const ColleagueSettings& settings) {
+    try {
+        m_network = std::make_unique<ColleagueNetwork>(makeService(), *m_db, settings.identity(),
+                                                       settings.password, settings.group);
+    } catch (...) {
+        m_page.setActive(false);
+        throw;
+    }
+    m_panel = new TDFTethUse(*m_network);
+    m_startedWith = startedWith();
+    ColleagueNetwork* network = m_network.get();
+    connect(network, &ColleagueNetwork::serviceError, this,
+            [this](const QString& text) { m_page.showStatus(text); });
+    connect(network, &ColleagueNetwork::dialRequested, &m_links,
+            qOverload<const QString&>(&DeviceLinks::dial));
+    connect(network, &ColleagueNetwork::pickupRequested, &m_links,
+            qOverload<const QString&>(&DeviceLinks::pickup));
+    connect(network, &ColleagueNetwork::callPopupRequested, this, &ColleagueBinding::callPopup);
+    connect(network, &ColleagueNetwork::alarmLogChanged, this, [this] {
+        if (m_alarmLog)
+            m_alarmLog->refresh();
+    });
+    connect(m_panel, &TDFTethUse::dockRequested, this, &ColleagueBinding::dockPanel);
+    dockPanel();
+    m_callWindow.setPresenceShown(true);
+    if (settings.diagnostics)
+        showDiagnostics(true);
 }
 
 void ColleagueBinding::StopColleagueNetwork() {
@@ -213,25 +188,26 @@ void ColleagueBinding::StopColleagueNetwork() {
     m_panel->close();
     m_callWindow.setPresenceShown(false);
     delete m_panel;
+    m_network.reset();
 }
 
 void ColleagueBinding::PublishColleagueEvent(const QString& kind, const QString& a,
                                              const QString& b) {
-    if (!m_page.CBTethering->isChecked() || !m_panel)
+    if (!m_settings.colleagueSettings().active || !m_network)
         return;
     if (kind == QLatin1String("CallState"))
-        m_panel->SendCallState(a, b);
+        m_network->SendCallState(a, b);
     else if (kind == QLatin1String("AlarmState"))
-        m_panel->SendAlarm(a, b);
+        m_network->SendAlarm(a, b);
 }
 
 void ColleagueBinding::startUp() {
-    if (m_page.CBTethering->isChecked())
+    if (m_settings.colleagueSettings().active)
         guarded([this] { StartColleagueNetwork(); });
 }
 
 void ColleagueBinding::helpAlarmKey() {
-    if (m_page.CBTethAlarmierung->isChecked() && m_callWindow.alarmsShown())
+    if (m_settings.colleagueSettings().alarms && m_callWindow.alarmsShown())
         PublishColleagueEvent(QStringLiteral("AlarmState"), alarmType(AlarmKind::Hilfe),
                               QStringLiteral("Aktiviert"));
 }
@@ -271,9 +247,8 @@ void ColleagueBinding::callPopup() {
 }
 
 void ColleagueBinding::applyAlarmsEnabled() {
-    const bool on = m_page.CBTethAlarmierung->isChecked();
-    QTabWidget* tabs = m_page.PCTethering;
-    tabs->setTabVisible(tabs->indexOf(m_page.TSTethAlarme), on);
+    const bool on = m_settings.colleagueSettings().alarms;
+    m_page.showAlarmTab(on);
     m_callWindow.setAlarmsShown(on);
 }
 
@@ -286,7 +261,7 @@ void ColleagueBinding::showDiagnostics(bool on) {
     }
     if (!m_panel || m_diagnostics)
         return;
-    m_diagnostics = new TDFTethChk(m_panel, &m_callWindow);
+    m_diagnostics = new TDFTethChk(m_network.get(), &m_callWindow);
     const QRect panel = m_panel->frameGeometry();
     const QPoint at = m_panel->mapToGlobal(QPoint(0, 0));
     moveOnScreen(m_diagnostics, QPoint(at.x() + panel.width(), at.y()), m_panel);

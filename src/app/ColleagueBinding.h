@@ -9,6 +9,9 @@
 
 namespace qvn {
 
+class ColleagueNetwork;
+class ColleagueSettingsSource;
+struct ColleagueSettings;
 class DbConnection;
 class DeviceLink;
 class DeviceLinks;
@@ -18,9 +21,10 @@ class TDFAlarmLog;
 class TDFTethChk;
 class TDFTethUse;
 
-// The controller's side of the colleague network: starts and stops the presence panel with
-// the "Tethering" settings, publishes the links' line states and the alarm actions, docks the
-// panel into the call window and runs the pop-up rule, the alarm key and the alarm log window.
+// The controller's side of the colleague network: starts and stops the network and its
+// presence panel with the "Tethering" settings (read as values), publishes the links' line states
+// and the alarm actions, docks the panel into the call window and runs the pop-up rule, the alarm
+// key and the alarm log window.
 class ColleagueBinding : public QObject {
     Q_OBJECT
 public:
@@ -44,14 +48,15 @@ public:
     void settingsApplied();
     void helpAlarmKey();
 
+    ColleagueNetwork* network() const;
     TDFTethUse* panel() const;
     TDFTethChk* diagnostics() const;
     TDFAlarmLog* alarmLog() const;
 
 private:
     void start(bool askForPassword);
+    void startNetwork(const ColleagueSettings& settings);
     std::unique_ptr<TetheringService> defaultService() const;
-    QString identity() const;
     // What the running network was started with; a change needs a restart.
     QStringList startedWith() const;
     // False (and says why) while a part of the identity is empty.
@@ -66,9 +71,11 @@ private:
     void subscribeLinks();
 
     PageTethering& m_page;
+    const ColleagueSettingsSource& m_settings;
     DeviceLinks& m_links;
     TCallWindowForm& m_callWindow;
     DbConnection* m_db = nullptr;
+    std::unique_ptr<ColleagueNetwork> m_network;
     QPointer<TDFTethUse> m_panel;
     QPointer<TDFTethChk> m_diagnostics;
     QPointer<TDFAlarmLog> m_alarmLog;

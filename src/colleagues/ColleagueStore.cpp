@@ -13,6 +13,8 @@ bool flag(const QSqlQuery& query, const char* field) {
 }
 
 constexpr int MaxSameMomentRows = 50;
+// How the engine keeps a moment (local time).
+const QString DbMoment = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 } // namespace
 
 bool ColleagueRow::mayReceiveAlarm(const QString& type) const {
@@ -133,6 +135,26 @@ void ColleagueStore::WriteAlarmLog(const QString& type, const QString& event, co
                 throw;
         }
     }
+}
+
+void ColleagueStore::WriteAlarmLogs(const QString& type, const QString& event,
+                                    const QString& sender, const QStringList& recipients,
+                                    const QString& direction, const QDateTime& when) {
+    // One commit instead of one per row: an alarm to many colleagues stays short.
+    DbTransaction transaction(m_db);
+    // The rows start after any of the same moment, so that they need no second attempt.
+    QDateTime first = when;
+    const QVariant last =
+        m_db.scalar(QStringLiteral("SELECT max(Zeitpunkt) FROM AlarmLog WHERE Typ = :Typ AND "
+                                   "Event = :Event AND Zeitpunkt >= :Zeitpunkt"),
+                    {{QStringLiteral("Typ"), type},
+                     {QStringLiteral("Event"), event},
+                     {QStringLiteral("Zeitpunkt"), when}});
+    if (!last.isNull())
+        first = std::max(when, QDateTime::fromString(last.toString(), DbMoment).addMSecs(1));
+    for (qsizetype i = 0; i < recipients.size(); ++i)
+        WriteAlarmLog(type, event, sender, recipients[i], direction, first.addMSecs(i));
+    transaction.commit();
 }
 
 void ColleagueStore::insertAlarmLog(const QString& type, const QString& event,

@@ -45,6 +45,10 @@ public:
     void WriteAlarmLog(const QString& type, const QString& event, const QString& sender,
                        const QString& recipient, const QString& direction,
                        const QDateTime& when = QDateTime::currentDateTime());
+    // One row per recipient in one transaction, a millisecond apart in the order given.
+    void WriteAlarmLogs(const QString& type, const QString& event, const QString& sender,
+                        const QStringList& recipients, const QString& direction,
+                        const QDateTime& when = QDateTime::currentDateTime());
 
 private:
     void insertAlarmLog(const QString& type, const QString& event, const QString& sender,

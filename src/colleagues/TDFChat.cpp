@@ -1,6 +1,6 @@
 #include "colleagues/TDFChat.h"
 
-#include "colleagues/peer/TetheringService.h"
+#include "colleagues/ColleagueNetwork.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -58,9 +58,8 @@ TDFChat::TDFChat(const QString& caption, QWidget* parent)
             [this](const QPoint& pos) { PopupMenu->popup(AdvSLBChat->mapToGlobal(pos)); });
 }
 
-void TDFChat::setSender(TetheringService* service, const QString& ownIdentity) {
-    m_service = service;
-    m_ownIdentity = ownIdentity;
+void TDFChat::setNetwork(ColleagueNetwork* network) {
+    m_network = network;
 }
 
 void TDFChat::addLine(const QString& text, bool own) {
@@ -86,22 +85,8 @@ void TDFChat::ButSendenClick() {
     if (text.isEmpty())
         return;
     addLine(text, true);
-    if (!m_service)
-        return;
-    try {
-        for (const ProfileInfo& profile : m_service->remoteProfiles()) {
-            if (profile.managerIdentifier.compare(ColleagueIdentifier, Qt::CaseInsensitive) != 0)
-                continue;
-            Q_EMIT diagnostics(QStringLiteral(" Sende an: ") + profile.profileIdentifier);
-            Q_EMIT diagnostics(QStringLiteral(" Identifier: ") + profile.managerIdentifier);
-            Q_EMIT diagnostics(QStringLiteral(" Var: ") + ColleagueIdentifier);
-            m_service->sendString(profile, QStringLiteral("Chat;") + m_ownIdentity, text);
-            EdiSenden->clear();
-            return;
-        }
-    } catch (const std::exception& e) {
-        Q_EMIT diagnostics(QLatin1Char(' ') + QString::fromUtf8(e.what()));
-    }
+    if (m_network && m_network->sendChat(ColleagueIdentifier, text))
+        EdiSenden->clear();
 }
 
 void TDFChat::closeEvent(QCloseEvent* event) {

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace qvn {
 
-class TetheringService;
+class ColleagueNetwork;
 
 // One conversation with one colleague ("DFChat_" + the colleague's pairing tag). Nothing is
 // stored: the lines live as long as the window. Tag 0 closes only hide it.
@@ -27,12 +27,12 @@ public:
     QPushButton* ButSenden;
     QMenu* PopupMenu;
 
-    void setSender(TetheringService* service, const QString& ownIdentity);
+    // Where the own lines go.
+    void setNetwork(ColleagueNetwork* network);
     void AddReceivedLine(const QString& text);
     void ButSendenClick();
 
 Q_SIGNALS:
-    void diagnostics(const QString& text);
     // Double click: the host docks or undocks this window.
     void dockToggleRequested();
     // Closed by the user: only hidden, the host drops its tab.
@@ -46,8 +46,7 @@ protected:
 private:
     void addLine(const QString& text, bool own);
 
-    QPointer<TetheringService> m_service;
-    QString m_ownIdentity;
+    QPointer<ColleagueNetwork> m_network;
 };
 
 } // namespace qvn

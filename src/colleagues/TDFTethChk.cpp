@@ -1,7 +1,7 @@
 #include "colleagues/TDFTethChk.h"
 
 #include "base/Prompter.h"
-#include "colleagues/TDFTethUse.h"
+#include "colleagues/ColleagueNetwork.h"
 #include "links/DeviceLink.h"
 #include "widgets/Controls.h"
 
@@ -13,9 +13,9 @@
 
 namespace qvn {
 
-TDFTethChk::TDFTethChk(TDFTethUse* panel, QWidget* parent)
+TDFTethChk::TDFTethChk(ColleagueNetwork* network, QWidget* parent)
     : QWidget(parent, Qt::Tool)
-    , m_panel(panel) {
+    , m_network(network) {
     setObjectName(QStringLiteral("DFTethChk"));
     setWindowTitle(QStringLiteral("Tethering Prüfen"));
     PCTethChk = new QTabWidget(this);
@@ -44,43 +44,36 @@ TDFTethChk::TDFTethChk(TDFTethUse* panel, QWidget* parent)
 
     connect(ButConnect, &QPushButton::clicked, this, [this] {
         guarded([this] {
-            if (m_panel)
-                m_panel->service().autoConnect();
+            if (m_network)
+                m_network->connectAll();
         });
     });
-    connect(ButDisconnect, &QPushButton::clicked, this, &TDFTethChk::disconnectAll);
-    connect(ButUnpairAll, &QPushButton::clicked, this, &TDFTethChk::unpairAll);
+    connect(ButDisconnect, &QPushButton::clicked, this, [this] {
+        if (m_network)
+            m_network->disconnectAll();
+    });
+    connect(ButUnpairAll, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_network)
+                m_network->unpairAll();
+        });
+    });
     connect(ButCSBusy, &QPushButton::clicked, this, [this] {
-        if (m_panel)
-            m_panel->SendCallStateToAll(QStringLiteral("CS_BUSY"));
+        if (m_network)
+            m_network->SendCallStateToAll(QStringLiteral("CS_BUSY"));
     });
     connect(ButCSFree, &QPushButton::clicked, this, [this] {
-        if (m_panel)
-            m_panel->SendCallStateToAll(QStringLiteral("CS_FREE"));
+        if (m_network)
+            m_network->SendCallStateToAll(QStringLiteral("CS_FREE"));
     });
     connect(ButSchliessen, &QPushButton::clicked, this, &QWidget::close);
-    if (m_panel)
-        connect(m_panel, &TDFTethUse::diagnostics, this, &TDFTethChk::addLine);
+    if (m_network)
+        connect(m_network, &ColleagueNetwork::diagnostics, this, &TDFTethChk::addLine);
 }
 
 void TDFTethChk::addLine(const QString& text) {
     if (isVisible())
         TethMemoResult->appendPlainText(debugTimeStamp() + text);
-}
-
-void TDFTethChk::disconnectAll() {
-    if (!m_panel)
-        return;
-    for (const ManagerInfo& manager : m_panel->service().pairedManagers())
-        guarded([&] { m_panel->service().unpairManager(manager.identifier); });
-}
-
-void TDFTethChk::unpairAll() {
-    guarded([this] {
-        while (m_panel && !m_panel->service().pairedManagers().isEmpty())
-            m_panel->service().unpairManager(
-                m_panel->service().pairedManagers().first().identifier);
-    });
 }
 
 } // namespace qvn

@@ -9,14 +9,14 @@ class QTabWidget;
 
 namespace qvn {
 
-class TDFTethUse;
+class ColleagueNetwork;
 
-// "Tethering Prüfen": collects the presence panel's diagnostics lines while it is visible and
+// "Tethering Prüfen": collects the colleague network's diagnostics lines while it is visible and
 // offers the test buttons (connect, disconnect, unpair all, send busy / free).
 class TDFTethChk : public QWidget {
     Q_OBJECT
 public:
-    explicit TDFTethChk(TDFTethUse* panel, QWidget* parent = nullptr);
+    explicit TDFTethChk(ColleagueNetwork* network, QWidget* parent = nullptr);
 
     QTabWidget* PCTethChk;
     QPlainTextEdit* TethMemoResult;
@@ -31,10 +31,7 @@ public:
     void addLine(const QString& text);
 
 private:
-    void disconnectAll();
-    void unpairAll();
-
-    QPointer<TDFTethUse> m_panel;
+    QPointer<ColleagueNetwork> m_network;
 };
 
 } // namespace qvn

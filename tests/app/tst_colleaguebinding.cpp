@@ -46,6 +46,7 @@ class TstColleagueBinding : public QObject {
     PageTethering* page = nullptr;
     FakeTethering* net = nullptr;
     int servicesMade = 0;
+    std::function<std::unique_ptr<TetheringService>()> programService;
 
     ColleagueBinding& binding() { return *form->colleagueNetwork(); }
     void fillIdentity() {
@@ -65,6 +66,7 @@ private Q_SLOTS:
         form->setCallWindow(window.get());
         form->setColleagueDatabase(&data->dm.Database());
         page = settingsPage<PageTethering>(form);
+        programService = binding().makeService;
         binding().makeService = [this] {
             auto fake = std::make_unique<FakeTethering>();
             net = fake.get();
@@ -136,6 +138,22 @@ private Q_SLOTS:
              {page->EdiTethName, page->EdiTethVorname, page->EdiTethNumber, page->EdiTethPasswort})
             edit->clear();
         form->ButApply->click();
+    }
+
+    // The program's own service takes where to look from the page; what it cannot use keeps
+    // the network off and says why.
+    void unusableNetworkSettingKeepsTheNetworkOff() {
+        fillIdentity();
+        binding().makeService = programService;
+        page->EdiTethPort->setText(QStringLiteral("0"));
+        page->CBTethering->click();
+        QVERIFY(!binding().panel());
+        QVERIFY(!binding().network());
+        QVERIFY(!page->CBTethering->isChecked());
+        QCOMPARE(boxes.exceptions(),
+                 QStringList{QStringLiteral("Der Port \"0\" ist ungültig (1 bis 65535).")});
+        boxes.clear();
+        page->EdiTethPort->setText(QStringLiteral("45454"));
     }
 
     void passwordEnteredAtStartStartsAtOnce() {

@@ -26,13 +26,15 @@ const QString Bert = QStringLiteral("Cramer, Bert - 12");
 
 struct Member {
     test::DataModuleFixture data;
+    std::unique_ptr<ColleagueNetwork> network;
     std::unique_ptr<TDFTethUse> panel;
 
     Member(const test::PeerRig& rig, const QString& identity) {
         QVERIFY(data.open());
         auto peer = std::make_unique<LanTethering>(rig.network());
-        panel = std::make_unique<TDFTethUse>(std::move(peer), data.dm.Database(), identity,
-                                             QStringLiteral("Brisola"), rig.group);
+        network = std::make_unique<ColleagueNetwork>(std::move(peer), data.dm.Database(), identity,
+                                                     QStringLiteral("Brisola"), rig.group);
+        panel = std::make_unique<TDFTethUse>(*network);
     }
     DbConnection& db() { return data.dm.Database(); }
     QStringList log() {
@@ -119,8 +121,8 @@ private Q_SLOTS:
                        bert.panel->AdvSLBPraesenz->count() == 1;
             },
             10000));
-        anna.panel->SendAlarm(QStringLiteral("Feuer"), QStringLiteral("Aktiviert"));
-        anna.panel->SendAlarm(QStringLiteral("Hilfe"), QStringLiteral("Aktiviert"));
+        anna.network->SendAlarm(QStringLiteral("Feuer"), QStringLiteral("Aktiviert"));
+        anna.network->SendAlarm(QStringLiteral("Hilfe"), QStringLiteral("Aktiviert"));
         QVERIFY(QTest::qWaitFor([&] { return alarmWindows().size() == 2; }, 3000));
         const int tag = bert.panel->AdvSLBPraesenz->item(0)->data(PresenceList::TagRole).toInt();
         TDFAlarme* fire = nullptr;
@@ -144,7 +146,7 @@ private Q_SLOTS:
                  QStringLiteral("Alarm: HILFE wurde aktiviert"));
 
         // The same alarm again refreshes its window instead of opening another.
-        anna.panel->SendAlarm(QStringLiteral("Feuer"), QStringLiteral("Aktiviert"));
+        anna.network->SendAlarm(QStringLiteral("Feuer"), QStringLiteral("Aktiviert"));
         QVERIFY(QTest::qWaitFor([&] { return bert.log().size() == 3; }, 3000));
         QCOMPARE(alarmWindows().size(), 2);
 
@@ -167,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(alarmWindows().isEmpty());
 
         // An alarm still open when the network stops goes with the panel.
-        anna.panel->SendAlarm(QStringLiteral("Amok"), QStringLiteral("Aktiviert"));
+        anna.network->SendAlarm(QStringLiteral("Amok"), QStringLiteral("Aktiviert"));
         QVERIFY(QTest::qWaitFor([&] { return alarmWindows().size() == 1; }, 3000));
         QPointer<TDFAlarme> amok = alarmWindows().first();
         bert.panel->Tag = 1;
@@ -182,7 +184,7 @@ private Q_SLOTS:
         Member bert(rig, Bert);
         QVERIFY(QTest::qWaitFor([&] { return anna.panel->AdvSLBPraesenz->count() == 1; }, 10000));
         anna.db().exec(QStringLiteral("UPDATE QVNTether SET Amok = 'F'"));
-        anna.panel->SendAlarm(QStringLiteral("Amok"), QStringLiteral("Aktiviert"));
+        anna.network->SendAlarm(QStringLiteral("Amok"), QStringLiteral("Aktiviert"));
         QTest::qWait(500);
         QVERIFY(anna.log().isEmpty());
         QVERIFY(bert.log().isEmpty());

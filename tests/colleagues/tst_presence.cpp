@@ -1,16 +1,20 @@
-// The presence panel over a scripted tethering service and a real data module: pairing and
-// the colleague table, the call-state messages and their rights, pop-up, dial and pick-up,
-// unpairing, and identities that share a long beginning.
+// The presence panel as a view of the colleague network, over a scripted tethering service and
+// a real data module: the sorted list with its state pictures, clicks that dial or pick up,
+// the letter bar, the chat host's page list, and closing.
 #include "DataModuleFixture.h"
 #include "FakeTethering.h"
 #include "ScriptedPrompter.h"
 #include "colleagues/LookupBar.h"
 #include "colleagues/PresenceList.h"
+#include "colleagues/TDFChat.h"
 #include "colleagues/TDFChats.h"
+#include "colleagues/TDFTethChk.h"
 #include "colleagues/TDFTethUse.h"
 #include "data/DbConnection.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
@@ -29,6 +33,7 @@ class TstPresence : public QObject {
 
     std::unique_ptr<test::DataModuleFixture> data;
     test::FakeTethering* net = nullptr;
+    std::unique_ptr<ColleagueNetwork> network;
     std::unique_ptr<TDFTethUse> panel;
     test::ScriptedPrompter boxes;
 
@@ -50,20 +55,18 @@ private Q_SLOTS:
         QVERIFY(data->open());
         auto fake = std::make_unique<test::FakeTethering>();
         net = fake.get();
-        panel = std::make_unique<TDFTethUse>(std::move(fake), db(), Own, QStringLiteral("geheim"),
-                                             QStringLiteral("Zentrale"));
+        network = std::make_unique<ColleagueNetwork>(
+            std::move(fake), db(), Own, QStringLiteral("geheim"), QStringLiteral("Zentrale"));
+        panel = std::make_unique<TDFTethUse>(*network);
         boxes.clear();
     }
     void cleanup() {
         panel.reset();
+        network.reset();
         data.reset();
     }
 
-    void pairingFillsListAndColleagueTableOnce() {
-        QCOMPARE(net->text(), Own);
-        QCOMPARE(net->m_password, QStringLiteral("geheim"));
-        QCOMPARE(net->m_group, QStringLiteral("Zentrale"));
-        QCOMPARE(net->autoConnects, 1);
+    void pairedColleaguesShowSortedOnce() {
         net->pair(Carla);
         net->pair(Bert, true);
         net->pair(Bert); // paired from both sides: still one item, the first tag
@@ -73,21 +76,11 @@ private Q_SLOTS:
         QCOMPARE(notesOf(Bert), QStringLiteral("... ist erreichbar"));
         QCOMPARE(graphicOf(Bert), PresenceList::Reachable);
         QCOMPARE(panel->AdvSLBPraesenz->footerCaption(), QStringLiteral("Präsenz [2]"));
-
-        QSqlQuery row = db().select(
-            QStringLiteral(
-                "SELECT Name, Vorname, Nebenstelle, Identifier, CallState, CallPopup, Hilfe "
-                "FROM QVNTether WHERE ManagerText = :T"),
-            {{QStringLiteral("T"), Bert}});
-        QVERIFY(row.next());
-        QCOMPARE(row.value(0).toString(), QStringLiteral("Cramer"));
-        QCOMPARE(row.value(1).toString(), QStringLiteral("Bert"));
-        QCOMPARE(row.value(2).toString(), QStringLiteral("12"));
-        QCOMPARE(row.value(3).toString(), QStringLiteral("ID-12"));
-        QCOMPARE(row.value(4).toString(), QStringLiteral("T"));
-        QCOMPARE(row.value(5).toString(), QStringLiteral("F"));
-        QCOMPARE(row.value(6).toString(), QStringLiteral("T"));
-        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM QVNTether")).toInt(), 2);
+        // A panel made while the network runs shows who is there already.
+        TDFTethUse late(*network);
+        QCOMPARE(late.AdvSLBPraesenz->count(), 2);
+        QCOMPARE(late.AdvSLBPraesenz->item(0)->text(), Bert);
+        QCOMPARE(late.AdvSLBPraesenz->item(1)->data(PresenceList::TagRole).toInt(), 1);
     }
 
     void callStatesShowOnTheSendersItem_data() {
@@ -95,101 +88,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("graphic");
         QTest::addColumn<QString>("notes");
         QTest::newRow("connect") << "CONNECT;Meier" << 0 << "im Gespräch mit: Meier";
-        QTest::newRow("begin no partner") << "BEGIN;" << 0 << "... ist im Gespräch";
-        QTest::newRow("busy button") << "CS_BUSY" << 0 << "... ist im Gespräch";
         QTest::newRow("ringing") << "CALL;0221 4711" << 6 << "0221 4711 ruft...";
-        QTest::newRow("ringing no partner") << "CALL;" << 6 << "... wird angerufen";
-        QTest::newRow("partner with ;") << "CALL;Meier; Hans" << 6 << "Meier ruft...";
         QTest::newRow("end") << "END;0" << 5 << "... ist erreichbar";
-        QTest::newRow("free button") << "CS_FREE" << 5 << "... ist erreichbar";
-        QTest::newRow("lower case is unknown") << "connect;Meier" << 5 << "... ist erreichbar";
+        QTest::newRow("alarm keeps the picture") << "" << 5 << "Alarm: HILFE wurde deaktiviert";
     }
     void callStatesShowOnTheSendersItem() {
         QFETCH(QString, value);
         QFETCH(int, graphic);
         QFETCH(QString, notes);
         const ManagerInfo bert = net->pair(Bert);
-        net->receive(bert, QStringLiteral("CallState;") + Bert, value);
+        itemOf(Bert)->setData(PresenceList::InfoRole, QString());
+        if (value.isEmpty())
+            net->receive(bert, QStringLiteral("AlarmState;") + Bert,
+                         QStringLiteral("Hilfe;Deaktiviert;"));
+        else
+            net->receive(bert, QStringLiteral("CallState;") + Bert, value);
         QCOMPARE(graphicOf(Bert), graphic);
         QCOMPARE(notesOf(Bert), notes);
-    }
-
-    void messagesOfStrangersOrUnknownKindsChangeNothing() {
-        const ManagerInfo bert = net->pair(Bert);
-        net->receive(bert, QStringLiteral("CallState;") + Carla, QStringLiteral("CONNECT;X"));
-        net->receive(bert, QStringLiteral("Gossip;") + Bert, QStringLiteral("CONNECT;X"));
-        QCOMPARE(panel->AdvSLBPraesenz->count(), 1);
-        QCOMPARE(notesOf(Bert), QStringLiteral("... ist erreichbar"));
-        QVERIFY(boxes.shown.isEmpty());
-    }
-
-    // Description and value are split at ";" by the application's splitter: the sender is the
-    // description's second field, and an empty value shows the splitter's error box and is
-    // handled with empty fields.
-    void receivedTextsAreSplitIntoFields_data() {
-        QTest::addColumn<QString>("description");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("notes");
-        QTest::addColumn<int>("errorBoxes");
-        const QString busy = QStringLiteral("im Gespräch mit: X");
-        const QString free = QStringLiteral("... ist erreichbar");
-        QTest::newRow("trailing ;") << "CallState;" + Bert + ";"
-                                    << "CONNECT;X" << busy << 0;
-        QTest::newRow("third field") << "CallState;" + Bert + ";alt"
-                                     << "CONNECT;X" << busy << 0;
-        QTest::newRow("empty call state") << "CallState;" + Bert << "" << free << 1;
-        QTest::newRow("empty alarm") << "AlarmState;" + Bert << ""
-                                     << "Alarm:  wurde " << 1;
-        QTest::newRow("empty chat") << "Chat;" + Bert << "" << free << 1;
-        QTest::newRow("empty, stranger") << "CallState;" + Carla << "" << free << 1;
-    }
-    void receivedTextsAreSplitIntoFields() {
-        QFETCH(QString, description);
-        QFETCH(QString, value);
-        QFETCH(QString, notes);
-        QFETCH(int, errorBoxes);
-        const ManagerInfo bert = net->pair(Bert);
-        net->receive(bert, description, value);
-        QCOMPARE(notesOf(Bert), notes);
-        QCOMPARE(boxes.exceptions(),
-                 QStringList(errorBoxes, QStringLiteral("Fehler bei Bereichsprüfung")));
-    }
-
-    void callStatesGoOnlyToColleaguesWithTheRight() {
-        const ManagerInfo bert = net->pair(Bert);
-        const ManagerInfo carla = net->pair(Carla);
-        db().exec(QStringLiteral("UPDATE QVNTether SET CallState = 'F' WHERE ManagerText = :T"),
-                  {{QStringLiteral("T"), Carla}});
-        panel->SendCallState(QStringLiteral("CALL"), QStringLiteral("Meier; Hans"));
-        QCOMPARE(net->sentTo(carla).size(), 0);
-        QCOMPARE(net->sentTo(bert).size(), 1);
-        QCOMPARE(net->sentTo(bert)[0].description, QStringLiteral("CallState;") + Own);
-        QCOMPARE(net->sentTo(bert)[0].value, QStringLiteral("CALL;Meier; Hans"));
-        // Carla still reaches me.
-        net->receive(carla, QStringLiteral("CallState;") + Carla, QStringLiteral("CONNECT;Z"));
-        QCOMPARE(graphicOf(Carla), PresenceList::InCall);
-        // The diagnostics buttons reach everybody.
-        panel->SendCallStateToAll(QStringLiteral("CS_BUSY"));
-        QCOMPARE(net->sentTo(carla).size(), 1);
-    }
-
-    void ringingColleagueRaisesPopupOnlyWithItsRight() {
-        const ManagerInfo bert = net->pair(Bert);
-        QSignalSpy popup(panel.get(), &TDFTethUse::callPopupRequested);
-        net->receive(bert, QStringLiteral("CallState;") + Bert, QStringLiteral("CALL;X"));
-        QCOMPARE(popup.size(), 0);
-        db().exec(QStringLiteral("UPDATE QVNTether SET CallPopup = 'T'"));
-        net->receive(bert, QStringLiteral("CallState;") + Bert, QStringLiteral("CALL;X"));
-        QCOMPARE(popup.size(), 1);
-        net->receive(bert, QStringLiteral("CallState;") + Bert, QStringLiteral("CONNECT;X"));
-        QCOMPARE(popup.size(), 1);
+        QVERIFY(!itemOf(Bert)->data(PresenceList::InfoRole).toString().isEmpty());
+        QCOMPARE(itemOf(Bert)->toolTip(), Bert + QLatin1Char('\n') + notes);
     }
 
     void clickDialsOrPicksUpTheExtension() {
         const ManagerInfo bert = net->pair(Bert);
         net->pair(QStringLiteral("Ohne Nebenstelle"));
-        QSignalSpy dial(panel.get(), &TDFTethUse::dialRequested);
-        QSignalSpy pickup(panel.get(), &TDFTethUse::pickupRequested);
+        QSignalSpy dial(network.get(), &ColleagueNetwork::dialRequested);
+        QSignalSpy pickup(network.get(), &ColleagueNetwork::pickupRequested);
         const int row = panel->AdvSLBPraesenz->rowOf(Bert);
         Q_EMIT panel->AdvSLBPraesenz->graphicLeftClicked(row);
         QCOMPARE(dial.size(), 1);
@@ -236,43 +160,14 @@ private Q_SLOTS:
         QVERIFY(bar->isVisible());
     }
 
-    void unpairingDropsItemAndIdentifier() {
+    void unpairingDropsItemAndItsChat() {
         const ManagerInfo bert = net->pair(Bert);
+        panel->OpenChatWith(panel->AdvSLBPraesenz->rowOf(Bert));
+        QCOMPARE(panel->chats()->chatWindows().size(), 1);
+        QPointer<TDFChat> chat = panel->chats()->chatWindows().first();
         net->unpairManager(bert.identifier);
         QCOMPARE(panel->AdvSLBPraesenz->count(), 0);
-        QVERIFY(db().scalar(QStringLiteral("SELECT Identifier FROM QVNTether")).isNull());
-        // The colleague and its rights stay.
-        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM QVNTether")).toInt(), 1);
-        net->pair(Bert);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT Identifier FROM QVNTether")).toString(),
-                 QStringLiteral("ID-12"));
-    }
-
-    // Two identities that share their first 32 characters keep their own rows and rights.
-    void longIdentitiesKeepTheirOwnRows() {
-        const QString wilma = QStringLiteral("Müller-Lüdenscheidt, Wilhelmine - 4711");
-        const QString wilhelm = QStringLiteral("Müller-Lüdenscheidt, Wilhelmine - 4712");
-        const ManagerInfo first = net->pair(wilma);
-        const ManagerInfo second = net->pair(wilhelm);
-        net->unpairManager(first.identifier);
-        net->pair(wilma); // found again by its whole text, not inserted twice
-        QStringList stored;
-        for (QSqlQuery q = db().select(
-                 QStringLiteral("SELECT ManagerText FROM QVNTether ORDER BY ManagerText"));
-             q.next();)
-            stored << q.value(0).toString();
-        QCOMPARE(stored, (QStringList{wilma, wilhelm}));
-        // A hyphen in the name moves the parts, as the identity rule says.
-        QCOMPARE(db().scalar(QStringLiteral("SELECT Nebenstelle FROM QVNTether WHERE "
-                                            "ManagerText = :T"),
-                             {{QStringLiteral("T"), wilma}})
-                     .toString(),
-                 QStringLiteral("üdenscheidt, Wilhelmine - 4711").left(20));
-        db().exec(QStringLiteral("UPDATE QVNTether SET CallState = 'F' WHERE ManagerText = :T"),
-                  {{QStringLiteral("T"), wilhelm}});
-        panel->SendCallState(QStringLiteral("BEGIN"), QString());
-        QCOMPARE(net->sentTo(second).size(), 0);
-        QCOMPARE(net->sent.size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return chat.isNull(); }, 1000));
     }
 
     // The chat host's page list, always beside the tabs, names every conversation in tab
@@ -297,6 +192,27 @@ private Q_SLOTS:
         pages->actions().at(1)->trigger();
         QCOMPARE(host->PCChats->currentWidget()->windowTitle(), Carla);
         QCOMPARE(listed(), (QStringList{"  " + Bert, "* " + Carla}));
+    }
+
+    // "Tethering Prüfen" shows the network's diagnostics while it is open and its buttons act
+    // on the network.
+    void diagnosticsWindowFollowsTheNetwork() {
+        TDFTethChk check(network.get());
+        net->pair(Bert); // not shown yet: not collected
+        QVERIFY(check.TethMemoResult->toPlainText().isEmpty());
+        check.show();
+        const ManagerInfo carla = net->pair(Carla);
+        QVERIFY(check.TethMemoResult->toPlainText().contains(
+            QStringLiteral(" PairedToRemote : ID-13 host ") + Carla));
+        check.ButCSBusy->click();
+        QCOMPARE(net->sentTo(carla).size(), 1);
+        QCOMPARE(net->sentTo(carla)[0].value, QStringLiteral("CS_BUSY"));
+        QVERIFY(check.TethMemoResult->toPlainText().contains(QStringLiteral(" Sende an: P-13")));
+        check.ButConnect->click();
+        QCOMPARE(net->autoConnects, 2);
+        check.ButUnpairAll->click();
+        QVERIFY(net->pairedManagers().isEmpty());
+        QCOMPARE(panel->AdvSLBPraesenz->count(), 0);
     }
 
     void realCloseUnpairsAndClearsIdentifiers() {

@@ -39,6 +39,9 @@ PageTethering::PageTethering(QWidget* parent)
     (new QVBoxLayout(this))->addWidget(PCTethering);
     connect(PCTethering, &QTabWidget::currentChanged, this,
             [this] { guarded([this] { openTables(); }); });
+    connect(CBTethering, &QCheckBox::clicked, this, &PageTethering::activeClicked);
+    connect(CBTethDebug, &QCheckBox::toggled, this, &PageTethering::diagnosticsToggled);
+    connect(CBTethAlarmierung, &QCheckBox::toggled, this, &PageTethering::alarmsToggled);
 }
 
 PageTethering::~PageTethering() = default;
@@ -128,6 +131,50 @@ void PageTethering::deleteColleague() {
 void PageTethering::showStatus(const QString& problem) {
     LabTethStatus->setText(problem);
     LabTethStatus->setVisible(!problem.isEmpty());
+}
+
+ColleagueSettings PageTethering::colleagueSettings() const {
+    ColleagueSettings s;
+    s.active = CBTethering->isChecked();
+    s.alarms = CBTethAlarmierung->isChecked();
+    s.diagnostics = CBTethDebug->isChecked();
+    s.name = EdiTethName->text();
+    s.vorname = EdiTethVorname->text();
+    s.nebenstelle = EdiTethNumber->text();
+    s.password = EdiTethPasswort->text();
+    s.group = EdiTethGruppe->text();
+    s.multicast = EdiTethMulticast->text();
+    s.port = EdiTethPort->text();
+    s.adapter = EdiTethAdapter->text();
+    s.peers = EdiTethPeers->text();
+    return s;
+}
+
+void PageTethering::refuseIncompleteIdentity(const QString& why) {
+    CBTethering->setChecked(false);
+    for (QLineEdit* part : {EdiTethName, EdiTethVorname, EdiTethNumber}) {
+        if (part->text().isEmpty()) {
+            part->setFocus();
+            break;
+        }
+    }
+    showStatus(why);
+}
+
+void PageTethering::setActive(bool on) {
+    CBTethering->setChecked(on);
+}
+
+void PageTethering::setGroupPassword(const QString& password) {
+    EdiTethPasswort->setText(password);
+}
+
+void PageTethering::setAlarmsSwitchable(bool on) {
+    CBTethAlarmierung->setEnabled(on);
+}
+
+void PageTethering::showAlarmTab(bool on) {
+    PCTethering->setTabVisible(PCTethering->indexOf(TSTethAlarme), on);
 }
 
 QWidget* PageTethering::connectionTab() {

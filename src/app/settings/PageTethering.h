@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/SettingsPageHooks.h"
+#include "colleagues/ColleagueSettings.h"
 
 #include <QWidget>
 #include <memory>
@@ -21,8 +22,9 @@ class TethRightsTable;
 
 // Settings page "Tethering": the colleague network's connection, rights and alarms. While the
 // page is shown it holds the colleague table open in the grid "Berechtigungen", and the alarm
-// texts while its tab "Alarme" is the current one.
-class PageTethering : public QWidget, public SettingsPageHooks {
+// texts while its tab "Alarme" is the current one. It answers its settings as values and
+// says by signals what the user switched.
+class PageTethering : public QWidget, public SettingsPageHooks, public ColleagueSettingsSource {
     Q_OBJECT
 public:
     explicit PageTethering(QWidget* parent = nullptr);
@@ -36,6 +38,16 @@ public:
     void deleteColleague();
     // Shows why the network does not run; empty: it runs (or is off).
     void showStatus(const QString& problem);
+
+    ColleagueSettings colleagueSettings() const override;
+    // The network does not start without its whole identity: "Aktiv" goes off, the first empty
+    // part takes the focus and the page says why.
+    void refuseIncompleteIdentity(const QString& why);
+    void setActive(bool on);
+    void setGroupPassword(const QString& password);
+    // "Alarmierung" can be switched while the network is active.
+    void setAlarmsSwitchable(bool on);
+    void showAlarmTab(bool on);
 
     QTabWidget* PCTethering;
     QCheckBox* CBTethering;
@@ -67,6 +79,12 @@ public:
 
     static inline const QString PresetPassword = QStringLiteral("Brisola");
     static inline const QString PresetGroup = QStringLiteral("Quorvin");
+
+Q_SIGNALS:
+    // The user switched "Aktiv".
+    void activeClicked(bool on);
+    void diagnosticsToggled(bool on);
+    void alarmsToggled(bool on);
 
 private:
     QWidget* connectionTab();

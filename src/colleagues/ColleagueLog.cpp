@@ -1,0 +1,7 @@
+#include "colleagues/ColleagueLog.h"
+
+namespace qvn {
+
+Q_LOGGING_CATEGORY(lcColleagues, "qvn.colleagues", QtWarningMsg)
+
+} // namespace qvn
