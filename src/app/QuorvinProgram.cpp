@@ -57,11 +57,16 @@ QuorvinProgram::QuorvinProgram(SingleInstance* instance, CredentialStore* creden
     phonebookPage->attach(*m_dataModule, m_phonebookSecrets.get());
     m_mainForm->setJournal(m_dataModule.get());
     QObject::connect(m_dataModule.get(), &TDMDbIsam::preparationFinished, m_mainForm.get(),
-                     &TMainForm::dataStorePrepared);
+                     [mainForm = m_mainForm.get()] {
+                         qCDebug(lcApp) << "data store prepared";
+                         mainForm->dataStorePrepared();
+                     });
     m_callWindow = std::make_unique<TCallWindowForm>(m_mainForm->deviceLinks(),
                                                      m_mainForm->settings(), m_dataModule.get());
     m_mainForm->setCallWindow(m_callWindow.get());
     m_mainForm->setColleagueDatabase(&m_dataModule->Database());
+    QObject::connect(m_mainForm.get(), &TMainForm::lateStartUpDone, m_mainForm.get(),
+                     [] { qCDebug(lcApp) << "late start-up done"; });
     if (instance)
         connectRequests(*instance);
     m_signals = std::make_unique<UnixSignals>();
