@@ -5,7 +5,6 @@
 #include "SettingsPage.h"
 #include "SimulatedLights.h"
 
-#include "app/DevicePageBinding.h"
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PageBusylight.h"
 #include "app/settings/PageDevice.h"
@@ -97,8 +96,7 @@ void TstMainFormLight::init() {
     form->deviceLinks().tapiLineChangeWaitMs = 0;
     settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
     settingsPage<PageUserSettings>(form)->CBShowCallMessageWindow->setChecked(false);
-    settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(0);
-    form->findChild<DevicePageBinding*>()->deviceChosen();
+    rig->chooseDevice(ProgramRig::Tapi);
     settingsPage<PageDevice>(form)->CBTapiLine->setCurrentIndex(0);
     form->deviceLinks().changeTapiLine();
     page()->CBBusylight->setChecked(true);
