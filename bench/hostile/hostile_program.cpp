@@ -1,7 +1,7 @@
-// The user's Quorvin for the hostile-network harness: the program's object graph built in the
-// order main.cpp builds it, with a probe beside it, in a process the harness can kill when it
-// hangs. qvn_hostile_program <group> <password> <beacon port> <loads>, where <loads> names
-// the outside phonebooks it is given ("ldaps=PORT,pg=PORT,carddav=PORT" or "-").
+// The user's Quorvin for the hostile-network harness: the program object main.cpp builds, with a
+// probe beside it, in a process the harness can kill when it hangs. qvn_hostile_program <group>
+// <password> <beacon port> <loads>, where <loads> names the outside phonebooks it is given
+// ("ldaps=PORT,pg=PORT,carddav=PORT" or "-").
 //
 // It prints, each line with the steady clock in milliseconds first (the same clock in every
 // process of the host), so the harness can time what it sees against what it did:
@@ -20,23 +20,19 @@
 #include "PhonebookServers.h"
 #include "ScriptedPrompter.h"
 
-#include "app/CredentialSecrets.h"
-#include "app/CredentialStore.h"
-#include "app/DataStoreBridge.h"
+#include "app/QuorvinProgram.h"
 #include "app/SingleInstance.h"
 #include "app/mainform/TMainForm.h"
-#include "app/settings/PagePhonebook.h"
 #include "base/Prompter.h"
 #include "base/RuntimeFolder.h"
 #include "callwindow/TCallWindowForm.h"
 #include "colleagues/TDFTethUse.h"
 #include "colleagues/peer/TetheringService.h"
 #include "data/DbConnection.h"
+#include "data/PhonebookConnectors.h"
 #include "data/TDMDbIsam.h"
-#include "phonebooks/OutsidePhonebooks.h"
 #include "widgets/GuiWaitCursor.h"
 #include "widgets/QtGermanTexts.h"
-#include "widgets/Styles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -242,34 +238,20 @@ int main(int argc, char* argv[]) {
     GuiWaitCursor waitCursor;
     setWaitCursorHook(&waitCursor);
     StallWatch stalls;
-    applyStyle(DefaultStyleName);
-    KeychainCredentialStore credentials;
-    TDMDbIsam dataModule;
-    CredentialSecrets phonebookSecrets(credentials);
-    OutsidePhonebooks phonebooks(dataModule.DatabasePD(), dataModule.Database(),
-                                 dataModule.Memory(), &phonebookSecrets);
-    setPhonebookConnectors(&phonebooks);
-    DataStoreBridge dataStore(dataModule);
-    TMainForm mainForm(credentials, &dataStore, &instance);
-    dataModule.setSettings(&mainForm.settings());
-    mainForm.findChild<PagePhonebook*>()->attach(dataModule, &phonebookSecrets);
-    mainForm.setJournal(&dataModule);
-    QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &mainForm,
-                     &TMainForm::dataStorePrepared);
+    QuorvinProgram program(&instance);
+    TDMDbIsam& dataModule = program.dataModule();
     QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &app,
                      [&] { stamp("seeded " + QByteArray::number(seed(dataModule, args.at(4)))); });
-    TCallWindowForm callWindow(mainForm.deviceLinks(), mainForm.settings(), &dataModule);
-    mainForm.setCallWindow(&callWindow);
-    mainForm.setColleagueDatabase(&dataModule.Database());
-    QObject::connect(&mainForm, &TMainForm::quitRequested, &app, [] { QCoreApplication::exit(0); });
-    mainForm.creationEvent();
-    // the group password as the user typed it (no credential store keeps it in this sandbox)
-    mainForm.findChild<QLineEdit*>(QStringLiteral("EdiTethPasswort"))->setText(args.at(2));
-    Probe probe(callWindow, dialogs);
-    readCommands(stalls, probe);
-    callWindow.show();
-    const int exitCode = app.exec();
-    mainForm.shutdown();
-    setPhonebookConnectors(nullptr);
+    Probe probe(program.callWindow(), dialogs);
+    int exitCode = 0;
+    if (program.start()) {
+        // the group password as the user typed it (no credential store keeps it in this sandbox)
+        program.mainForm()
+            .findChild<QLineEdit*>(QStringLiteral("EdiTethPasswort"))
+            ->setText(args.at(2));
+        readCommands(stalls, probe);
+        exitCode = app.exec();
+    }
+    program.shutdown();
     return exitCode;
 }

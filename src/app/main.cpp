@@ -1,31 +1,17 @@
 #include "app/CommandLine.h"
-#include "app/CredentialSecrets.h"
-#include "app/CredentialStore.h"
-#include "app/DataStoreBridge.h"
 #include "app/ExitCodes.h"
-#include "app/SelfCheck.h"
+#include "app/QuorvinProgram.h"
 #include "app/ShortcutCommands.h"
 #include "app/SingleInstance.h"
-#include "app/UnixSignals.h"
-#include "app/mainform/TMainForm.h"
-#include "app/settings/PagePhonebook.h"
 #include "base/DialUri.h"
 #include "base/Prompter.h"
 #include "base/RuntimeFolder.h"
-#include "callwindow/TCallWindowForm.h"
-#include "data/TDFRLogIn.h"
-#include "data/TDMDbIsam.h"
-#include "links/DeviceLinks.h"
-#include "phonebooks/OutsidePhonebooks.h"
 #include "widgets/AppIcon.h"
 #include "widgets/GuiWaitCursor.h"
 #include "widgets/QtGermanTexts.h"
 #include "widgets/QtPrompter.h"
-#include "widgets/Styles.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QGuiApplication>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -117,65 +103,10 @@ int main(int argc, char* argv[]) {
     setWaitCursorHook(&waitCursor);
     int exitCode = 0;
     const bool started = guarded([&] {
-        applyStyle(DefaultStyleName);
-        KeychainCredentialStore credentials;
-        TDMDbIsam dataModule;
-        CredentialSecrets phonebookSecrets(credentials);
-        OutsidePhonebooks phonebooks(dataModule.DatabasePD(), dataModule.Database(),
-                                     dataModule.Memory(), &phonebookSecrets);
-        const DbsLogInAsker askLogIn = []() -> std::optional<DbsLogIn> {
-            const auto login = TDFRLogIn::askForLogIn();
-            if (!login)
-                return std::nullopt;
-            return DbsLogIn{login->user, login->password};
-        };
-        phonebooks.setLogInAsker(askLogIn);
-        setPhonebookConnectors(&phonebooks);
-        DataStoreBridge dataStore(dataModule);
-        TMainForm mainForm(credentials, &dataStore, &instance);
-        dataModule.setSettings(&mainForm.settings());
-        auto* phonebookPage = mainForm.findChild<PagePhonebook*>();
-        phonebookPage->setLogInAsker(askLogIn);
-        phonebookPage->attach(dataModule, &phonebookSecrets);
-        mainForm.setJournal(&dataModule);
-        QObject::connect(&dataModule, &TDMDbIsam::preparationFinished, &mainForm,
-                         &TMainForm::dataStorePrepared);
-        DeviceLinks& links = mainForm.deviceLinks();
-        TCallWindowForm callWindow(links, mainForm.settings(), &dataModule);
-        mainForm.setCallWindow(&callWindow);
-        mainForm.setColleagueDatabase(&dataModule.Database());
-        QObject::connect(&instance, &SingleInstance::dialRequested, &links,
-                         qOverload<const QString&>(&DeviceLinks::dial));
-        QObject::connect(&instance, &SingleInstance::raiseRequested, &mainForm,
-                         &TMainForm::showCallWindow);
-        QObject::connect(&instance, &SingleInstance::alarmRequested, &mainForm,
-                         &TMainForm::helpAlarmRequested);
-        QObject::connect(&instance, &SingleInstance::linkRefused, &mainForm,
-                         [](const QString& why) { warning(why); });
-        UnixSignals signals;
-        QObject::connect(&signals, &UnixSignals::terminationRequested, &mainForm, &TMainForm::quit);
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, &TMainForm::quit);
-        // Ends every running event loop, also those of boxes and waits, so their handlers return;
-        // from then on no box opens (nothing would answer it): they go to stderr.
-        QObject::connect(&mainForm, &TMainForm::quitRequested, &app, [] {
-            setPrompter(nullptr);
-            QCoreApplication::exit(0);
-        });
-        SelfCheck::startIfAsked(mainForm, callWindow, dataModule);
-        mainForm.creationEvent();
-        // A termination request can arrive while a start-up box is still open, before the event
-        // loop runs: then the program ends without running it.
-        if (!mainForm.isQuitting()) {
-            if (!mainForm.findChild<QCheckBox*>(QStringLiteral("CBRunMinimized"))->isChecked())
-                callWindow.show();
-            // At a first start the settings window waits for the set-up: it stays in front.
-            if (mainForm.isVisible())
-                mainForm.showSettings();
+        QuorvinProgram program(&instance);
+        if (program.start())
             exitCode = app.exec();
-        }
-        // Outside every event loop no handler is on the stack: the shutdown may free anything.
-        mainForm.shutdown();
-        setPhonebookConnectors(nullptr);
+        program.shutdown();
     });
     return started ? exitCode : 1;
 }

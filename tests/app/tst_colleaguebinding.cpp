@@ -4,14 +4,13 @@
 // actions reach the colleagues, the alarm switch shows and hides its tab and buttons, and the
 // rights grid edits the colleague table.
 #include "ChildNamed.h"
-#include "DataModuleFixture.h"
 #include "FakeTethering.h"
 #include "KeepPicture.h"
+#include "ProgramRig.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
 #include "app/ColleagueBinding.h"
-#include "app/CredentialStore.h"
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PageTethering.h"
 #include "app/settings/SettingsPageHooks.h"
@@ -19,6 +18,8 @@
 #include "colleagues/PresenceList.h"
 #include "colleagues/TDFAlarmLog.h"
 #include "colleagues/TDFTethUse.h"
+#include "data/DbConnection.h"
+#include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
 
 #include <QCheckBox>
@@ -39,10 +40,9 @@ using namespace qvn::test;
 class TstColleagueBinding : public QObject {
     Q_OBJECT
     ScriptedPrompter boxes;
-    MemoryCredentialStore credentials;
-    std::unique_ptr<DataModuleFixture> data;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TCallWindowForm> window;
+    std::unique_ptr<ProgramRig> rig;
+    TMainForm* form = nullptr;
+    TCallWindowForm* window = nullptr;
     PageTethering* page = nullptr;
     FakeTethering* net = nullptr;
     int servicesMade = 0;
@@ -56,15 +56,13 @@ class TstColleagueBinding : public QObject {
         page->EdiTethPasswort->setText(QStringLiteral("unser-eigenes"));
     }
 
+    DbConnection& colleagueDb() { return rig->program().dataModule().Database(); }
+
 private Q_SLOTS:
     void init() {
-        data = std::make_unique<DataModuleFixture>();
-        QVERIFY(data->open());
-        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
-        window =
-            std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), &data->dm);
-        form->setCallWindow(window.get());
-        form->setColleagueDatabase(&data->dm.Database());
+        rig = std::make_unique<ProgramRig>(boxes);
+        form = &rig->form();
+        window = &rig->callWindow();
         page = settingsPage<PageTethering>(form);
         programService = binding().makeService;
         binding().makeService = [this] {
@@ -73,12 +71,19 @@ private Q_SLOTS:
             ++servicesMade;
             return fake;
         };
+        // the program's own late start-up runs first, with the network off as the last test
+        // left it; every test starts from a colleague table of its own
+        QSignalSpy lateStartUp(form, &TMainForm::lateStartUpDone);
+        QVERIFY(rig->start());
+        QVERIFY(lateStartUp.wait(10000));
+        QCOMPARE(boxes.exceptions(), QStringList());
+        // the start-up's hints (no global hotkeys on this desktop) are not the tests' boxes
+        boxes.clear();
+        colleagueDb().exec(QStringLiteral("DELETE FROM QVNTether"));
     }
     void cleanup() {
         binding().StopColleagueNetwork();
-        window.reset();
-        form.reset();
-        data.reset();
+        rig.reset();
         QCOMPARE(boxes.texts(), QStringList());
     }
 
@@ -187,9 +192,7 @@ private Q_SLOTS:
         page->CBTethering->click();
         QVERIFY(!binding().panel());
         QVERIFY(!childNamed<QAction>(*window, "ActTethering")->isVisible());
-        QVERIFY(data->dm.Database()
-                    .scalar(QStringLiteral("SELECT Identifier FROM QVNTether"))
-                    .isNull());
+        QVERIFY(colleagueDb().scalar(QStringLiteral("SELECT Identifier FROM QVNTether")).isNull());
     }
 
     // Like "Zieltasten": a double click on its tab floats the panel on the screen, "Dock" and
@@ -200,7 +203,7 @@ private Q_SLOTS:
         TDFTethUse* panel = binding().panel();
         QVERIFY(panel);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         QTabBar* tabs = childNamed<QTabWidget>(*window, "PCClient")->tabBar();
         const auto floatByDoubleClick = [&] {
             const QPoint tab =
@@ -295,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{"Name, Vorname", "Status Nst.", "Popup bei Anruf", "Hilferuf",
                                       "Feuer", "Polizei", "Amok"}));
         page->PCTethering->setCurrentWidget(page->TSTethBerechtigungen);
-        keepPicture(form.get(), "berechtigungen");
+        keepPicture(form, "berechtigungen");
     }
 
     void rightsGridEditsAndDeletesColleagues() {
@@ -319,7 +322,7 @@ private Q_SLOTS:
                 popupColumn = c;
         QVERIFY(popupColumn >= 0);
         QVERIFY(model->setData(model->index(0, popupColumn), Qt::Checked, Qt::CheckStateRole));
-        QCOMPARE(data->dm.Database()
+        QCOMPARE(colleagueDb()
                      .scalar(QStringLiteral(
                          "SELECT CallPopup FROM QVNTether WHERE ManagerText LIKE 'Cramer%'"))
                      .toString(),
@@ -336,14 +339,14 @@ private Q_SLOTS:
         QCOMPARE(model->rowCount(), 2);
         boxes.answerNext(QVariant::fromValue(Answer::Yes));
         form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(form));
         page->GridTethBerechtigungen->setFocus();
         QTest::keyClick(page->GridTethBerechtigungen, Qt::Key_Delete);
         QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("Datensatz löschen?"),
                                              QStringLiteral("Datensatz löschen?")}));
         boxes.clear();
         QCOMPARE(model->rowCount(), 1);
-        QCOMPARE(data->dm.Database()
+        QCOMPARE(colleagueDb()
                      .scalar(QStringLiteral("SELECT group_concat(ManagerText) FROM QVNTether"))
                      .toString(),
                  QStringLiteral("Cramer, Bert - 12"));

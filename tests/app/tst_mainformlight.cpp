@@ -1,13 +1,10 @@
 // Quorvin with the presence light: the simulated telephone line, a real program-data database,
 // the built Lumisig library and a simulated light.
-#include "DataModuleFixture.h"
+#include "ProgramRig.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 #include "SimulatedLights.h"
 
-#include "app/CredentialStore.h"
-#include "app/DataStoreControl.h"
-#include "app/DevicePageBinding.h"
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PageBusylight.h"
 #include "app/settings/PageDevice.h"
@@ -15,6 +12,7 @@
 #include "app/settings/ProfileComboBox.h"
 #include "callwindow/CallStatusBar.h"
 #include "callwindow/TCallWindowForm.h"
+#include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
 #include "links/tapi/TFLinkTapi.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
@@ -33,21 +31,6 @@ using namespace qvn;
 using namespace qvn::test;
 
 namespace {
-// The data store as far as the light needs it: the program-data database of a fixture.
-struct FixtureDataStore : DataStoreControl {
-    DataModuleFixture& data;
-    explicit FixtureDataStore(DataModuleFixture& fixture)
-        : data(fixture) {}
-    void setDataDir(const QString&) override {}
-    void setProgramDataDir(const QString&) override {}
-    void startLogIn() override {}
-    bool contactKeysAdded() const override { return false; }
-    QString programDataConnection() const override {
-        return data.dm.DatabasePD().database().connectionName();
-    }
-    void shutdown() override {}
-};
-
 // What a write to the light was, told by its first step.
 QString kindOf(const QByteArray& write) {
     if (quint8(write.at(1)) == 0x8F)
@@ -65,13 +48,11 @@ QString kindOf(const QByteArray& write) {
 class TstMainFormLight : public QObject {
     Q_OBJECT
     ScriptedPrompter prompter;
-    MemoryCredentialStore credentials;
     std::unique_ptr<SimulatedLights> lights;
-    std::unique_ptr<DataModuleFixture> data;
-    std::unique_ptr<FixtureDataStore> store;
     std::unique_ptr<SimulatedTelephonyService> sim;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TCallWindowForm> window;
+    std::unique_ptr<ProgramRig> rig;
+    TMainForm* form = nullptr;
+    TCallWindowForm* window = nullptr;
 
     PageBusylight* page() { return settingsPage<PageBusylight>(form); }
     QTimer* keepAlive() {
@@ -88,7 +69,7 @@ class TstMainFormLight : public QObject {
         return kinds;
     }
     void lateStartUp() {
-        QSignalSpy done(form.get(), &TMainForm::lateStartUpDone);
+        QSignalSpy done(form, &TMainForm::lateStartUpDone);
         form->dataStorePrepared();
         QTRY_COMPARE(done.size(), 1);
     }
@@ -105,37 +86,35 @@ void TstMainFormLight::init() {
     prompter.clear();
     lights = std::make_unique<SimulatedLights>();
     lights->plugIn(QStringLiteral("light"));
-    data = std::make_unique<DataModuleFixture>();
-    QVERIFY(data->open());
-    store = std::make_unique<FixtureDataStore>(*data);
     sim =
         std::make_unique<SimulatedTelephonyService>(SimulatedTelephonyService::defaultLineNames());
     setTelephonyProvider(sim.get());
-    form = std::make_unique<TMainForm>(credentials, store.get(), nullptr);
+    rig = std::make_unique<ProgramRig>(prompter);
+    form = &rig->form();
+    window = &rig->callWindow();
     form->deviceLinks().tapiLineListWaitMs = 0;
     form->deviceLinks().tapiLineChangeWaitMs = 0;
     settingsPage<PageUserSettings>(form)->CBFirstStartup->setChecked(false);
     settingsPage<PageUserSettings>(form)->CBShowCallMessageWindow->setChecked(false);
-    settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(0);
-    form->findChild<DevicePageBinding*>()->deviceChosen();
+    rig->chooseDevice(ProgramRig::Tapi);
     settingsPage<PageDevice>(form)->CBTapiLine->setCurrentIndex(0);
     form->deviceLinks().changeTapiLine();
-    window = std::make_unique<TCallWindowForm>(form->deviceLinks(), form->settings(), &data->dm);
-    form->setCallWindow(window.get());
     page()->CBBusylight->setChecked(true);
     page()->CBBLProfilCall->setCurrentText(QStringLiteral("BL_Blinken_Gelb_Rot"));
     page()->CBBLProfilConnect->setCurrentText(QStringLiteral("BL_Leuchten_Gelb"));
     page()->CBBLProfilBegin->setCurrentText(QString());
+    QSignalSpy prepared(&rig->program().dataModule(), &TDMDbIsam::preparationFinished);
+    QVERIFY(rig->start());
+    QVERIFY(prepared.wait(10000));
+    QCOMPARE(prompter.exceptions(), QStringList());
+    // the start-up's hints (no global hotkeys on this desktop) are not the tests' boxes
+    prompter.clear();
 }
 
 void TstMainFormLight::cleanup() {
-    form->shutdown();
-    window.reset();
-    form.reset();
+    rig.reset();
     setTelephonyProvider(nullptr);
     sim.reset();
-    store.reset();
-    data.reset();
     lights.reset();
     QCOMPARE(prompter.texts(), QStringList());
 }
@@ -207,7 +186,7 @@ void TstMainFormLight::statusBarFollowsTheLightAndTheSwitch() {
 }
 
 void TstMainFormLight::profileListsAreReadWhenTheyDropDown() {
-    data->dm.DatabasePD().exec(
+    rig->program().dataModule().DatabasePD().exec(
         QStringLiteral("INSERT INTO Lumisig (Profile) VALUES ('Anruf rot')"));
     ProfileComboBox* combo = page()->CBBLProfilConnect;
     combo->showPopup();
@@ -228,7 +207,7 @@ void TstMainFormLight::profileListsAreReadWhenTheyDropDown() {
         if (w->objectName() == QLatin1String("DFBusyLight"))
             editor = w;
     QVERIFY(editor && editor->isVisible());
-    form->shutdown();
+    rig->program().shutdown();
     QVERIFY(!editor);
 }
 

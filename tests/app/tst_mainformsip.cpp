@@ -1,11 +1,10 @@
 // The controller's side of the softphone: created, registered and freed with the device choice
 // and the second-device box, the SIP tab's buttons, dialing on the SIP device.
+#include "FakeSipClient.h"
+#include "ProgramRig.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 
-#include "FakeSipClient.h"
-#include "app/CredentialStore.h"
-#include "app/DevicePageBinding.h"
 #include "app/mainform/TMainForm.h"
 #include "app/settings/PageAudio.h"
 #include "app/settings/PageDevice.h"
@@ -23,23 +22,17 @@ using namespace qvn;
 using namespace qvn::test;
 
 namespace {
-enum { Stap = 1, Sip = 3 };
+enum { Stap = ProgramRig::Stap, Sip = ProgramRig::Sip };
 }
 
 class TstMainFormSip : public QObject {
     Q_OBJECT
-    MemoryCredentialStore credentials;
     ScriptedPrompter prompter;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<ProgramRig> rig;
+    TMainForm* form = nullptr;
 
-    void choose(int device) {
-        settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(device);
-        form->findChild<DevicePageBinding*>()->deviceChosen();
-    }
-    void clickSecondDevice(bool checked) {
-        settingsPage<PageDevice>(form)->CBSip->setChecked(checked);
-        Q_EMIT settingsPage<PageDevice>(form)->CBSip->clicked(checked);
-    }
+    void choose(int device) { rig->chooseDevice(device); }
+    void clickSecondDevice(bool checked) { rig->clickSecondDevice(checked); }
     QStringList operations() const {
         return static_cast<FakeSipClient&>(form->deviceLinks().sip()->client()).operations;
     }
@@ -47,17 +40,20 @@ class TstMainFormSip : public QObject {
 private Q_SLOTS:
     void init() {
         prompter.clear();
-        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
+        rig = std::make_unique<ProgramRig>(prompter);
+        form = &rig->form();
         form->deviceLinks().makeSipClient = [] {
             return std::make_unique<FakeSipClient>();
         };
-        PageDevice* page = settingsPage<PageDevice>(form);
-        page->EdiSipServer->setText(QStringLiteral("pbx.example"));
-        page->EdiSipUser->setText(QStringLiteral("2001"));
-        page->EdiSipPasswort->setText(QStringLiteral("geheim"));
+        QVERIFY(rig->start());
+        QCOMPARE(prompter.exceptions(), QStringList());
+        // the start-up's hints (no global hotkeys on this desktop) are not the tests' boxes
+        prompter.clear();
+        rig->enterSipAccount(QStringLiteral("pbx.example"), QStringLiteral("2001"),
+                             QStringLiteral("geheim"));
     }
     void cleanup() {
-        form.reset();
+        rig.reset();
         QCOMPARE(prompter.exceptions(), QStringList());
     }
 

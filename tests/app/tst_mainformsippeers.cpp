@@ -2,47 +2,35 @@
 // authentication: whichever way the softphone goes, "&Beenden", a device switch or the second
 // device's box, the registrar forgets its contact at once, also when the registration ran past
 // the library's check of the network.
+#include "ProgramRig.h"
 #include "ScriptedPrompter.h"
-#include "SettingsPage.h"
 #include "SipTestPeers.h"
 
-#include "app/CredentialStore.h"
-#include "app/DevicePageBinding.h"
 #include "app/mainform/TMainForm.h"
-#include "app/settings/PageDevice.h"
 #include "links/DeviceLinks.h"
 #include "links/sip/TFLinkSip.h"
 #include "telephony/sip/LinphoneSipClient.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTest>
 
 using namespace qvn;
 using namespace qvn::test;
 
 namespace {
-enum { Stap = 1, Sip = 3 };
+enum { Stap = ProgramRig::Stap, Sip = ProgramRig::Sip };
 enum class Ending { Quit, SwitchToStap, SecondDeviceOff };
 } // namespace
 
 class TstMainFormSipPeers : public QObject {
     Q_OBJECT
     SipServices services;
-    MemoryCredentialStore credentials;
     ScriptedPrompter prompter;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<ProgramRig> rig;
+    TMainForm* form = nullptr;
 
-    void choose(int device) {
-        settingsPage<PageDevice>(form)->CBDeviceSteuerung->setCurrentIndex(device);
-        form->findChild<DevicePageBinding*>()->deviceChosen();
-    }
-    void clickSecondDevice(bool checked) {
-        settingsPage<PageDevice>(form)->CBSip->setChecked(checked);
-        Q_EMIT settingsPage<PageDevice>(form)->CBSip->clicked(checked);
-    }
+    void choose(int device) { rig->chooseDevice(device); }
+    void clickSecondDevice(bool checked) { rig->clickSecondDevice(checked); }
     int contacts() {
         return int(registeredContacts(services, services.user).value_or(QStringList{"?"}).size());
     }
@@ -56,18 +44,18 @@ private Q_SLOTS:
 
     void init() {
         prompter.clear();
-        form = std::make_unique<TMainForm>(credentials, nullptr, nullptr);
+        rig = std::make_unique<ProgramRig>(prompter);
+        form = &rig->form();
         form->deviceLinks().makeSipClient = [] {
             return std::make_unique<LinphoneSipClient>(
                 SipClientOptions{QStringLiteral("127.0.0.1"), -1, true});
         };
-        PageDevice* page = settingsPage<PageDevice>(form);
-        page->EdiSipServer->setText(services.server());
-        page->EdiSipUser->setText(services.user);
-        page->EdiSipPasswort->setText(services.password);
+        QVERIFY(rig->start());
+        QCOMPARE(prompter.exceptions(), QStringList());
+        rig->enterSipAccount(services.server(), services.user, services.password);
     }
     void cleanup() {
-        form.reset();
+        rig.reset();
         QCOMPARE(prompter.exceptions(), QStringList());
     }
 
@@ -95,7 +83,7 @@ private Q_SLOTS:
         case Ending::Quit:
             // as main.cpp: the menu ends the event loops, the shutdown follows outside them
             form->findChild<QAction*>(QStringLiteral("PopUpMainBeenden"))->trigger();
-            form->shutdown();
+            rig->program().shutdown();
             break;
         case Ending::SwitchToStap:
             choose(Stap);
