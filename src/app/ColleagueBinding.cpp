@@ -235,8 +235,9 @@ void ColleagueBinding::subscribeLinks() {
             continue;
         m_subscribed << link;
         connect(link, &DeviceLink::lineState, this,
-                [this](const QString& word, const QString& partner) {
-                    PublishColleagueEvent(QStringLiteral("CallState"), word, partner);
+                [this](LineWord word, const QString& partner) {
+                    PublishColleagueEvent(QStringLiteral("CallState"), lineWordText(word),
+                                          partner);
                 });
     }
     m_subscribed.removeAll(nullptr);
