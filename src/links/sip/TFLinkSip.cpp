@@ -14,7 +14,8 @@
 
 namespace qvn {
 
-Q_LOGGING_CATEGORY(lcSipLink, "qvn.links.sip")
+// Debug lines only when asked for (QT_LOGGING_RULES="qvn.links.*.debug=true").
+Q_LOGGING_CATEGORY(lcSipLink, "qvn.links.sip", QtInfoMsg)
 
 // The line buttons with the display are the connection view; the call window adopts them.
 TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const DeviceLinkSettings& settings,

@@ -19,7 +19,8 @@
 
 namespace qvn {
 
-Q_LOGGING_CATEGORY(lcStapLink, "qvn.links.stap")
+// Debug lines only when asked for (QT_LOGGING_RULES="qvn.links.*.debug=true").
+Q_LOGGING_CATEGORY(lcStapLink, "qvn.links.stap", QtInfoMsg)
 
 namespace {
 quint16 portNumber(const QString& text) {

@@ -12,7 +12,8 @@
 
 namespace qvn {
 
-Q_LOGGING_CATEGORY(lcTapiLink, "qvn.links.tapi")
+// Debug lines only when asked for (QT_LOGGING_RULES="qvn.links.*.debug=true").
+Q_LOGGING_CATEGORY(lcTapiLink, "qvn.links.tapi", QtInfoMsg)
 
 // The call list is the connection view; the call window adopts it.
 TFLinkTapi::TFLinkTapi(const DeviceLinkSettings& settings, CallJournal* journal, QObject* parent)
