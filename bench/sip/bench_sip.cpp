@@ -2,6 +2,7 @@
 // leaving SIPp to the 180 Ringing coming back, calls taken per second under a flood of
 // ring-and-cancel calls, and idle memory and CPU while registered and after a missed call.
 #include "BenchRun.h"
+#include "LinkSettingsValues.h"
 #include "ScriptedPrompter.h"
 #include "links/sip/TFLinkSip.h"
 #include "telephony/sip/LinphoneSipClient.h"
@@ -13,7 +14,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
-#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,19 +200,14 @@ QList<double> ringTimes(int port, const QString& user) {
     return ringTimes(ringAndCancel(port, user, Calls, 20, 5));
 }
 
-// The account of the softphone under measure.
-struct Account {
-    QLineEdit server, user;
-};
+// The settings of the softphone under measure.
+using Account = qvn::test::LinkSettingsValues;
 
 std::unique_ptr<TFLinkSip> softphone(int port, Account& account) {
-    account.user.setText(QStringLiteral("1001"));
-    SipSettingsControls settings;
-    settings.server = &account.server;
-    settings.user = &account.user;
+    account.account.user = QStringLiteral("1001");
     return std::make_unique<TFLinkSip>(std::make_unique<LinphoneSipClient>(SipClientOptions{
                                            QStringLiteral("127.0.0.1"), port, true}),
-                                       settings, nullptr, nullptr);
+                                       account, nullptr);
 }
 
 // A registrar on 127.0.0.1 that never answers: SIPp's calls, from that address, count as
@@ -306,9 +301,9 @@ public:
         QTest::qWait(500);
         if (!peer.start(baresipPort, registrarPort))
             qFatal("baresip did not start");
-        account.server.setText(QStringLiteral("127.0.0.1:%1").arg(registrarPort));
+        account.account.server = QStringLiteral("127.0.0.1:%1").arg(registrarPort);
         link = softphone(quorvinPort, account);
-        if (link->ActivateDevice() != 0)
+        if (link->ActivateDevice() != LinkResult::Ok)
             qFatal("softphone not activated: %s", qPrintable(prompter.texts().join('|')));
         if (!QTest::qWaitFor([this] { return link->registered(); }, 5000))
             qFatal("softphone not registered");

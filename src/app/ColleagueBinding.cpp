@@ -218,10 +218,9 @@ void ColleagueBinding::subscribeLinks() {
         if (m_subscribed.contains(link))
             continue;
         m_subscribed << link;
-        connect(link, &DeviceLink::lineState, this,
-                [this](const QString& word, const QString& partner) {
-                    PublishColleagueEvent(QStringLiteral("CallState"), word, partner);
-                });
+        connect(link, &DeviceLink::lineState, this, [this](LineWord word, const QString& partner) {
+            PublishColleagueEvent(QStringLiteral("CallState"), lineWordText(word), partner);
+        });
     }
     m_subscribed.removeAll(nullptr);
 }

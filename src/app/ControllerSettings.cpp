@@ -82,23 +82,39 @@ QString ControllerSettings::dataDir() const {
                           paths::homePath());
 }
 
-DeviceLinkControls ControllerSettings::deviceLinkControls(QWidget* window) const {
-    DeviceLinkControls controls;
-    controls.window = window;
-    controls.tapiLine = m_pages.device->CBTapiLine;
-    controls.tapiConferenceMode = m_pages.device->RGTapiKonferenz;
-    controls.debugTapi = m_pages.device->findChild<QCheckBox*>(QStringLiteral("CBDebugDeviceTapi"));
-    controls.debugStap = m_pages.device->findChild<QCheckBox*>(QStringLiteral("CBDebugDeviceStap"));
-    controls.debugSip = m_pages.device->findChild<QCheckBox*>(QStringLiteral("CBDebugDeviceSip"));
-    controls.sip.server = m_pages.device->EdiSipServer;
-    controls.sip.user = m_pages.device->EdiSipUser;
-    controls.sip.password = m_pages.device->EdiSipPasswort;
-    controls.sip.proxy = m_pages.device->EdiSipProxy;
-    controls.sip.extension = m_pages.device->EdiSipExtension;
-    controls.sip.waveOut = m_pages.audio->CBWaveOutDevice;
-    controls.sip.waveIn = m_pages.audio->CBWaveInDevice;
-    controls.sip.waveRing = m_pages.audio->CBWaveRingDevice;
-    return controls;
+QStringList ControllerSettings::tapiLineNames() const {
+    const QComboBox* lines = m_pages.device->CBTapiLine;
+    QStringList names;
+    for (int i = 0; i < lines->count(); ++i)
+        names << lines->itemText(i);
+    return names;
+}
+
+int ControllerSettings::tapiLineIndex() const {
+    return m_pages.device->CBTapiLine->currentIndex();
+}
+
+QString ControllerSettings::tapiConferenceMode() const {
+    return m_pages.device->RGTapiKonferenz->itemIndex() == 1 ? QStringLiteral("MakeCall")
+                                                             : QStringLiteral("Transfer");
+}
+
+// The password comes from the credential store, through its edit.
+SipAccountSettings ControllerSettings::sipAccount() const {
+    const PageDevice* p = m_pages.device;
+    return {p->EdiSipServer->text(), p->EdiSipUser->text(), p->EdiSipPasswort->text(),
+            p->EdiSipProxy->text(), p->EdiSipExtension->text()};
+}
+
+SipAudioSettings ControllerSettings::sipAudio() const {
+    const PageAudio* p = m_pages.audio;
+    return {p->CBWaveOutDevice->currentText(), p->CBWaveInDevice->currentText(),
+            p->CBWaveRingDevice->currentText()};
+}
+
+bool ControllerSettings::debugging(LinkKind kind) const {
+    const QCheckBox* box = m_pages.device->debugBox(kind);
+    return box && box->isChecked();
 }
 
 } // namespace qvn

@@ -6,8 +6,6 @@
 #include "data/DataSettings.h"
 #include "links/DeviceLinkSettings.h"
 
-class QWidget;
-
 namespace qvn {
 
 // Every part of the program reads its settings through here: the live controls of the settings
@@ -26,6 +24,12 @@ public:
     DeviceChoice deviceChoice() const override;
     bool softphoneAsSecondDevice() const override;
     bool isFirstStart() const override;
+    QStringList tapiLineNames() const override;
+    int tapiLineIndex() const override;
+    QString tapiConferenceMode() const override;
+    SipAccountSettings sipAccount() const override;
+    SipAudioSettings sipAudio() const override;
+    bool debugging(LinkKind kind) const override;
     int enterActionChoice() const override;
     QString styleName() const override;
     QString callBackMailText() const override;
@@ -35,8 +39,6 @@ public:
 
     // The data folder the "Database" page names ("Relativ": inside the current user's home).
     QString dataDir() const;
-    // The controls the device links drive; their debug windows belong to `window`.
-    DeviceLinkControls deviceLinkControls(QWidget* window) const;
 
     // The signal light's state: -1 offline, else its USB state.
     int LightStatus = -1;

@@ -1,9 +1,12 @@
 #include "app/DevicePageBinding.h"
 
+#include "app/settings/PageAudio.h"
 #include "app/settings/PageDevice.h"
 #include "base/Prompter.h"
 #include "links/DeviceLinks.h"
+#include "links/LinkDebugWindow.h"
 #include "links/sip/TFLinkSip.h"
+#include "links/tapi/TFLinkTapi.h"
 #include "widgets/DialogPlacement.h"
 
 #include <QCheckBox>
@@ -14,17 +17,16 @@
 namespace qvn {
 
 namespace {
-// ActivateDevice of the softphone without a SIP server.
-constexpr int NoSipServer = -2;
 const QString SoftphoneOff = QStringLiteral(
     "Das Softphone ist nicht aktiv.\nBitte wählen Sie die Steuerungsart \"SIP [VOIP]\" oder "
     "\"als weiteres Device aktivieren\".");
 } // namespace
 
-DevicePageBinding::DevicePageBinding(PageDevice& devicePage, DeviceLinks& deviceLinks,
-                                     QWidget* settingsWindow)
+DevicePageBinding::DevicePageBinding(PageDevice& devicePage, PageAudio& audioPage,
+                                     DeviceLinks& deviceLinks, QWidget* settingsWindow)
     : QObject(settingsWindow)
     , m_page(devicePage)
+    , m_audioPage(audioPage)
     , m_links(deviceLinks)
     , m_window(settingsWindow) {
     connect(m_page.CBDeviceSteuerung, &QComboBox::activated, this,
@@ -38,7 +40,7 @@ DevicePageBinding::DevicePageBinding(PageDevice& devicePage, DeviceLinks& device
         TFLinkSip* sip = m_links.sip();
         if (!sip)
             prompter().message(caption::Info, SoftphoneOff);
-        else if (sip->ActivateDevice() == NoSipServer)
+        else if (sip->ActivateDevice() == LinkResult::Unavailable)
             prompter().message(caption::Info, QStringLiteral("Bitte 'SIP-Server' angeben!"));
     });
     connect(m_page.ButSipUnregister, &QPushButton::clicked, &m_links, [this] {
@@ -50,37 +52,69 @@ DevicePageBinding::DevicePageBinding(PageDevice& devicePage, DeviceLinks& device
     connect(&m_links, &DeviceLinks::deviceTabDue, this, &DevicePageBinding::selectDeviceTab);
     connect(&m_links, &DeviceLinks::softphoneTabDue, this,
             [this] { m_page.PCDevice->setTabEnabled(int(DeviceChoice::Sip), true); });
-    connectDebugBox("CBDebugDeviceTapi", DeviceChoice::Tapi, 2);
-    connectDebugBox("CBDebugDeviceStap", DeviceChoice::Stap, 2);
-    connectDebugBox("CBDebugDeviceSip", DeviceChoice::Sip, 1);
+    connect(&m_links, &DeviceLinks::tapiLineChoiceDue, this,
+            &DevicePageBinding::showTapiLineChoice);
+    connect(&m_links, &DeviceLinks::linkCreated, this, &DevicePageBinding::linkCreated);
+    connectDebugBox(LinkKind::Tapi, 2);
+    connectDebugBox(LinkKind::Stap, 2);
+    connectDebugBox(LinkKind::Sip, 1);
+    // links made before the page was bound
+    for (DeviceLink* link : m_links.existing()) {
+        linkCreated(link);
+        link->reportToSettings();
+    }
 }
 
 QCheckBox* DevicePageBinding::checkBox(const char* name) const {
     return m_page.findChild<QCheckBox*>(QLatin1String(name));
 }
 
-void DevicePageBinding::connectDebugBox(const char* name, DeviceChoice device, int gap) {
-    QCheckBox* box = checkBox(name);
-    connect(box, &QCheckBox::toggled, this, [this, box, device, gap](bool checked) {
-        guarded([&] { debugBoxToggled(m_links.link(device), box, checked, gap); });
+LinkDebugWindow* DevicePageBinding::debugWindow(LinkKind kind) const {
+    return m_debugWindows[int(kind)];
+}
+
+// The link's log window (hidden until its box is checked) and what it reports to the pages.
+void DevicePageBinding::linkCreated(DeviceLink* link) {
+    auto* window = new LinkDebugWindow(*link, m_window);
+    QCheckBox* box = m_page.debugBox(link->kind());
+    connect(window, &LinkDebugWindow::hidden, box, [box] { box->setChecked(false); });
+    m_debugWindows[int(link->kind())] = window;
+    if (auto* tapi = qobject_cast<TFLinkTapi*>(link))
+        connect(tapi, &TFLinkTapi::linesListed, &m_page, &PageDevice::showTapiLines);
+    if (auto* sip = qobject_cast<TFLinkSip*>(link))
+        connect(sip, &TFLinkSip::audioDevicesListed, &m_audioPage, &PageAudio::showDevices);
+}
+
+void DevicePageBinding::connectDebugBox(LinkKind kind, int gap) {
+    QCheckBox* box = m_page.debugBox(kind);
+    connect(box, &QCheckBox::toggled, this, [this, box, kind, gap](bool checked) {
+        guarded([&] { debugBoxToggled(kind, box, checked, gap); });
     });
 }
 
-// The link form is the debug log window, placed right of the settings window at its top.
-void DevicePageBinding::debugBoxToggled(DeviceLink* link, QCheckBox* box, bool checked, int gap) {
-    if (!link) {
+// The log window is placed right of the settings window at its top.
+void DevicePageBinding::debugBoxToggled(LinkKind kind, QCheckBox* box, bool checked, int gap) {
+    LinkDebugWindow* window = debugWindow(kind);
+    if (!window) {
         // Only the STAP box refuses to stay checked without its link.
-        if (checked && box->objectName() == QLatin1String("CBDebugDeviceStap"))
+        if (checked && kind == LinkKind::Stap)
             box->setChecked(false);
         return;
     }
     if (!checked) {
-        link->hide();
+        window->hide();
         return;
     }
     const QRect frame = m_window->frameGeometry();
-    moveOnScreen(link, QPoint(frame.right() + 1 + gap, frame.top()), m_window);
-    link->show();
+    moveOnScreen(window, QPoint(frame.right() + 1 + gap, frame.top()), m_window);
+    window->show();
+}
+
+// The list was empty before the choice: it is filled and dropped down for the user to pick.
+void DevicePageBinding::showTapiLineChoice(const QStringList& names) {
+    m_page.showTapiLines(names);
+    if (m_page.CBTapiLine->isVisible())
+        m_page.CBTapiLine->showPopup();
 }
 
 void DevicePageBinding::selectDeviceTab(DeviceChoice device) {

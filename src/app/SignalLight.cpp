@@ -127,21 +127,20 @@ void SignalLight::ButBusylightAnrufClick() {
     }
 }
 
-void SignalLight::lineState(const QString& word, const QString&) {
+void SignalLight::lineState(LineWord word, const QString&) {
     guarded([&] { ShowLineStateOnLight(word); });
 }
 
 // Every state first darkens the light; a state with a profile then plays it and keeps it alive.
-void SignalLight::ShowLineStateOnLight(const QString& word) {
+void SignalLight::ShowLineStateOnLight(LineWord word) {
     if (!m_page.CBBusylight->isChecked())
         return;
     TimKeepAliveBusylight->stop();
     write(OffProfile);
-    const QString state = word.toUpper();
-    const ProfileComboBox* chosen = state == QLatin1String("BEGIN")     ? m_page.CBBLProfilBegin
-                                    : state == QLatin1String("CALL")    ? m_page.CBBLProfilCall
-                                    : state == QLatin1String("CONNECT") ? m_page.CBBLProfilConnect
-                                                                        : nullptr;
+    const ProfileComboBox* chosen = word == LineWord::Begin     ? m_page.CBBLProfilBegin
+                                    : word == LineWord::Call    ? m_page.CBBLProfilCall
+                                    : word == LineWord::Connect ? m_page.CBBLProfilConnect
+                                                                : nullptr;
     if (chosen && !chosen->currentText().isEmpty()) {
         write(chosen->currentText());
         TimKeepAliveBusylight->start();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "links/LineWord.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -39,8 +41,8 @@ public:
     void openEditor();
 
     // A line-state word of a device link ("BEGIN", "CALL", "CONNECT", "DISCONNECT", "END").
-    void ShowLineStateOnLight(const QString& word);
-    void lineState(const QString& word, const QString& partner);
+    void ShowLineStateOnLight(LineWord word);
+    void lineState(LineWord word, const QString& partner);
 
     QTimer* TimKeepAliveBusylight;
 

@@ -1,51 +1,25 @@
 #include "links/DeviceLink.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDateTime>
-#include <QHideEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
+#include <QLoggingCategory>
+#include <QWidget>
 
 namespace qvn {
-
-namespace {
-// "MemoTapi", "MemoStap", "MemoSip".
-QString memoName(LinkKind kind) {
-    const QString name = linkKindName(kind);
-    return QStringLiteral("Memo") + name.front() + name.mid(1).toLower();
-}
-
-QString actionListName(LinkKind kind) {
-    return QStringLiteral("ActionList") + linkKindName(kind);
-}
-} // namespace
 
 QString debugTimeStamp() {
     return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
 }
 
-DeviceLink::DeviceLink(LinkKind kind, QCheckBox* debugBox, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+DeviceLink::DeviceLink(LinkKind kind, const DeviceLinkSettings& settings, QObject* parent)
+    : QObject(parent)
     , m_kind(kind)
-    , m_debugBox(debugBox)
-    , m_memo(new QPlainTextEdit(this)) {
-    setWindowTitle(QStringLiteral("Link: ") + linkKindName(kind));
-    m_memo->setObjectName(memoName(kind));
-    m_memo->setReadOnly(true);
-    if (kind == LinkKind::Stap)
-        m_memo->setContextMenuPolicy(Qt::NoContextMenu);
-    else
-        m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_memo);
+    , m_settings(settings) {
     auto* actionList = new QObject(this);
-    actionList->setObjectName(actionListName(kind));
+    actionList->setObjectName(QStringLiteral("ActionList") + linkKindName(kind));
     m_actions = createLinkActions(actionList, kind);
-    resize(420, 480);
 }
 
 // The connection view may live in the call window's layout by now, so it is freed here.
@@ -57,8 +31,8 @@ void DeviceLink::setConnectionView(QWidget* view) {
     m_connectionView = view;
 }
 
-int DeviceLink::PickupNumber(const QString&) {
-    return 0;
+LinkResult DeviceLink::PickupNumber(const QString&) {
+    return LinkResult::Ok;
 }
 
 QAction* DeviceLink::action(const QString& name) const {
@@ -83,27 +57,20 @@ void DeviceLink::setDialField(QLineEdit* field) {
 }
 
 bool DeviceLink::debugging() const {
-    return m_debugBox && m_debugBox->isChecked();
+    return m_settings.debugging(m_kind);
 }
 
 void DeviceLink::log(const QString& label) {
     if (debugging())
-        m_memo->appendPlainText(debugTimeStamp() + label);
+        logLineAsIs(debugTimeStamp() + label);
 }
 
-void DeviceLink::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    // Only a hide of the window itself, not of a minimised parent.
-    if (!event->spontaneous() && m_debugBox)
-        m_debugBox->setChecked(false);
-}
-
-void DeviceLink::addClearMenu() {
-    m_memo->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* clear = new QAction(QStringLiteral("&Löschen"), m_memo);
-    clear->setToolTip(QStringLiteral("Debug-Infos löschen"));
-    connect(clear, &QAction::triggered, m_memo, &QPlainTextEdit::clear);
-    m_memo->addAction(clear);
+void DeviceLink::logLineAsIs(const QString& line) {
+    if (!debugging())
+        return;
+    const QLoggingCategory& category = logCategory();
+    qCDebug(category).noquote() << line;
+    Q_EMIT logLine(line);
 }
 
 } // namespace qvn

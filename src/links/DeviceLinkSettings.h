@@ -1,20 +1,33 @@
 #pragma once
 
 #include "links/DeviceChoice.h"
-#include "links/sip/TFLinkSip.h"
+#include "links/LinkActions.h"
 #include "telephony/stap/StapSettings.h"
 
-#include <QPointer>
-
-class QCheckBox;
-class QComboBox;
-class QWidget;
+#include <QStringList>
 
 namespace qvn {
 
-class TRadioGroup;
+// The softphone's account as the settings hold it (texts as typed; the password from the
+// credential store).
+struct SipAccountSettings {
+    QString server;
+    QString user;
+    QString password;
+    QString proxy;
+    QString extension;
+};
 
-// What the device links read from the settings, at the moment they need it.
+// The audio devices chosen for the softphone, by name; "Default" or empty: the default device.
+struct SipAudioSettings {
+    QString waveOut;
+    QString waveIn;
+    QString waveRing;
+};
+
+// What the device links read from the settings, as values, at the moment they need them. The
+// links never see a control: what the settings window shows of them (the line list, the
+// softphone's devices, the debug lines) they report by signals.
 class DeviceLinkSettings : public StapSettingsSource {
 public:
     virtual DeviceChoice deviceChoice() const = 0;
@@ -22,20 +35,16 @@ public:
     virtual bool softphoneAsSecondDevice() const = 0;
     // Until the first start is set up, no device is activated.
     virtual bool isFirstStart() const = 0;
-};
-
-// The settings window's controls that the links drive themselves: TAPI fills the line list,
-// the softphone its audio device lists, and every link writes its debug memo while its box is
-// checked.
-struct DeviceLinkControls {
-    // The window the links' debug log windows belong to (the settings window).
-    QPointer<QWidget> window;
-    QPointer<QComboBox> tapiLine;
-    QPointer<TRadioGroup> tapiConferenceMode;
-    QPointer<QCheckBox> debugTapi;
-    QPointer<QCheckBox> debugStap;
-    QPointer<QCheckBox> debugSip;
-    SipSettingsControls sip;
+    // The TAPI lines the settings list (empty until a link reported them) and the chosen one
+    // (-1: none).
+    virtual QStringList tapiLineNames() const = 0;
+    virtual int tapiLineIndex() const = 0;
+    // The "Konferenz-Modus": "Transfer" or "MakeCall".
+    virtual QString tapiConferenceMode() const = 0;
+    virtual SipAccountSettings sipAccount() const = 0;
+    virtual SipAudioSettings sipAudio() const = 0;
+    // The link's " Debug" box is checked: it reports its debug lines.
+    virtual bool debugging(LinkKind kind) const = 0;
 };
 
 } // namespace qvn

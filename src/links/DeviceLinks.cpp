@@ -12,10 +12,7 @@
 #include "telephony/line/ThbTapiLine.h"
 #include "telephony/sip/LinphoneSipClient.h"
 #include "widgets/DialogPlacement.h"
-#include "widgets/RadioGroup.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QTimer>
 
 namespace qvn {
@@ -36,11 +33,9 @@ std::optional<QString> dialable(const QString& text) {
 }
 } // namespace
 
-DeviceLinks::DeviceLinks(const DeviceLinkSettings& settings, DeviceLinkControls controls,
-                         QObject* parent)
+DeviceLinks::DeviceLinks(const DeviceLinkSettings& settings, QObject* parent)
     : QObject(parent)
-    , m_settings(settings)
-    , m_controls(std::move(controls)) {
+    , m_settings(settings) {
     setObjectName(QStringLiteral("DeviceLinks"));
     TimActivateDevice = new QTimer(this);
     TimActivateDevice->setObjectName(QStringLiteral("TimActivateDevice"));
@@ -103,18 +98,20 @@ void DeviceLinks::setCallWindow(QWidget* window) {
     m_callWindow = window;
 }
 
+void DeviceLinks::adopt(QPointer<DeviceLink>& place, DeviceLink* link) {
+    place = link;
+    Q_EMIT linkCreated(link);
+    link->reportToSettings();
+}
+
 void DeviceLinks::createTapi() {
-    if (m_tapi)
-        return;
-    auto* tapi =
-        new TFLinkTapi(m_controls.tapiLine, m_controls.debugTapi, m_journal, m_controls.window);
-    tapi->setConferenceMode(m_controls.tapiConferenceMode);
-    m_tapi = tapi;
+    if (!m_tapi)
+        adopt(m_tapi, new TFLinkTapi(m_settings, m_journal, this));
 }
 
 void DeviceLinks::createStap() {
     if (!m_stap)
-        m_stap = new TFLinkStap(m_settings, m_controls.debugStap, m_journal, m_controls.window);
+        adopt(m_stap, new TFLinkStap(m_settings, m_journal, this));
 }
 
 std::unique_ptr<TSipClient> DeviceLinks::createSipClient() const {
@@ -123,12 +120,9 @@ std::unique_ptr<TSipClient> DeviceLinks::createSipClient() const {
     return std::make_unique<LinphoneSipClient>();
 }
 
-// The account comes from the SIP tab (the password from the credential store, through its
-// edit), the devices from the audio page.
 void DeviceLinks::createSip() {
     if (!m_sip)
-        m_sip = new TFLinkSip(createSipClient(), m_controls.sip, m_controls.debugSip, m_journal,
-                              m_controls.window);
+        adopt(m_sip, new TFLinkSip(createSipClient(), m_settings, m_journal, this));
 }
 
 // Deactivates and frees the link; its place is empty at once.
@@ -210,23 +204,23 @@ void DeviceLinks::switchDevice(DeviceChoice choice) {
 }
 
 // A line list not filled before the choice is filled and dropped down: the user picks a line,
-// which opens it (changeTapiLine). The new link fills the list itself, so look first.
+// which opens it (changeTapiLine). The new link reports its lines at once, so look first.
 void DeviceLinks::switchToTapi() {
-    QComboBox* lines = m_controls.tapiLine;
-    const bool listWasEmpty = lines->count() == 0;
+    const bool listWasEmpty = m_settings.tapiLineNames().isEmpty();
     createTapi();
     TFLinkTapi* link = tapi();
     link->DeactivateDevice();
-    if (link->hbTapiLine1->deviceList().isEmpty())
+    const QStringList names = link->hbTapiLine1->deviceList();
+    if (names.isEmpty())
         return;
     if (listWasEmpty) {
-        link->fillLineList();
         link->hbTapiLine1->setDeviceID(0);
-        if (lines->isVisible())
-            lines->showPopup();
+        Q_EMIT tapiLineChoiceDue(names);
         return;
     }
-    link->ActivateDevice(lines->findText(lines->currentText()));
+    // the first line of the chosen line's name
+    const QStringList listed = m_settings.tapiLineNames();
+    link->ActivateDevice(listed.indexOf(listed.value(m_settings.tapiLineIndex())));
 }
 
 void DeviceLinks::setSoftphoneAsSecondDevice(bool on) {
@@ -251,7 +245,7 @@ void DeviceLinks::changeTapiLine() {
         if (!link)
             return;
         link->DeactivateDevice();
-        link->hbTapiLine1->setDeviceID(m_controls.tapiLine->currentIndex());
+        link->hbTapiLine1->setDeviceID(m_settings.tapiLineIndex());
         // A line that is not there yet is opened as soon as it appears.
         const bool open = waitUntil(tapiLineChangeWaitMs, [link] {
             if (!link)
@@ -320,22 +314,24 @@ void DeviceLinks::activationTick() {
 
 // Waits for the line list, then opens the chosen line; a failure restarts the timer.
 void DeviceLinks::activateTapiAtStartUp() {
-    QComboBox* lines = m_controls.tapiLine;
-    waitUntil(tapiLineListWaitMs, [lines] { return lines->count() > 0; });
-    int result = -1;
-    if (lines->count() > 0 && tapi())
-        result = tapi()->ActivateDevice(lines->currentIndex());
-    if (lines->count() == 0 || result != 0)
+    const auto listed = [this] {
+        return !m_settings.tapiLineNames().isEmpty();
+    };
+    waitUntil(tapiLineListWaitMs, listed);
+    LinkResult result = LinkResult::Failed;
+    if (listed() && tapi())
+        result = tapi()->ActivateDevice(m_settings.tapiLineIndex());
+    if (!listed() || result != LinkResult::Ok)
         tapiActivationFailed(result);
 }
 
-void DeviceLinks::tapiActivationFailed(int result) {
+void DeviceLinks::tapiActivationFailed(LinkResult result) {
     ++tapiActivationFailures;
     if (tapiActivationFailures > 3 && !DFMsgTim) {
-        DFMsgTim = new TDFMsgTim(
-            QStringLiteral("Hinweis"),
-            QStringLiteral("Ihr TAPI-Device ist derzeit nicht verfügbar[%1]").arg(result),
-            QStringLiteral("AutoConnect erfolgt in 5 Sekunden ..."));
+        DFMsgTim = new TDFMsgTim(QStringLiteral("Hinweis"),
+                                 QStringLiteral("Ihr TAPI-Device ist derzeit nicht verfügbar[%1]")
+                                     .arg(linkResultNumber(result)),
+                                 QStringLiteral("AutoConnect erfolgt in 5 Sekunden ..."));
         // over the window the user works in, even while the call window stays on top
         attachDialog(DFMsgTim, dialogOwnerWindow());
         DFMsgTim->show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/DeviceLink.h"
 #include "links/DeviceLinkSettings.h"
 
 #include <QObject>
@@ -12,7 +13,6 @@ class QWidget;
 
 namespace qvn {
 
-class DeviceLink;
 class TDFMsgTim;
 class CallJournal;
 class TFLinkSip;
@@ -27,8 +27,7 @@ class TSipClient;
 class DeviceLinks : public QObject {
     Q_OBJECT
 public:
-    DeviceLinks(const DeviceLinkSettings& settings, DeviceLinkControls controls,
-                QObject* parent = nullptr);
+    explicit DeviceLinks(const DeviceLinkSettings& settings, QObject* parent = nullptr);
     ~DeviceLinks() override;
 
     TFLinkTapi* tapi() const;
@@ -81,8 +80,13 @@ public:
     int tapiLineChangeWaitMs = 10000;
 
 Q_SIGNALS:
+    // A link was made; what it reports to the settings follows right after this signal.
+    void linkCreated(qvn::DeviceLink* link);
     // Links were created, freed or switched: the call window binds its buttons again.
     void linksChanged();
+    // The user chose TAPI before any line was listed: the settings' line list shows these
+    // lines, dropped down, for the user to pick one.
+    void tapiLineChoiceDue(const QStringList& names);
     // The activation at start-up shows the chosen device's tab on the settings page.
     void deviceTabDue(DeviceChoice choice);
     // The activation at start-up enables the softphone's tab beside the first device's.
@@ -92,16 +96,17 @@ private:
     void createTapi();
     void createStap();
     void createSip();
+    // Takes the new link into `place` and lets the settings hear what it reports.
+    void adopt(QPointer<DeviceLink>& place, DeviceLink* link);
     std::unique_ptr<TSipClient> createSipClient() const;
     void free(QPointer<DeviceLink>& link);
     void activationTick();
     void activateTapiAtStartUp();
-    void tapiActivationFailed(int result);
+    void tapiActivationFailed(LinkResult result);
     void switchToTapi();
 
     const DeviceLinkSettings& m_settings;
-    DeviceLinkControls m_controls;
-    // Guarded: the links are child windows of the settings window, which may free them first.
+    // Each place is emptied before its link goes (see deleteAll).
     QPointer<DeviceLink> m_tapi;
     QPointer<DeviceLink> m_stap;
     QPointer<DeviceLink> m_sip;

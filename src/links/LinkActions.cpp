@@ -51,6 +51,11 @@ const ActionText actionTexts[] = {
 };
 } // namespace
 
+QString linkKindControlName(LinkKind kind) {
+    const QString name = linkKindName(kind);
+    return name.front() + name.mid(1).toLower();
+}
+
 QString linkKindName(LinkKind kind) {
     switch (kind) {
     case LinkKind::Tapi:

@@ -12,6 +12,8 @@ enum class LinkKind { Tapi, Stap, Sip };
 
 // The device name the call window shows for a link ("TAPI", "STAP", "SIP").
 QString linkKindName(LinkKind kind);
+// The kind as control names carry it ("Tapi", "Stap", "Sip": MemoTapi, CBDebugDeviceTapi).
+QString linkKindControlName(LinkKind kind);
 
 // The nine call-control actions with the captions, hints and images of `kind`, children of
 // `owner`. They start disabled: a link enables the ones it handles in its update step. The

@@ -14,12 +14,10 @@ QWidget* callWindowOf(const DeviceLink& link) {
 }
 
 void adoptLinkDialog(QWidget* dialog, DeviceLink& link) {
-    QWidget* window = callWindowOf(link);
-    if (!window || window == &link) {
+    if (QWidget* window = callWindowOf(link))
+        attachDialog(dialog, window);
+    else
         keepAboveStayOnTop(dialog);
-        return;
-    }
-    attachDialog(dialog, window);
     QObject::connect(&link, &QObject::destroyed, dialog, [dialog] { delete dialog; });
 }
 

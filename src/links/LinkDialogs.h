@@ -6,8 +6,8 @@ namespace qvn {
 
 class DeviceLink;
 
-// A link form is never shown: the dialogs it opens belong to the call window the user works
-// in, so they open over it (also while it stays on top), yet they still end with the link.
+// A link is no window: the dialogs it opens belong to the call window the user works in, so
+// they open over it (also while it stays on top), yet they still end with the link.
 
 // The call window: the window of the link's dial field, else the window the user works in.
 QWidget* callWindowOf(const DeviceLink& link);

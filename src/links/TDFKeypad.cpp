@@ -56,7 +56,7 @@ TDFKeypad::TDFKeypad(QWidget* parent)
 }
 
 TDFKeypad* TDFKeypad::open(DeviceLink& link) {
-    auto* keypad = new TDFKeypad(&link);
+    auto* keypad = new TDFKeypad;
     adoptLinkDialog(keypad, link);
     keypad->show();
     // placed once shown, when its frame has its final size

@@ -263,7 +263,7 @@ private Q_SLOTS:
         form->deviceLinks().switchDevice(DeviceChoice::Stap);
         DeviceLink* link = form->deviceLinks().firstDevice();
         QVERIFY(link);
-        Q_EMIT link->lineState(QStringLiteral("CALL"), QStringLiteral("Meier"));
+        Q_EMIT link->lineState(LineWord::Call, QStringLiteral("Meier"));
         QCOMPARE(net->sentTo(bert).size(), 1);
         QCOMPARE(net->sentTo(bert)[0].value, QStringLiteral("CALL;Meier"));
 

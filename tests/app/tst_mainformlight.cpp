@@ -138,7 +138,7 @@ void TstMainFormLight::answeredCallPlaysCallConnectAndOffWithKeepAlives() {
                                         "BL_Leuchten_Gelb", "keep-alive", "BL_OFF", "BL_OFF"}));
     // An outgoing call without a profile for the set-up only darkens the light.
     const int before = lights->writes(QStringLiteral("light")).size();
-    QVERIFY(form->deviceLinks().tapi()->DialNumber(QStringLiteral("0301234")) >= 0);
+    QCOMPARE(form->deviceLinks().tapi()->DialNumber(QStringLiteral("0301234")), LinkResult::Ok);
     QTRY_COMPARE(lights->writes(QStringLiteral("light")).size(), before + 1);
     QVERIFY(!keepAlive()->isActive());
     QCOMPARE(played().last(), QStringLiteral("BL_OFF"));

@@ -72,6 +72,8 @@ private Q_SLOTS:
         QCOMPARE(speakers->count(), 3);
         QCOMPARE(speakers->itemText(1), QString("Lautsprecher A"));
         QCOMPARE(settingsPage<PageAudio>(form)->CBWaveInDevice->itemText(2), QString("Mikrofon B"));
+        QCOMPARE(settingsPage<PageAudio>(form)->CBWaveRingDevice->itemText(1),
+                 QString("Lautsprecher A"));
 
         form->deviceLinks().dial(QStringLiteral("tel:4711"), deviceChoiceFromIndex(Sip));
         QCOMPARE(operations().last(), QString("Call 1 4711 -1 -1"));

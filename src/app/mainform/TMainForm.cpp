@@ -72,11 +72,10 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
 
     setDialingSettings(controllerSettings.get());
     restoreSettings();
-    links =
-        new DeviceLinks(*controllerSettings, controllerSettings->deviceLinkControls(this), this);
+    links = new DeviceLinks(*controllerSettings, this);
     links->createForStoredDevice();
     connectControls();
-    devicePage = new DevicePageBinding(*pages.device, *links, this);
+    devicePage = new DevicePageBinding(*pages.device, *pages.audio, *links, this);
     autoForward = new AutoForward(*pages.userSettings, *links, this);
     light = new SignalLight(
         *pages.busylight, *controllerSettings, *links,

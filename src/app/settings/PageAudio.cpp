@@ -33,4 +33,16 @@ PageAudio::PageAudio(QWidget* parent)
     layout->addStretch();
 }
 
+void PageAudio::showDevices(const QStringList& playback, const QStringList& recording) {
+    const auto fill = [](QComboBox* box, const QStringList& names) {
+        box->clear();
+        box->addItem(QStringLiteral("Default"));
+        box->addItems(names);
+        box->setCurrentIndex(0);
+    };
+    fill(CBWaveOutDevice, playback);
+    fill(CBWaveInDevice, recording);
+    fill(CBWaveRingDevice, playback);
+}
+
 } // namespace qvn

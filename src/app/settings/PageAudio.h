@@ -13,6 +13,9 @@ class PageAudio : public QWidget {
 public:
     explicit PageAudio(QWidget* parent = nullptr);
 
+    // The softphone's devices: each list holds "Default" followed by them, "Default" chosen.
+    void showDevices(const QStringList& playback, const QStringList& recording);
+
     QComboBox* CBWaveOutDevice;
     QComboBox* CBWaveInDevice;
     QComboBox* CBWaveRingDevice;

@@ -1,5 +1,6 @@
 #include "app/settings/PageDevice.h"
 
+#include "widgets/ControlProperty.h"
 #include "widgets/Controls.h"
 #include "widgets/RadioGroup.h"
 
@@ -34,6 +35,21 @@ PageDevice::PageDevice(QWidget* parent)
     PCDevice->addTab(uaCstaTab(), QStringLiteral("uaCSTA"));
     PCDevice->addTab(sipTab(), QStringLiteral("SIP"));
     layout->addWidget(PCDevice, 1);
+}
+
+void PageDevice::showTapiLines(const QStringList& names) {
+    if (CBTapiLine->count() != 0)
+        return;
+    CBTapiLine->addItems(names);
+    // An index restored before the list was there.
+    const QVariant pending = CBTapiLine->property(PendingItemIndex);
+    if (pending.isValid() && pending.toInt() < CBTapiLine->count())
+        CBTapiLine->setCurrentIndex(pending.toInt());
+    CBTapiLine->setProperty(PendingItemIndex, QVariant());
+}
+
+QCheckBox* PageDevice::debugBox(LinkKind kind) const {
+    return findChild<QCheckBox*>(QStringLiteral("CBDebugDevice") + linkKindControlName(kind));
 }
 
 QWidget* PageDevice::tapiTab() {

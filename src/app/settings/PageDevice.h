@@ -1,5 +1,7 @@
 #pragma once
 
+#include "links/LinkActions.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -17,6 +19,12 @@ class PageDevice : public QWidget {
     Q_OBJECT
 public:
     explicit PageDevice(QWidget* parent = nullptr);
+
+    // The TAPI link's lines: an empty line list takes them (with the line restored before
+    // they were there); a filled one stays as it is.
+    void showTapiLines(const QStringList& names);
+    // The " Debug" box of a link's tab.
+    QCheckBox* debugBox(LinkKind kind) const;
 
     QComboBox* CBDeviceSteuerung;
     QTabWidget* PCDevice;

@@ -5,9 +5,8 @@
 #include "base/WaitCursor.h"
 #include "links/BoundedWait.h"
 
-#include <QComboBox>
 #include <QGridLayout>
-#include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -15,36 +14,19 @@
 
 namespace qvn {
 
-namespace {
-QString textOf(const QPointer<QLineEdit>& edit) {
-    return edit ? edit->text() : QString();
-}
+// Debug lines only when asked for (QT_LOGGING_RULES="qvn.links.*.debug=true").
+Q_LOGGING_CATEGORY(lcSipLink, "qvn.links.sip", QtInfoMsg)
 
-void fillDeviceBox(QComboBox* box, const QStringList& devices) {
-    if (!box)
-        return;
-    box->clear();
-    box->addItem(QStringLiteral("Default"));
-    box->addItems(devices);
-    box->setCurrentIndex(0);
-}
-
-int chosenDevice(const QStringList& devices, const QComboBox* box) {
-    return box ? waveDeviceIndex(devices, box->currentText()) : -1;
-}
-} // namespace
-
-TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsControls& settings,
-                     QCheckBox* debugBox, CallJournal* journal, QWidget* parent)
-    : DeviceLink(LinkKind::Sip, debugBox, parent)
-    , PanSipLines(new QWidget(this))
+// The line buttons with the display are the connection view; the call window adopts them.
+TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const DeviceLinkSettings& settings,
+                     CallJournal* journal, QObject* parent)
+    : DeviceLink(LinkKind::Sip, settings, parent)
+    , PanSipLines(new QWidget)
     , MemoDisplaySip(new QPlainTextEdit(PanSipLines))
     , TimerLines(new QTimer(this))
-    , SipClient(std::move(client))
-    , m_settings(settings) {
+    , SipClient(std::move(client)) {
     setObjectName(QStringLiteral("FLinkSip"));
     setJournal(journal);
-    addClearMenu();
     m_loggedState.fill(-1);
     SipClient->setParent(nullptr); // owned here, freed after the lines
     TimerLines->setObjectName(QStringLiteral("TimerLines"));
@@ -59,7 +41,6 @@ TFLinkSip::TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsContro
     setConnectionView(PanSipLines);
     connectActions();
     connectClientEvents();
-    guarded([this] { fillAudioDevices(); });
     ShowSipDisplay();
     updateActions();
 }
@@ -109,6 +90,10 @@ void TFLinkSip::buildConnectionView() {
     grid->addWidget(MemoDisplaySip, 2, 0, 1, 3);
 }
 
+const QLoggingCategory& TFLinkSip::logCategory() const {
+    return lcSipLink();
+}
+
 bool TFLinkSip::clientActive() const {
     return SipClient->Active();
 }
@@ -132,36 +117,37 @@ QString TFLinkSip::extension() const {
     return extension.isEmpty() ? SipClient->User() : extension;
 }
 
-void TFLinkSip::fillAudioDevices() {
-    const QStringList out = SipClient->GetWaveOutDeviceList();
-    fillDeviceBox(m_settings.waveOut, out);
-    fillDeviceBox(m_settings.waveIn, SipClient->GetWaveInDeviceList());
-    fillDeviceBox(m_settings.waveRing, out);
+void TFLinkSip::reportAudioDevices() {
+    guarded([this] {
+        Q_EMIT audioDevicesListed(SipClient->GetWaveOutDeviceList(),
+                                  SipClient->GetWaveInDeviceList());
+    });
 }
 
 int TFLinkSip::SelectedWaveInDevice() const {
-    return chosenDevice(SipClient->GetWaveInDeviceList(), m_settings.waveIn);
+    return waveDeviceIndex(SipClient->GetWaveInDeviceList(), settings().sipAudio().waveIn);
 }
 
 int TFLinkSip::SelectedWaveOutDevice() const {
-    return chosenDevice(SipClient->GetWaveOutDeviceList(), m_settings.waveOut);
+    return waveDeviceIndex(SipClient->GetWaveOutDeviceList(), settings().sipAudio().waveOut);
 }
 
 int TFLinkSip::SelectedWaveRingDevice() const {
-    return chosenDevice(SipClient->GetWaveOutDeviceList(), m_settings.waveRing);
+    return waveDeviceIndex(SipClient->GetWaveOutDeviceList(), settings().sipAudio().waveRing);
 }
 
-int TFLinkSip::ActivateDevice() {
-    if (textOf(m_settings.server).trimmed().isEmpty())
-        return -2;
+LinkResult TFLinkSip::ActivateDevice() {
+    const SipAccountSettings account = settings().sipAccount();
+    if (account.server.trimmed().isEmpty())
+        return LinkResult::Unavailable;
     WaitCursor cursor;
-    const bool ok = guarded([this] {
+    const bool ok = guarded([this, &account] {
         // The account first: the client listens where its server leads.
-        SipClient->setServer(textOf(m_settings.server).trimmed());
-        SipClient->setUser(textOf(m_settings.user).trimmed());
-        SipClient->setPassword(textOf(m_settings.password));
-        SipClient->setProxy(textOf(m_settings.proxy).trimmed());
-        SipClient->setExtension(textOf(m_settings.extension).trimmed());
+        SipClient->setServer(account.server.trimmed());
+        SipClient->setUser(account.user.trimmed());
+        SipClient->setPassword(account.password);
+        SipClient->setProxy(account.proxy.trimmed());
+        SipClient->setExtension(account.extension.trimmed());
         if (!SipClient->Active())
             SipClient->setActive(true);
         SipClient->Register();
@@ -170,11 +156,11 @@ int TFLinkSip::ActivateDevice() {
         TimerLines->start();
     });
     updateActions();
-    return ok ? 0 : -1;
+    return ok ? LinkResult::Ok : LinkResult::Failed;
 }
 
 // Calls still on the lines end with the client; they are journaled as ended here.
-int TFLinkSip::DeactivateDevice() {
+LinkResult TFLinkSip::DeactivateDevice() {
     const bool ok = guarded([this] {
         if (SipClient->Active()) {
             if (SipClient->Registered()) {
@@ -198,12 +184,12 @@ int TFLinkSip::DeactivateDevice() {
         }
     });
     updateActions();
-    return ok ? 0 : -1;
+    return ok ? LinkResult::Ok : LinkResult::Failed;
 }
 
-int TFLinkSip::DialNumber(const QString& number) {
+LinkResult TFLinkSip::DialNumber(const QString& number) {
     if (!registered())
-        return -2;
+        return LinkResult::Unavailable;
     const int line = m_lines[m_currentLine] ? freeLine() : m_currentLine;
     const bool ok = guarded([this, line, &number] {
         if (line < 0)
@@ -213,7 +199,7 @@ int TFLinkSip::DialNumber(const QString& number) {
     });
     UpdateLineLamps();
     updateActions();
-    return ok ? 0 : -1;
+    return ok ? LinkResult::Ok : LinkResult::Failed;
 }
 
 int TFLinkSip::freeLine() const {

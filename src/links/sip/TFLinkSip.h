@@ -8,21 +8,13 @@
 #include <memory>
 
 class QAbstractButton;
-class QComboBox;
+class QPlainTextEdit;
 class QTimer;
 class QToolButton;
 
 namespace qvn {
 
 class TDFKeypad;
-
-// The settings controls the softphone reads whenever it needs a value: the SIP account and the
-// audio page's device lists. Any of them may be missing (empty account, default devices).
-struct SipSettingsControls {
-    QPointer<QLineEdit> server, user, password, proxy, extension;
-    QPointer<QComboBox> waveOut, waveIn, waveRing;
-    // CBShowCallMessageWindow is the call window's business; nothing here reads it.
-};
 
 // The built-in softphone with six lines. The actions act on the current line; incoming calls
 // take the first free line, a seventh one is declined. The connection view `PanSipLines` holds
@@ -36,21 +28,23 @@ public:
     // How long DeactivateDevice waits for the end of the registration.
     static constexpr int UnregisterWaitMs = 10000;
 
-    // Takes the client; fills the audio lists from its devices. `journal` may be null.
-    TFLinkSip(std::unique_ptr<TSipClient> client, const SipSettingsControls& settings,
-              QCheckBox* debugBox, CallJournal* journal, QWidget* parent = nullptr);
+    // Takes the client, reads the account and the audio devices from `settings` whenever it
+    // needs them. `journal` may be null.
+    TFLinkSip(std::unique_ptr<TSipClient> client, const DeviceLinkSettings& settings,
+              CallJournal* journal, QObject* parent = nullptr);
     ~TFLinkSip() override;
 
-    // Registers the account of the settings: 0 when the registration was started, -2 without a
-    // server, -1 after an error.
-    int ActivateDevice() override;
-    int DeactivateDevice() override;
+    // Registers the account of the settings: Ok when the registration was started,
+    // Unavailable without a server, Failed after an error.
+    LinkResult ActivateDevice() override;
+    LinkResult DeactivateDevice() override;
     // Places a call with a number in dial form on the current line (the first free one when
-    // the current line is busy); -2 while not registered.
-    int DialNumber(const QString& number) override;
+    // the current line is busy); Unavailable while not registered.
+    LinkResult DialNumber(const QString& number) override;
     bool isDeviceActive() const override { return registered(); }
     CallProgress callProgress() const override;
     bool hasCalls() const override;
+    void reportToSettings() override { reportAudioDevices(); }
 
     // What the call window's status bar shows.
     bool clientActive() const;
@@ -68,8 +62,8 @@ public:
     void PaintLineLamp(int line);
     void ShowSipDisplay();
     void ClearSipDisplay();
-    // The audio page's lists: "Default" followed by the client's device names.
-    void fillAudioDevices();
+    // Reports the client's devices (audioDevicesListed).
+    void reportAudioDevices();
     // Positions of the chosen devices in the client's lists; -1 for the default device.
     int SelectedWaveInDevice() const;
     int SelectedWaveOutDevice() const;
@@ -90,8 +84,13 @@ public:
     QTimer* TimerLines;
     QPointer<TDFKeypad> DFKeypad;
 
+Q_SIGNALS:
+    // The client's playback and recording devices: the audio page lists them after "Default".
+    void audioDevicesListed(const QStringList& playback, const QStringList& recording);
+
 protected:
     void updateActions() override;
+    const QLoggingCategory& logCategory() const override;
 
 private:
     // Construction.
@@ -135,7 +134,6 @@ private:
     QString ringWaveFile();
 
     std::unique_ptr<TSipClient> SipClient;
-    SipSettingsControls m_settings;
     std::array<CallPtr, LineCount> m_lines;
     std::array<QString, LineCount> m_dtmf;
     std::array<bool, LineCount> m_lampOn{};

@@ -99,7 +99,7 @@ void TFLinkSip::CallActionExecute() {
         c->Answer();
         updateRingTone(c);
         logBlock(QStringLiteral(" CallAction"), c);
-        Q_EMIT lineState(QStringLiteral("CONNECT"), c->RemoteUser());
+        Q_EMIT lineState(LineWord::Connect, c->RemoteUser());
         journalRecorder().connected(journalCall(*c), QDateTime::currentDateTime());
         return;
     }
@@ -121,7 +121,7 @@ void TFLinkSip::placeCall(int line, const QString& dial, const QString& label) {
     const CallPtr call = SipClient->Call(dial, SelectedWaveInDevice(), SelectedWaveOutDevice());
     m_lines[line] = call;
     logBlock(label, call);
-    Q_EMIT lineState(QStringLiteral("BEGIN"), dial);
+    Q_EMIT lineState(LineWord::Begin, dial);
     journalRecorder().began(journalCall(*call));
 }
 

@@ -1,8 +1,6 @@
 // The softphone's debug blocks in MemoSip.
 #include "links/sip/TFLinkSip.h"
 
-#include <QPlainTextEdit>
-
 namespace qvn {
 
 void TFLinkSip::logBlock(const QString& label, const CallPtr& call, const QStringList& extra) {
@@ -18,7 +16,7 @@ void TFLinkSip::logBlock(const QString& label, const CallPtr& call, const QStrin
     }
     for (const QString& line : extra)
         log(line);
-    memo()->appendPlainText(QString());
+    logLineAsIs(QString());
 }
 
 void TFLinkSip::logRows(const QString& label, int rows) {

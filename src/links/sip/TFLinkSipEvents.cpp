@@ -11,22 +11,22 @@ namespace qvn {
 namespace {
 const QString CallOver = QStringLiteral("0");
 
-// The line-state word of a call that is still on a line.
-QString lineStateWord(const ICall& call) {
+// The line state of a call that is still on a line.
+LineWord lineStateWord(const ICall& call) {
     switch (call.State()) {
     case csActive:
     case csHold:
     case csTransferring:
     case csAutTransferring:
-        return QStringLiteral("CONNECT");
+        return LineWord::Connect;
     case csRinging:
         if (call.CallType() == ctIncoming)
-            return QStringLiteral("CALL");
+            return LineWord::Call;
         break;
     default:
         break;
     }
-    return QStringLiteral("BEGIN");
+    return LineWord::Begin;
 }
 } // namespace
 
@@ -86,7 +86,7 @@ void TFLinkSip::OnCall(const CallPtr& call) {
     logBlock(QStringLiteral(" OnCall"), call);
     Q_EMIT incomingCallBegan(QString(), call->RemoteUser());
     if (line >= 0)
-        Q_EMIT lineState(QStringLiteral("CALL"), call->RemoteUser());
+        Q_EMIT lineState(LineWord::Call, call->RemoteUser());
     journalRecorder().began(journalCall(*call));
     if (!call->RemoteUser().isEmpty())
         Q_EMIT callerNumberKnown(call->RemoteUser());
@@ -100,14 +100,14 @@ void TFLinkSip::OnAnswer(const CallPtr& call) {
     const int rows = journalRecorder().connected(journalCall(*call), QDateTime::currentDateTime());
     logBlock(QStringLiteral(" OnAnswer"), call,
              {QStringLiteral(" UpdRecordLogConnect->RowsAffected = ") + QString::number(rows)});
-    Q_EMIT lineState(QStringLiteral("CONNECT"), call->RemoteUser());
+    Q_EMIT lineState(LineWord::Connect, call->RemoteUser());
     UpdateLineLamps();
 }
 
 // The far end ended the call, or it failed.
 void TFLinkSip::OnBye(const CallPtr& call) {
     if (std::find(m_lines.begin(), m_lines.end(), call) != m_lines.end())
-        Q_EMIT lineState(QStringLiteral("DISCONNECT"), CallOver);
+        Q_EMIT lineState(LineWord::Disconnect, CallOver);
     runCallEndedSteps(call);
 }
 
@@ -135,7 +135,7 @@ void TFLinkSip::runCallEndedSteps(const CallPtr& call) {
 
 // After a call's end the state is that of a call still on another line, the current one first.
 void TFLinkSip::emitLineStateAfterEnd() {
-    Q_EMIT lineState(QStringLiteral("END"), CallOver);
+    Q_EMIT lineState(LineWord::End, CallOver);
     CallPtr remaining = currentCall();
     for (int line = 0; line < LineCount && !remaining; ++line)
         remaining = m_lines[line];

@@ -9,8 +9,8 @@
 
 #include <QAction>
 #include <QHostInfo>
-#include <QLayout>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QThread>
@@ -18,6 +18,9 @@
 #include <QUdpSocket>
 
 namespace qvn {
+
+// Debug lines only when asked for (QT_LOGGING_RULES="qvn.links.*.debug=true").
+Q_LOGGING_CATEGORY(lcStapLink, "qvn.links.stap", QtInfoMsg)
 
 namespace {
 quint16 portNumber(const QString& text) {
@@ -42,20 +45,18 @@ QHostAddress resolve(const QString& host) {
 }
 } // namespace
 
-TFLinkStap::TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox,
-                       CallJournal* journal, QWidget* parent)
-    : DeviceLink(LinkKind::Stap, debugBox, parent)
+// The display is the connection view; the call window adopts it.
+TFLinkStap::TFLinkStap(const DeviceLinkSettings& settings, CallJournal* journal, QObject* parent)
+    : DeviceLink(LinkKind::Stap, settings, parent)
     , ipwUDP(new QUdpSocket(this))
-    , MemoDisplayStap(new QPlainTextEdit(this))
+    , MemoDisplayStap(new QPlainTextEdit)
     , TimClearDisplayStap(new QTimer(this))
-    , TimSetUpOver(new QTimer(this))
-    , m_settings(settings) {
+    , TimSetUpOver(new QTimer(this)) {
     setJournal(journal);
     setObjectName(QStringLiteral("FLinkStap"));
     ipwUDP->setObjectName(QStringLiteral("ipwUDP"));
     MemoDisplayStap->setObjectName(QStringLiteral("MemoDisplayStap"));
     MemoDisplayStap->setReadOnly(true);
-    layout()->addWidget(MemoDisplayStap);
     setConnectionView(MemoDisplayStap);
     ClearStapDisplay();
     TimClearDisplayStap->setObjectName(QStringLiteral("TimClearDisplayStap"));
@@ -69,7 +70,7 @@ TFLinkStap::TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox,
     TimSetUpOver->setInterval(SetUpMs);
     TimSetUpOver->setSingleShot(true);
     connect(TimSetUpOver, &QTimer::timeout, this,
-            [this] { Q_EMIT lineState(QStringLiteral("END"), QStringLiteral("0")); });
+            [this] { Q_EMIT lineState(LineWord::End, QStringLiteral("0")); });
     connect(ipwUDP, &QUdpSocket::readyRead, this, &TFLinkStap::ipwUDPDataIn);
     connect(ipwUDP, &QUdpSocket::errorOccurred, this, &TFLinkStap::ipwUDPError);
     QAction* call = action(QStringLiteral("CallAction"));
@@ -80,6 +81,10 @@ TFLinkStap::~TFLinkStap() {
     // Freeing the link closes the port without telling a call window that may be gone.
     ipwUDP->blockSignals(true);
     ipwUDP->close();
+}
+
+const QLoggingCategory& TFLinkStap::logCategory() const {
+    return lcStapLink();
 }
 
 QString TFLinkStap::displayIdleText() {
@@ -108,34 +113,35 @@ void TFLinkStap::closePort() {
     ipwUDP->close();
 }
 
-int TFLinkStap::ActivateDevice() {
+LinkResult TFLinkStap::ActivateDevice() {
     const bool ok = guarded([this] {
         if (isDeviceActive())
             closePort();
-        openPort(m_settings.stapSettings().port);
+        openPort(settings().stapSettings().port);
     });
-    return ok ? 0 : -1;
+    return ok ? LinkResult::Ok : LinkResult::Failed;
 }
 
-int TFLinkStap::DeactivateDevice() {
+LinkResult TFLinkStap::DeactivateDevice() {
     closePort();
     Q_EMIT deviceStateChanged();
-    return 0;
+    return LinkResult::Ok;
 }
 
-int TFLinkStap::DialNumber(const QString& number) {
-    const StapSettings s = m_settings.stapSettings();
+LinkResult TFLinkStap::DialNumber(const QString& number) {
+    const StapSettings s = settings().stapSettings();
     return DialNumber(number, s.host, s.extension, s.commandLine, s.port);
 }
 
-int TFLinkStap::DialNumber(const QString& number, const QString& host, const QString& extension,
-                           const QString& commandLine, const QString& port) {
+LinkResult TFLinkStap::DialNumber(const QString& number, const QString& host,
+                                  const QString& extension, const QString& commandLine,
+                                  const QString& port) {
     if (isDeviceActive())
         DeactivateDevice();
     const bool ok = guarded([&] { sendDial(number, host, extension, commandLine, port); });
     if (isDeviceActive())
         closePort();
-    return ok ? 0 : -1;
+    return ok ? LinkResult::Ok : LinkResult::Failed;
 }
 
 void TFLinkStap::sendDial(const QString& number, const QString& host, const QString& extension,
@@ -164,7 +170,7 @@ void TFLinkStap::sendDial(const QString& number, const QString& host, const QStr
     call.callerName = QStringLiteral("0");
     call.callerNumber = extension;
     journalRecorder().began(call);
-    Q_EMIT lineState(QStringLiteral("BEGIN"), number);
+    Q_EMIT lineState(LineWord::Begin, number);
     TimSetUpOver->start();
 }
 
@@ -180,7 +186,7 @@ void TFLinkStap::CallActionExecute() {
         const QString dial = typedDialForm(field->text());
         if (dial.isEmpty())
             return;
-        const StapSettings s = m_settings.stapSettings();
+        const StapSettings s = settings().stapSettings();
         DialNumber(dial, s.host, s.extension, s.commandLine, s.port);
         field->clear();
         ShowStapDisplay(QStringLiteral("rufe: ") + dial);
@@ -204,10 +210,8 @@ void TFLinkStap::ipwUDPDataIn() {
         if (!debugging())
             continue;
         log(QStringLiteral(" Empfangen: ") + QString::fromLatin1(datagram.data()));
-        memo()->appendPlainText(QStringLiteral("- von Adresse: ") +
-                                datagram.senderAddress().toString());
-        memo()->appendPlainText(QStringLiteral("- von Port: ") +
-                                QString::number(datagram.senderPort()));
+        logLineAsIs(QStringLiteral("- von Adresse: ") + datagram.senderAddress().toString());
+        logLineAsIs(QStringLiteral("- von Port: ") + QString::number(datagram.senderPort()));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "links/DeviceLink.h"
-#include "telephony/stap/StapSettings.h"
 
+class QPlainTextEdit;
 class QTimer;
 class QUdpSocket;
 
@@ -22,19 +22,19 @@ public:
     static constexpr int SetUpMs = DisplayMs;
 
     // `journal` may be null (no journal rows then).
-    TFLinkStap(const StapSettingsSource& settings, QCheckBox* debugBox, CallJournal* journal,
-               QWidget* parent = nullptr);
+    TFLinkStap(const DeviceLinkSettings& settings, CallJournal* journal, QObject* parent = nullptr);
     ~TFLinkStap() override;
 
-    // Opens the UDP port (local port = the settings' port); 0, or -1 after an error (shown).
-    int ActivateDevice() override;
-    int DeactivateDevice() override;
+    // Opens the UDP port (local port = the settings' port); Ok, or Failed after an error
+    // (shown).
+    LinkResult ActivateDevice() override;
+    LinkResult DeactivateDevice() override;
     // Dials with the current settings.
-    int DialNumber(const QString& number) override;
-    // Sends one dial datagram to host:port and writes the journal row; 0, or -1 after an
+    LinkResult DialNumber(const QString& number) override;
+    // Sends one dial datagram to host:port and writes the journal row; Ok, or Failed after an
     // error (shown, nothing written).
-    int DialNumber(const QString& number, const QString& host, const QString& extension,
-                   const QString& commandLine, const QString& port);
+    LinkResult DialNumber(const QString& number, const QString& host, const QString& extension,
+                          const QString& commandLine, const QString& port);
     bool isDeviceActive() const override;
 
     void ShowStapDisplay(const QString& text);
@@ -58,6 +58,7 @@ Q_SIGNALS:
 
 protected:
     void updateActions() override;
+    const QLoggingCategory& logCategory() const override;
 
 private:
     void openPort(const QString& port);
@@ -67,8 +68,6 @@ private:
     void CallActionExecute();
     void ipwUDPDataIn();
     void ipwUDPError();
-
-    const StapSettingsSource& m_settings;
 };
 
 } // namespace qvn

@@ -33,7 +33,7 @@ QAction* namedAction(QObject* parent, const char* name, const QString& text) {
 } // namespace
 
 TDFTapiForward::TDFTapiForward(TFLinkTapi& link)
-    : QWidget(&link, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
     , EdiForward(new QLineEdit(this))
     , LBForward(new QListWidget(this))
     , ActivateAction(namedAction(this, "ActivateAction", QStringLiteral("Aktivieren")))

@@ -19,7 +19,7 @@
 namespace qvn {
 
 TDFTapiKonferenz::TDFTapiKonferenz(TFLinkTapi& link, const QString& mode, ThbTapiCall* call)
-    : QDialog(&link)
+    : QDialog(nullptr)
     , EdiTransfer(new QLineEdit(this))
     , ButRufen(commandButton(this, "ButRufen", QStringLiteral("Rufen"), false))
     , ButTrennen(commandButton(this, "ButTrennen", QStringLiteral("Trennen"), false))

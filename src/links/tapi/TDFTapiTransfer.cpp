@@ -17,7 +17,7 @@
 namespace qvn {
 
 TDFTapiTransfer::TDFTapiTransfer(TFLinkTapi& link, ThbTapiCall* call)
-    : QDialog(&link)
+    : QDialog(nullptr)
     , EdiTransfer(new QLineEdit(this))
     , CBVoranmeldung(new QCheckBox(QStringLiteral("mit Voranmeldung"), this))
     , ButRufen(commandButton(this, "ButRufen", QStringLiteral("Rufen"), false))

@@ -5,26 +5,25 @@
 #include "links/BoundedWait.h"
 #include "telephony/line/ThbTapiCall.h"
 #include "telephony/line/ThbTapiLine.h"
-#include "widgets/ControlProperty.h"
 
-#include <QComboBox>
-#include <QLayout>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QTreeWidget>
 
 namespace qvn {
 
-TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, CallJournal* journal,
-                       QWidget* parent)
-    : DeviceLink(LinkKind::Tapi, debugBox, parent)
+// Debug lines only when asked for (QT_LOGGING_RULES="qvn.links.*.debug=true").
+Q_LOGGING_CATEGORY(lcTapiLink, "qvn.links.tapi", QtInfoMsg)
+
+// The call list is the connection view; the call window adopts it.
+TFLinkTapi::TFLinkTapi(const DeviceLinkSettings& settings, CallJournal* journal, QObject* parent)
+    : DeviceLink(LinkKind::Tapi, settings, parent)
     , hbTapiLine1(new ThbTapiLine(this))
-    , LVTapi(new QTreeWidget(this))
-    , m_lineBox(lineBox)
+    , LVTapi(new QTreeWidget)
     , m_durationTimer(new QTimer(this)) {
     setJournal(journal);
     setObjectName(QStringLiteral("FLinkTapi"));
     hbTapiLine1->setObjectName(QStringLiteral("hbTapiLine1"));
-    addClearMenu();
     LVTapi->setObjectName(QStringLiteral("LVTapi"));
     LVTapi->setRootIsDecorated(false);
     LVTapi->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -35,16 +34,14 @@ TFLinkTapi::TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, CallJournal* jou
     int column = 0;
     for (int width : {48, 80, 100, 100, 80, 64})
         LVTapi->setColumnWidth(column++, width);
-    layout()->addWidget(LVTapi);
     setConnectionView(LVTapi);
     connectActions();
     m_durationTimer->setInterval(1000);
     connect(m_durationTimer, &QTimer::timeout, this, &TFLinkTapi::showDurations);
     connect(hbTapiLine1, &ThbTapiLine::callState, this, &TFLinkTapi::RefreshCallList);
     connect(hbTapiLine1, &ThbTapiLine::callDeallocate, this, &TFLinkTapi::RefreshCallList);
-    fillLineList();
     // A line that appears later still reaches the settings' list.
-    connect(hbTapiLine1, &ThbTapiLine::devicesChanged, this, [this] { fillLineList(); });
+    connect(hbTapiLine1, &ThbTapiLine::devicesChanged, this, [this] { reportLineList(); });
     connect(hbTapiLine1, &ThbTapiLine::deviceClose, this, [this] {
         Q_EMIT deviceStateChanged();
         Q_EMIT onlineChanged(false);
@@ -62,18 +59,15 @@ TFLinkTapi::~TFLinkTapi() {
     guarded([this] { hbTapiLine1->close(); });
 }
 
-bool TFLinkTapi::fillLineList() {
+const QLoggingCategory& TFLinkTapi::logCategory() const {
+    return lcTapiLink();
+}
+
+bool TFLinkTapi::reportLineList() {
     const QStringList names = hbTapiLine1->deviceList();
-    if (names.isEmpty() || !m_lineBox)
+    if (names.isEmpty())
         return false;
-    if (m_lineBox->count() == 0) {
-        m_lineBox->addItems(names);
-        // An index restored before the list was there.
-        const QVariant pending = m_lineBox->property(PendingItemIndex);
-        if (pending.isValid() && pending.toInt() < m_lineBox->count())
-            m_lineBox->setCurrentIndex(pending.toInt());
-        m_lineBox->setProperty(PendingItemIndex, QVariant());
-    }
+    Q_EMIT linesListed(names);
     return true;
 }
 
@@ -85,20 +79,20 @@ bool TFLinkTapi::isDeviceActive() const {
     return hbTapiLine1->isOpen();
 }
 
-int TFLinkTapi::ActivateDevice() {
-    return ActivateDevice(m_lineBox ? m_lineBox->currentIndex() : 0);
+LinkResult TFLinkTapi::ActivateDevice() {
+    return ActivateDevice(settings().tapiLineIndex());
 }
 
-int TFLinkTapi::ActivateDevice(int lineIndex) {
+LinkResult TFLinkTapi::ActivateDevice(int lineIndex) {
     WaitCursor cursor;
-    int result = -1;
+    LinkResult result = LinkResult::Failed;
     guarded([this, lineIndex, &result] {
         hbTapiLine1->setDeviceID(qMax(0, lineIndex));
         QPointer<TFLinkTapi> self(this);
         if (!waitUntil(AvailableWaitMs,
                        [this, self] { return !self || hbTapiLine1->available(); }) ||
             !self) {
-            result = -2;
+            result = LinkResult::Unavailable;
             return;
         }
         Q_EMIT onlineChanged(true);
@@ -106,7 +100,7 @@ int TFLinkTapi::ActivateDevice(int lineIndex) {
         if (hbTapiLine1->isOpen()) {
             Q_EMIT onlineChanged(true);
             Q_EMIT deviceStateChanged();
-            result = 0;
+            result = LinkResult::Ok;
             return;
         }
         prompter().message(caption::Warning,
@@ -117,26 +111,27 @@ int TFLinkTapi::ActivateDevice(int lineIndex) {
     return result;
 }
 
-int TFLinkTapi::DeactivateDevice() {
+LinkResult TFLinkTapi::DeactivateDevice() {
     const bool ok = guarded([this] {
         if (hbTapiLine1->isOpen())
             hbTapiLine1->close();
         Q_EMIT deviceStateChanged();
         Q_EMIT onlineChanged(false);
     });
-    return ok ? 0 : -1;
+    return ok ? LinkResult::Ok : LinkResult::Failed;
 }
 
-int TFLinkTapi::DialNumber(const QString& number) {
-    return guarded([this, &number] { hbTapiLine1->makeCall(number); }) ? 0 : -1;
+LinkResult TFLinkTapi::DialNumber(const QString& number) {
+    return guarded([this, &number] { hbTapiLine1->makeCall(number); }) ? LinkResult::Ok
+                                                                       : LinkResult::Failed;
 }
 
-int TFLinkTapi::PickupNumber(const QString& extension) {
+LinkResult TFLinkTapi::PickupNumber(const QString& extension) {
     if (!hbTapiLine1->isOpen())
-        return -2;
+        return LinkResult::Unavailable;
     return guarded([this, &extension] { hbTapiLine1->pickup(0, extension, QStringLiteral("0")); })
-               ? 0
-               : -1;
+               ? LinkResult::Ok
+               : LinkResult::Failed;
 }
 
 } // namespace qvn

@@ -7,13 +7,11 @@
 #include <QPointer>
 
 class QAbstractButton;
-class QComboBox;
 class QTimer;
 class QTreeWidget;
 
 namespace qvn {
 
-class TRadioGroup;
 class TDFKeypad;
 class TDFTapiForward;
 class ThbTapiAddress;
@@ -29,31 +27,26 @@ public:
     // How long ActivateDevice waits for the chosen line to become available.
     static constexpr int AvailableWaitMs = 10000;
 
-    // `lineBox` is the settings' CBTapiLine; it receives the line names when the service lists
-    // any. `journal` may be null (no journal rows then).
-    TFLinkTapi(QComboBox* lineBox, QCheckBox* debugBox, CallJournal* journal,
-               QWidget* parent = nullptr);
+    // `journal` may be null (no journal rows then).
+    TFLinkTapi(const DeviceLinkSettings& settings, CallJournal* journal, QObject* parent = nullptr);
     ~TFLinkTapi() override;
 
     // Opens the line chosen in the settings.
-    int ActivateDevice() override;
-    // Opens line `lineIndex` (0 when negative): 0 when open, -1 when opening failed, -2 when
-    // the line did not become available in time.
-    int ActivateDevice(int lineIndex);
-    int DeactivateDevice() override;
-    int DialNumber(const QString& number) override;
+    LinkResult ActivateDevice() override;
+    // Opens line `lineIndex` (0 when negative): Ok when open, Failed when opening failed,
+    // Unavailable when the line did not become available in time.
+    LinkResult ActivateDevice(int lineIndex);
+    LinkResult DeactivateDevice() override;
+    LinkResult DialNumber(const QString& number) override;
     // Picks up at address 0 with the destination extension and group "0".
-    int PickupNumber(const QString& extension) override;
+    LinkResult PickupNumber(const QString& extension) override;
     bool isDeviceActive() const override;
     CallProgress callProgress() const override;
     bool hasCalls() const override;
+    void reportToSettings() override { reportLineList(); }
 
-    // The settings' "Konferenz-Modus" (RGTapiKonferenz); without one, "Transfer".
-    void setConferenceMode(TRadioGroup* mode);
-    QString conferenceMode() const;
-
-    // Fills the settings' line list with the service's line names; false when it lists none.
-    bool fillLineList();
+    // Reports the service's line names (linesListed); false when it lists none.
+    bool reportLineList();
     QString deviceName() const;
 
     // The call list: one row per call of the line (caption = call identifier; number, name,
@@ -82,8 +75,13 @@ public:
     QPointer<TDFKeypad> DFKeypad;
     QPointer<TDFTapiForward> DFTapiForward;
 
+Q_SIGNALS:
+    // The telephony service lists these lines: the settings' line list shows them.
+    void linesListed(const QStringList& names);
+
 protected:
     void updateActions() override;
+    const QLoggingCategory& logCategory() const override;
 
 private:
     void connectActions();
@@ -109,8 +107,6 @@ private:
                   std::initializer_list<TapiValue> values, const QStringList& extra = {});
     void logRows(const QString& label, int rows);
 
-    QPointer<QComboBox> m_lineBox;
-    QPointer<TRadioGroup> m_conferenceMode;
     QTimer* m_durationTimer;
 };
 

@@ -11,7 +11,6 @@
 #include "links/tapi/TDFTapiTransfer.h"
 #include "telephony/line/ThbTapiCall.h"
 #include "telephony/line/ThbTapiLine.h"
-#include "widgets/RadioGroup.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -286,15 +285,6 @@ void TFLinkTapi::PickupActionExecute() {
     }
 }
 
-void TFLinkTapi::setConferenceMode(TRadioGroup* mode) {
-    m_conferenceMode = mode;
-}
-
-QString TFLinkTapi::conferenceMode() const {
-    return m_conferenceMode && m_conferenceMode->itemIndex() == 1 ? QStringLiteral("MakeCall")
-                                                                  : QStringLiteral("Transfer");
-}
-
 // In a conference: leave it. With one call: the conference dialog calls the second party.
 // With two: join the selected call with the other one.
 void TFLinkTapi::ConferenceActionExecute() {
@@ -308,7 +298,7 @@ void TFLinkTapi::ConferenceActionExecute() {
             error(refusal.message());
         }
     } else if (LVTapi->topLevelItemCount() < 2) {
-        showCentred(new TDFTapiKonferenz(*this, conferenceMode(), c), *this);
+        showCentred(new TDFTapiKonferenz(*this, settings().tapiConferenceMode(), c), *this);
     } else {
         try {
             c->completeTransfer(true);

@@ -6,8 +6,6 @@
 #include "telephony/line/ThbTapiCall.h"
 #include "telephony/line/ThbTapiLine.h"
 
-#include <QPlainTextEdit>
-
 namespace qvn {
 
 namespace {
@@ -59,7 +57,7 @@ void TFLinkTapi::connectLineEvents() {
     logOnly(&ThbTapiLine::redirectingID, QStringLiteral(" OnRedirectingID"));
     logOnly(&ThbTapiLine::redirectionID, QStringLiteral(" OnRedirectionID"));
     connect(hbTapiLine1, &ThbTapiLine::disconnected, this, [this](ThbTapiCall* call) {
-        Q_EMIT lineState(QStringLiteral("DISCONNECT"), CallOver);
+        Q_EMIT lineState(LineWord::Disconnect, CallOver);
         logBlock(
             QStringLiteral(" OnDisconnected"), *call,
             {V::CallID, V::Handle, V::EndTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
@@ -77,7 +75,7 @@ void TFLinkTapi::logBlock(const QString& label, const ThbTapiCall& call,
     log(label);
     for (const QString& line : tapiDebugLines(call, values) + extra)
         log(line);
-    memo()->appendPlainText(QString());
+    logLineAsIs(QString());
 }
 
 void TFLinkTapi::logRows(const QString& label, int rows) {
@@ -87,10 +85,10 @@ void TFLinkTapi::logRows(const QString& label, int rows) {
 // Call begin and call information come in either order: whichever is first inserts the row.
 void TFLinkTapi::OnCallBegin(ThbTapiCall* call) {
     if (call->isOutgoing())
-        Q_EMIT lineState(QStringLiteral("BEGIN"), partnerText(*call));
+        Q_EMIT lineState(LineWord::Begin, partnerText(*call));
     else if (call->isIncoming()) {
         Q_EMIT incomingCallBegan(call->callerID().name, call->callerID().address);
-        Q_EMIT lineState(QStringLiteral("CALL"), partnerText(*call));
+        Q_EMIT lineState(LineWord::Call, partnerText(*call));
     }
     logBlock(QStringLiteral(" OnCallBegin"), *call, TapiCallValues);
     if (!journalRecorder().hasJournal())
@@ -157,7 +155,7 @@ void TFLinkTapi::OnConnected(ThbTapiCall* call) {
     logBlock(
         QStringLiteral(" OnConnected"), *call,
         {V::CallID, V::Handle, V::ConnectTime, V::CallerID, V::CalledID, V::Outgoing, V::Incoming});
-    Q_EMIT lineState(QStringLiteral("CONNECT"), partnerText(*call));
+    Q_EMIT lineState(LineWord::Connect, partnerText(*call));
     if (journalRecorder().hasJournal())
         logRows(QStringLiteral(" UpdRecordLogConnect->RowsAffected = "),
                 journalRecorder().connected(journalCall(call), call->connectTime()));
@@ -173,7 +171,7 @@ void TFLinkTapi::OnCallEnd(ThbTapiCall* call) {
         logRows(QStringLiteral(" UpdRecordLogCallEnd->RowsAffected = "), end.ended);
         logRows(QStringLiteral(" UpdCallLogName->RowsAffected = "), end.named);
     }
-    Q_EMIT lineState(QStringLiteral("END"), CallOver);
+    Q_EMIT lineState(LineWord::End, CallOver);
 }
 
 } // namespace qvn

@@ -12,9 +12,9 @@ bool SipLinkFixture::createLink(std::unique_ptr<TSipClient> client) {
     data = std::make_unique<DataModuleFixture>();
     if (!data->open())
         return false;
-    SipSettingsControls settings{&server,    &user,    &password, &proxy,
-                                 &extension, &waveOut, &waveIn,   &waveRing};
-    link = std::make_unique<TFLinkSip>(std::move(client), settings, &debugBox, &data->dm);
+    settings.audio = {}; // the default devices, as the audio page offers a new link's lists
+    link = std::make_unique<TFLinkSip>(std::move(client), settings, &data->dm);
+    log = new LinkDebugWindow(*link);
     link->setDialField(&dialField);
     return true;
 }

@@ -83,16 +83,16 @@ private Q_SLOTS:
 };
 
 void TstLinkSip::init() {
-    server.setText(QStringLiteral("127.0.0.1:5070"));
-    user.setText(QStringLiteral("1001"));
-    password.setText(Password);
-    extension.setText(QStringLiteral("11"));
+    settings.account.server = QStringLiteral("127.0.0.1:5070");
+    settings.account.user = QStringLiteral("1001");
+    settings.account.password = Password;
+    settings.account.extension = QStringLiteral("11");
     dialField.clear();
-    debugBox.setChecked(false);
+    settings.setDebugging(LinkKind::Sip, false);
     auto fake = std::make_unique<FakeSipClient>();
     client = fake.get();
     QVERIFY(createLink(std::move(fake)));
-    QCOMPARE(link->ActivateDevice(), 0);
+    QCOMPARE(link->ActivateDevice(), LinkResult::Ok);
     settle();
     QVERIFY(link->registered());
 }
@@ -103,14 +103,16 @@ void TstLinkSip::cleanup() {
 }
 
 void TstLinkSip::audioListsStartWithDefaultAndPickByName() {
-    QCOMPARE(waveOut.itemText(0), QString("Default"));
-    QCOMPARE(waveOut.count(), 3);
-    QCOMPARE(waveIn.itemText(2), QString("Mikrofon B"));
-    QCOMPARE(waveRing.itemText(1), QString("Lautsprecher A"));
+    QSignalSpy listed(link.get(), &TFLinkSip::audioDevicesListed);
+    link->reportToSettings();
+    QCOMPARE(listed.size(), 1);
+    const QStringList playback = listed.first().at(0).toStringList();
+    QCOMPARE(playback.size(), 2);
+    QCOMPARE(playback.first(), QString("Lautsprecher A"));
+    QCOMPARE(listed.first().at(1).toStringList().value(1), QString("Mikrofon B"));
+    settings.audio = {"Default", "Default", "Default"};
     QCOMPARE(link->SelectedWaveOutDevice(), -1);
-    waveOut.setCurrentIndex(2);
-    waveIn.setCurrentIndex(1);
-    waveRing.setCurrentIndex(2);
+    settings.audio = {playback.at(1), "Mikrofon A", playback.at(1)};
     QCOMPARE(link->SelectedWaveOutDevice(), 1);
     QCOMPARE(link->SelectedWaveInDevice(), 0);
     ringing(1);
@@ -131,15 +133,15 @@ void TstLinkSip::activationNeedsAServerAndRegistersTheAccount() {
     link->DeactivateDevice();
     settle();
     client->operations.clear();
-    server.setText("  ");
-    QCOMPARE(link->ActivateDevice(), -2);
+    settings.account.server = "  ";
+    QCOMPARE(link->ActivateDevice(), LinkResult::Unavailable);
     QCOMPARE(client->operations, QStringList());
     QCOMPARE(prompter.shown.size(), 0);
 
-    server.setText("127.0.0.1");
+    settings.account.server = "127.0.0.1";
     client->registerSucceeds = false;
     QSignalSpy online(link.get(), &DeviceLink::onlineChanged);
-    QCOMPARE(link->ActivateDevice(), 0);
+    QCOMPARE(link->ActivateDevice(), LinkResult::Ok);
     settle();
     QCOMPARE(online.last().first().toBool(), false);
     QVERIFY(!link->registered());
@@ -150,7 +152,7 @@ void TstLinkSip::deactivationAndFreeingCompleteTheRowsOfCallsStillUp() {
     answeredIncoming();
     QSignalSpy online(link.get(), &DeviceLink::onlineChanged);
     QSignalSpy ended(link.get(), &DeviceLink::callEnded);
-    QCOMPARE(link->DeactivateDevice(), 0);
+    QCOMPARE(link->DeactivateDevice(), LinkResult::Ok);
     QVERIFY(client->operations.contains("UnRegister"));
     QCOMPARE(client->operations.last(), QString("Active off"));
     QCOMPARE(online.size(), 1);
@@ -202,8 +204,8 @@ void TstLinkSip::incomingCallRingsIsAnsweredAndEndedByTheCaller() {
 // number stands on this side of every call.
 void TstLinkSip::withoutExtensionTheRowsCarryTheAccountsUser() {
     link->DeactivateDevice();
-    extension.clear();
-    QCOMPARE(link->ActivateDevice(), 0);
+    settings.account.extension.clear();
+    QCOMPARE(link->ActivateDevice(), LinkResult::Ok);
     settle();
     auto call = ringing(1).first();
     client->remoteHangsUp(call);
@@ -472,16 +474,16 @@ void TstLinkSip::transferAsksForTheNumber() {
 
 void TstLinkSip::dialNumberUsesAFreeLine() {
     ringing(1);
-    QCOMPARE(link->DialNumber("0030"), 0);
+    QCOMPARE(link->DialNumber("0030"), LinkResult::Ok);
     QCOMPARE(link->currentLine(), 1);
     QCOMPARE(link->lineCall(1)->RemoteUser(), QString("0030"));
     QCOMPARE(journal("Richtung").filter("geh").size(), 1);
     link->DeactivateDevice();
-    QCOMPARE(link->DialNumber("0030"), -2);
+    QCOMPARE(link->DialNumber("0030"), LinkResult::Unavailable);
 }
 
 void TstLinkSip::debugBlockLabelsAndNoPassword() {
-    debugBox.setChecked(true);
+    settings.setDebugging(LinkKind::Sip, true);
     link->DeactivateDevice();
     link->ActivateDevice();
     settle();
@@ -490,7 +492,7 @@ void TstLinkSip::debugBlockLabelsAndNoPassword() {
     settle();
     client->ringTonePlayed();
     settle();
-    const QString memo = link->memo()->toPlainText();
+    const QString memo = log->memo()->toPlainText();
     const QStringList lines = memo.split('\n');
     const auto labelled = [&lines](const QString& label) {
         return std::count_if(lines.begin(), lines.end(),
@@ -508,7 +510,7 @@ void TstLinkSip::debugBlockLabelsAndNoPassword() {
     QCOMPARE(labelled(" Duration: 0 Sekunden"), 1);
     QCOMPARE(labelled(" UpdRecordLogCallEnd->RowsAffected = 1"), 1);
     QCOMPARE(labelled(" OnPlayed"), 1);
-    QVERIFY(!link->memo()->toPlainText().contains(Password));
+    QVERIFY(!log->memo()->toPlainText().contains(Password));
 }
 
 // The words the presence light and the colleagues get: incoming, answered, ended by the
@@ -519,7 +521,7 @@ void TstLinkSip::lineStatesFollowTheCallsOnEveryLine() {
     const auto words = [&] {
         QStringList list;
         for (const QList<QVariant>& s : states)
-            list << s[0].toString() + QLatin1Char(' ') + s[1].toString();
+            list << lineWordText(s[0].value<LineWord>()) + QLatin1Char(' ') + s[1].toString();
         states.clear();
         return list;
     };
@@ -529,7 +531,7 @@ void TstLinkSip::lineStatesFollowTheCallsOnEveryLine() {
     settle();
     QCOMPARE(words(), QStringList({"DISCONNECT 0", "END 0"}));
 
-    QCOMPARE(link->DialNumber(QStringLiteral("0301234")), 0);
+    QCOMPARE(link->DialNumber(QStringLiteral("0301234")), LinkResult::Ok);
     QCOMPARE(words(), QStringList{"BEGIN 0301234"});
     client->remoteAnswers(link->lineCall(0));
     settle();

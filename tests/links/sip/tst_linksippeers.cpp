@@ -48,8 +48,8 @@ class TstLinkSipPeers : public QObject, SipLinkFixture {
                QTest::qWaitFor([this] { return linesIn(csActive) == 1; }, 5000);
     }
     bool registeredWith(const QString& secret) {
-        password.setText(secret);
-        if (link->ActivateDevice() != 0)
+        settings.account.password = secret;
+        if (link->ActivateDevice() != LinkResult::Ok)
             return false;
         return QTest::qWaitFor([this] { return link->registered(); }, 5000);
     }
@@ -63,10 +63,10 @@ private Q_SLOTS:
     }
 
     void init() {
-        server.setText(services.server());
-        user.setText(services.user);
-        extension.setText(QStringLiteral("11"));
-        debugBox.setChecked(true);
+        settings.account.server = services.server();
+        settings.account.user = services.user;
+        settings.account.extension = QStringLiteral("11");
+        settings.setDebugging(LinkKind::Sip, true);
         QVERIFY(createLink(std::make_unique<LinphoneSipClient>(
             SipClientOptions{QStringLiteral("127.0.0.1"), -1, true})));
         QVERIFY(registeredWith(services.password));
@@ -82,7 +82,7 @@ private Q_SLOTS:
     }
 
     void wrongPasswordIsNotRegisteredAndNoPasswordIsKept() {
-        QCOMPARE(link->DeactivateDevice(), 0);
+        QCOMPARE(link->DeactivateDevice(), LinkResult::Ok);
         QVERIFY(!link->registered());
         QSignalSpy online(link.get(), &DeviceLink::onlineChanged);
         QVERIFY(!registeredWith(services.password + QStringLiteral("x")));
@@ -126,7 +126,7 @@ private Q_SLOTS:
                          "(Connect IS NOT NULL) || '|' || (Disconnect IS NOT NULL) || '|' || "
                          "(DauerSek >= 1)"),
                  QStringList{"kom|" + services.baresipUser + "|11|1|1|1"});
-        const QString memo = link->memo()->toPlainText();
+        const QString memo = log->memo()->toPlainText();
         QVERIFY(memo.contains(" OnBye") && memo.contains(" RemoteUser: " + services.baresipUser));
         QVERIFY(!memo.contains(services.password));
     }
@@ -158,7 +158,7 @@ private Q_SLOTS:
 
     // What a second start or the dial hotkey does: the number reaches DialNumber.
     void dialedCallAnsweredByBaresipAndEndedHere() {
-        QCOMPARE(link->DialNumber(services.baresipUser), 0);
+        QCOMPARE(link->DialNumber(services.baresipUser), LinkResult::Ok);
         QVERIFY(baresipAnswers());
         QTRY_COMPARE(journal("Connect IS NOT NULL"), QStringList{"1"});
         QTest::qWait(1100);
@@ -227,13 +227,13 @@ private Q_SLOTS:
         QVERIFY(!link->action(QStringLiteral("HangUpAction"))->isEnabled());
         QTest::qWait(500);
         // The scenario sends no NOTIFY: going offline ends the call with the BYE it expects.
-        QCOMPARE(link->DeactivateDevice(), 0);
+        QCOMPARE(link->DeactivateDevice(), LinkResult::Ok);
         QVERIFY2(sipp.finished(), qPrintable(sipp.trace()));
         QCOMPARE(journal("Disconnect IS NOT NULL"), QStringList{"1"});
     }
 
     void recordingOfAnActiveLineIsSavedAsWave() {
-        QCOMPARE(link->DialNumber(services.baresipUser), 0);
+        QCOMPARE(link->DialNumber(services.baresipUser), LinkResult::Ok);
         QVERIFY(baresipAnswers());
         trigger("RecordAction");
         QTest::qWait(1500);
@@ -298,11 +298,11 @@ private Q_SLOTS:
     // Freed registered, as at the program's end: the link's lamp timer fires while the client
     // waits for a registrar slow to confirm the de-registration.
     void freedWhileTheRegistrarIsSlowToForgetIt() {
-        QVERIFY(link->DeactivateDevice() == 0);
+        QVERIFY(link->DeactivateDevice() == LinkResult::Ok);
         SippRun registrar;
         const int port = services.sippPort + 4;
         QVERIFY(registrar.start(QStringLiteral("registrar-slow-unregister.xml"), port));
-        server.setText(QStringLiteral("127.0.0.1:%1").arg(port));
+        settings.account.server = QStringLiteral("127.0.0.1:%1").arg(port);
         QVERIFY2(registeredWith(QString()), qPrintable(registrar.trace()));
         link.reset();
         QVERIFY2(registrar.finished(5000), qPrintable(registrar.trace()));
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QFETCH(int, ringLimit);
         QFETCH(QString, header);
         QFETCH(bool, answered);
-        QCOMPARE(link->DeactivateDevice(), 0);
+        QCOMPARE(link->DeactivateDevice(), LinkResult::Ok);
         SipClientOptions options{QStringLiteral("127.0.0.1"), -1, true};
         options.ringLimitSeconds = ringLimit;
         QVERIFY(createLink(std::make_unique<LinphoneSipClient>(options)));

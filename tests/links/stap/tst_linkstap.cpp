@@ -1,14 +1,15 @@
 #include "DataModuleFixture.h"
 #include "JournalRows.h"
+#include "LinkSettingsValues.h"
 #include "ScriptedPrompter.h"
 
 #include "base/NumberTranslator.h"
 #include "links/JournalNumber.h"
+#include "links/LinkDebugWindow.h"
 #include "links/stap/TFLinkStap.h"
 #include "telephony/stap/StapDatagram.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
@@ -21,11 +22,6 @@ using namespace qvn;
 using namespace qvn::test;
 
 namespace {
-struct FixedStapSettings : StapSettingsSource {
-    StapSettings settings;
-    StapSettings stapSettings() const override { return settings; }
-};
-
 // The telephone system's side: the STAP port on 127.0.0.1. The link sends from the same port
 // number (bound to every address), so both share it; the more specific binding receives.
 struct TelephoneSystem {
@@ -55,8 +51,7 @@ class TstLinkStap : public QObject {
     Q_OBJECT
     std::unique_ptr<DataModuleFixture> data;
     ScriptedPrompter prompter;
-    FixedStapSettings settings;
-    QCheckBox debugBox;
+    LinkSettingsValues settings;
 
     QStringList journal(const QString& expr) { return journalRows(data->dm, expr); }
 
@@ -79,15 +74,15 @@ void TstLinkStap::init() {
     prompter.clear();
     data = std::make_unique<DataModuleFixture>();
     QVERIFY(data->open());
-    settings.settings = {QStringLiteral("127.0.0.1"), freePort(), QStringLiteral("CR3"),
-                         QStringLiteral("109")};
-    debugBox.setChecked(false);
+    settings.stap = {QStringLiteral("127.0.0.1"), freePort(), QStringLiteral("CR3"),
+                     QStringLiteral("109")};
+    settings.setDebugging(LinkKind::Stap, false);
 }
 
 void TstLinkStap::dialing205PutsTheKnownDatagramOnTheWireAndJournalsIt() {
     TelephoneSystem pbx;
-    TFLinkStap link(settings, &debugBox, &data->dm);
-    QCOMPARE(link.DialNumber("205", "127.0.0.1", "109", "CR3", pbx.port()), 0);
+    TFLinkStap link(settings, &data->dm);
+    QCOMPARE(link.DialNumber("205", "127.0.0.1", "109", "CR3", pbx.port()), LinkResult::Ok);
     const QByteArray expected = QByteArray::fromHex("04001B"
                                                     "0000000000000000000000"
                                                     "02"
@@ -105,8 +100,8 @@ void TstLinkStap::dialing205PutsTheKnownDatagramOnTheWireAndJournalsIt() {
 // goes out as 002211234567 but is journaled as the number without that digit.
 void TstLinkStap::callActionDialsTheFieldAndJournalsWithoutOutsideLineDigit() {
     TelephoneSystem pbx;
-    settings.settings.port = pbx.port();
-    TFLinkStap link(settings, &debugBox, &data->dm);
+    settings.stap.port = pbx.port();
+    TFLinkStap link(settings, &data->dm);
     QLineEdit field;
     link.setDialField(&field);
     QAction* call = link.action("CallAction");
@@ -138,7 +133,7 @@ void TstLinkStap::callActionDialsTheFieldAndJournalsWithoutOutsideLineDigit() {
 }
 
 void TstLinkStap::callActionWithEmptyFieldSaysSo() {
-    TFLinkStap link(settings, &debugBox, &data->dm);
+    TFLinkStap link(settings, &data->dm);
     QLineEdit field;
     link.setDialField(&field);
     QSignalSpy dialed(&link, &TFLinkStap::dialedFromCallWindow);
@@ -181,8 +176,8 @@ void TstLinkStap::failedDialShowsTheErrorAndWritesNothing() {
     QFETCH(QString, host);
     QFETCH(QString, port);
     QFETCH(QString, command);
-    TFLinkStap link(settings, &debugBox, &data->dm);
-    QCOMPARE(link.DialNumber("205", host, "109", command, port), -1);
+    TFLinkStap link(settings, &data->dm);
+    QCOMPARE(link.DialNumber("205", host, "109", command, port), LinkResult::Failed);
     QCOMPARE(prompter.exceptions().size(), 1);
     QVERIFY(!link.isDeviceActive());
     QVERIFY(journal("CalledID").isEmpty());
@@ -191,10 +186,11 @@ void TstLinkStap::failedDialShowsTheErrorAndWritesNothing() {
 // A speed-dial key such as **21# would reach the telephone system as "21".
 void TstLinkStap::featureCodeIsRefusedNotCutToItsDigits() {
     TelephoneSystem pbx;
-    TFLinkStap link(settings, &debugBox, &data->dm);
+    TFLinkStap link(settings, &data->dm);
     for (const QString number : {"0**21#", "*8"}) {
         prompter.clear();
-        QCOMPARE(link.DialNumber(number, "127.0.0.1", "109", "CR3", pbx.port()), -1);
+        QCOMPARE(link.DialNumber(number, "127.0.0.1", "109", "CR3", pbx.port()),
+                 LinkResult::Failed);
         QCOMPARE(prompter.exceptions().size(), 1);
         QVERIFY2(prompter.exceptions().first().contains(number), qPrintable(number));
     }
@@ -204,18 +200,19 @@ void TstLinkStap::featureCodeIsRefusedNotCutToItsDigits() {
 
 void TstLinkStap::debugLinesShowCommandAndNumberAsPassed() {
     TelephoneSystem pbx;
-    TFLinkStap link(settings, &debugBox, nullptr);
-    QCOMPARE(link.DialNumber("2a0b5", "127.0.0.1", "109", "", pbx.port()), 0);
-    QVERIFY(link.memo()->toPlainText().isEmpty()); // no lines while the box is unchecked
+    TFLinkStap link(settings, nullptr);
+    LinkDebugWindow log(link);
+    QCOMPARE(link.DialNumber("2a0b5", "127.0.0.1", "109", "", pbx.port()), LinkResult::Ok);
+    QVERIFY(log.memo()->toPlainText().isEmpty()); // no lines while the box is unchecked
     QCOMPARE(pbx.received().size(), 1);
 
-    debugBox.setChecked(true);
-    QCOMPARE(link.DialNumber("2a0b5", "127.0.0.1", "109", "", pbx.port()), 0);
+    settings.setDebugging(LinkKind::Stap, true);
+    QCOMPARE(link.DialNumber("2a0b5", "127.0.0.1", "109", "", pbx.port()), LinkResult::Ok);
     // The command has the digits only (and starts with a blank: empty command line).
     QByteArray plain(" 109 205");
     ScrambleCommand(plain);
     QCOMPARE(pbx.received().value(0).mid(15, plain.size()), plain);
-    const QStringList lines = link.memo()->toPlainText().split('\n');
+    const QStringList lines = log.memo()->toPlainText().split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].endsWith(" ReadyToSend"), qPrintable(lines[0]));
     QVERIFY2(lines[1].endsWith(":  109 205"), qPrintable(lines[1]));
@@ -223,21 +220,22 @@ void TstLinkStap::debugLinesShowCommandAndNumberAsPassed() {
 }
 
 void TstLinkStap::openPortReceivesAndLogsDatagrams() {
-    TFLinkStap link(settings, &debugBox, nullptr);
-    debugBox.setChecked(true);
+    TFLinkStap link(settings, nullptr);
+    LinkDebugWindow log(link);
+    settings.setDebugging(LinkKind::Stap, true);
     QSignalSpy state(&link, &TFLinkStap::deviceStateChanged);
-    QCOMPARE(link.ActivateDevice(), 0);
+    QCOMPARE(link.ActivateDevice(), LinkResult::Ok);
     QVERIFY(link.isDeviceActive());
     QCOMPARE(state.size(), 1);
 
     QUdpSocket pbx;
     QVERIFY(pbx.bind(QHostAddress::LocalHost, 0));
-    pbx.writeDatagram("OK 205", QHostAddress::LocalHost, settings.settings.port.toUShort());
-    QTRY_VERIFY(link.memo()->toPlainText().contains(" Empfangen: OK 205"));
-    QVERIFY(link.memo()->toPlainText().endsWith("- von Adresse: 127.0.0.1\n- von Port: " +
-                                                QString::number(pbx.localPort())));
+    pbx.writeDatagram("OK 205", QHostAddress::LocalHost, settings.stap.port.toUShort());
+    QTRY_VERIFY(log.memo()->toPlainText().contains(" Empfangen: OK 205"));
+    QVERIFY(log.memo()->toPlainText().endsWith("- von Adresse: 127.0.0.1\n- von Port: " +
+                                               QString::number(pbx.localPort())));
 
-    QCOMPARE(link.DeactivateDevice(), 0);
+    QCOMPARE(link.DeactivateDevice(), LinkResult::Ok);
     QVERIFY(!link.isDeviceActive());
     QCOMPARE(state.size(), 2);
 }
@@ -290,19 +288,19 @@ void TstLinkStap::journalNumber() {
 // time, then "END"; a dial that could not be sent changes no state.
 void TstLinkStap::lineStateIsBeginUntilTheSetUpTimeIsOver() {
     TelephoneSystem pbx;
-    TFLinkStap link(settings, &debugBox, &data->dm);
+    TFLinkStap link(settings, &data->dm);
     QSignalSpy states(&link, &DeviceLink::lineState);
-    QCOMPARE(link.DialNumber("", "127.0.0.1", "109", "CR3", "0"), -1);
+    QCOMPARE(link.DialNumber("", "127.0.0.1", "109", "CR3", "0"), LinkResult::Failed);
     prompter.clear();
     QCOMPARE(states.size(), 0);
-    QCOMPARE(link.DialNumber("205", "127.0.0.1", "109", "CR3", pbx.port()), 0);
+    QCOMPARE(link.DialNumber("205", "127.0.0.1", "109", "CR3", pbx.port()), LinkResult::Ok);
     QCOMPARE(states.size(), 1);
-    QCOMPARE(states.first(), (QList<QVariant>{"BEGIN", "205"}));
+    QCOMPARE(states.first(), (QList<QVariant>{QVariant::fromValue(LineWord::Begin), "205"}));
     QCOMPARE(link.TimSetUpOver->interval(), TFLinkStap::SetUpMs);
     link.TimSetUpOver->setInterval(10);
     link.TimSetUpOver->start();
     QTRY_COMPARE(states.size(), 2);
-    QCOMPARE(states.last(), (QList<QVariant>{"END", "0"}));
+    QCOMPARE(states.last(), (QList<QVariant>{QVariant::fromValue(LineWord::End), "0"}));
 }
 
 QTEST_MAIN(TstLinkStap)

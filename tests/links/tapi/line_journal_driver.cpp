@@ -4,6 +4,7 @@
 // line is open, "B <call id>" once a call's journal row is written and "E <call id>" once its
 // end is. Runs until it is killed.
 //   qvn_line_journal_driver <data folder> <program-data folder>
+#include "LinkSettingsValues.h"
 #include "ScriptedPrompter.h"
 
 #include "data/TDMDbIsam.h"
@@ -12,8 +13,6 @@
 #include "telephony/line/ThbTapiLine.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -40,13 +39,12 @@ int main(int argc, char* argv[]) {
     dm.ProgramDataDir = QString::fromLocal8Bit(argv[2]);
     dm.TimAutoLogIn->setInterval(0);
     dm.TimReadAfterDatabaseOpen->setInterval(0);
-    QComboBox lines;
-    QCheckBox debugBox;
+    qvn::test::LinkSettingsValues settings;
     std::unique_ptr<TFLinkTapi> link;
     QObject::connect(&dm, &TDMDbIsam::preparationFinished, &dm, [&] {
         QTimer::singleShot(0, &dm, [&] {
-            link = std::make_unique<TFLinkTapi>(&lines, &debugBox, &dm);
-            if (link->ActivateDevice(0) != 0)
+            link = std::make_unique<TFLinkTapi>(settings, &dm);
+            if (link->ActivateDevice(0) != LinkResult::Ok)
                 return QCoreApplication::exit(1);
             // Connected after the link's own handlers, so these run once the link has written.
             ThbTapiLine* line = link->hbTapiLine1;

@@ -1,7 +1,9 @@
 #include "DataModuleFixture.h"
 #include "JournalRows.h"
+#include "LinkSettingsValues.h"
 #include "ScriptedPrompter.h"
 
+#include "links/LinkDebugWindow.h"
 #include "links/TDFKeypad.h"
 #include "links/tapi/CallStateImages.h"
 #include "links/tapi/TDFTapiForward.h"
@@ -15,8 +17,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -34,16 +36,24 @@ class TstLinkTapi : public QObject {
     std::unique_ptr<DataModuleFixture> data;
     std::unique_ptr<SimulatedTelephonyService> sim;
     ScriptedPrompter prompter;
-    QComboBox lines;
-    QCheckBox debugBox;
+    LinkSettingsValues settings;
 
     QStringList journal(const QString& expr) { return journalRows(data->dm, expr); }
     // The link on the first line of the simulated telephone system, open.
     std::unique_ptr<TFLinkTapi> openLink() {
-        auto link = std::make_unique<TFLinkTapi>(&lines, &debugBox, &data->dm);
-        if (link->ActivateDevice(0) != 0)
+        auto link = std::make_unique<TFLinkTapi>(settings, &data->dm);
+        if (link->ActivateDevice(0) != LinkResult::Ok)
             return nullptr;
         return link;
+    }
+
+    // The link's dialog of type T among the program's windows (none: no window to own it).
+    template <class T> static T* topLevel() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<T*>(window))
+                return dialog;
+        }
+        return nullptr;
     }
 
     static QString firstRow(const TFLinkTapi& link, int column) {
@@ -59,7 +69,7 @@ private Q_SLOTS:
     void busyCallKeepsNoConnectTime();
     void debugBlockOfCallBeginHasItsLabelsInOrder();
     void removedLineGoesOffline();
-    void lineListFillsTheSettingsAndKeepsARestoredChoice();
+    void lineListReachesTheSettingsAndTheChosenLineOpens();
     void actionsFollowTheSelectedIncomingCall();
     void callActionDialsTheTranslatedFieldAndHangUpStaysOn();
     void pickupAsksForTheExtensionWhenTheGroupHasNoCall();
@@ -77,8 +87,7 @@ void TstLinkTapi::init() {
     setTelephonyProvider(sim.get());
     data = std::make_unique<DataModuleFixture>();
     QVERIFY(data->open());
-    lines.clear();
-    debugBox.setChecked(false);
+    settings = LinkSettingsValues();
 }
 
 void TstLinkTapi::incomingCallGetsOneRowInEitherEventOrder_data() {
@@ -117,7 +126,7 @@ void TstLinkTapi::incomingCallGetsOneRowInEitherEventOrder() {
 void TstLinkTapi::busyCallKeepsNoConnectTime() {
     auto link = openLink();
     QVERIFY(link);
-    QCOMPARE(link->DialNumber("00221555"), 0); // dial form: outside-line digit first
+    QCOMPARE(link->DialNumber("00221555"), LinkResult::Ok); // dial form: outside-line digit first
     QTRY_COMPARE(sim->calls().size(), 1);
     const quint32 call = sim->calls().first().callId;
     sim->farEndBusy(call);
@@ -130,10 +139,11 @@ void TstLinkTapi::busyCallKeepsNoConnectTime() {
 void TstLinkTapi::debugBlockOfCallBeginHasItsLabelsInOrder() {
     auto link = openLink();
     QVERIFY(link);
-    debugBox.setChecked(true);
+    settings.setDebugging(LinkKind::Tapi, true);
+    LinkDebugWindow log(*link);
     sim->setCallInfoFirst(false);
     const quint32 call = sim->incomingCall(0, "4711", "Anna");
-    QTRY_VERIFY(link->memo()->toPlainText().contains(" CreateRecordLog->Execute()"));
+    QTRY_VERIFY(log.memo()->toPlainText().contains(" CreateRecordLog->Execute()"));
     const QStringList expected{" OnCallBegin",
                                " CallID: " + QString::number(call),
                                " Handle: " + QString::number(link->hbTapiLine1->call(0)->handle()),
@@ -146,7 +156,7 @@ void TstLinkTapi::debugBlockOfCallBeginHasItsLabelsInOrder() {
                                "",
                                " UpdRecordLogCallerID->RowsAffected = 0",
                                " CreateRecordLog->Execute()"};
-    const QStringList memo = link->memo()->toPlainText().split('\n');
+    const QStringList memo = log.memo()->toPlainText().split('\n');
     const qsizetype begin = memo.indexOf(QRegularExpression(".* OnCallBegin"));
     QVERIFY(begin >= 0);
     const QStringList block = memo.mid(begin, expected.size());
@@ -170,15 +180,18 @@ void TstLinkTapi::removedLineGoesOffline() {
     QVERIFY(!link->isDeviceActive());
 }
 
-// An index restored before the lines were listed is applied when they arrive.
-void TstLinkTapi::lineListFillsTheSettingsAndKeepsARestoredChoice() {
-    lines.setProperty("qvnPendingItemIndex", 1);
-    TFLinkTapi link(&lines, &debugBox, nullptr);
-    QCOMPARE(lines.count(), 2);
-    QCOMPARE(lines.currentIndex(), 1);
-    QCOMPARE(link.ActivateDevice(), 0);
+// The link reports the service's lines and opens the one the settings name.
+void TstLinkTapi::lineListReachesTheSettingsAndTheChosenLineOpens() {
+    TFLinkTapi link(settings, nullptr);
+    QSignalSpy listed(&link, &TFLinkTapi::linesListed);
+    link.reportToSettings();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().first().toStringList(),
+             (QStringList{"Nebenstelle 201", "Nebenstelle 202"}));
+    settings.tapiLine = 1;
+    QCOMPARE(link.ActivateDevice(), LinkResult::Ok);
     QCOMPARE(link.deviceName(), QString("Nebenstelle 202"));
-    QCOMPARE(link.DeactivateDevice(), 0);
+    QCOMPARE(link.DeactivateDevice(), LinkResult::Ok);
     QVERIFY(!link.isDeviceActive());
 }
 
@@ -350,7 +363,7 @@ void TstLinkTapi::transferBlindAndAnnounced() {
     link->action("CallAction")->trigger();
     QTRY_VERIFY(transfer->isEnabled());
     transfer->trigger();
-    auto* dialog = link->findChild<TDFTapiTransfer*>();
+    auto* dialog = topLevel<TDFTapiTransfer>();
     QVERIFY(dialog && dialog->isVisible() && dialog->isModal());
     dialog->EdiTransfer->setText("0221 999");
     QVERIFY(dialog->ButComplete->isDefault());
@@ -359,14 +372,14 @@ void TstLinkTapi::transferBlindAndAnnounced() {
     QCOMPARE(sim->handovers().first().callId, first);
     // in dial form: outside-line digit before the national number, as on every dial path
     QCOMPARE(sim->handovers().first().destination, QString("00221999"));
-    QTRY_VERIFY(!link->findChild<TDFTapiTransfer*>());
+    QTRY_VERIFY(!topLevel<TDFTapiTransfer>());
 
     const quint32 second = sim->incomingCall(0, "4712");
     QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 1);
     link->action("CallAction")->trigger();
     QTRY_VERIFY(transfer->isEnabled());
     transfer->trigger();
-    dialog = link->findChild<TDFTapiTransfer*>();
+    dialog = topLevel<TDFTapiTransfer>();
     dialog->CBVoranmeldung->click();
     QVERIFY(!dialog->ActVerbinden->isEnabled());
     dialog->EdiTransfer->setText("0221 888");
@@ -394,7 +407,7 @@ void TstLinkTapi::conferenceWithOneCallCallsTheSecondParty() {
     QTRY_VERIFY(conference->isEnabled());
     QCOMPARE(conference->toolTip(), QString("Konferenz"));
     conference->trigger();
-    auto* dialog = link->findChild<TDFTapiKonferenz*>();
+    auto* dialog = topLevel<TDFTapiKonferenz>();
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(!dialog->ActRufen->isEnabled());
     dialog->EdiTransfer->setText("0221 777");
@@ -407,7 +420,7 @@ void TstLinkTapi::conferenceWithOneCallCallsTheSecondParty() {
     QTRY_VERIFY(dialog->ActKonferenz->isEnabled());
     dialog->ButComplete->click();
     QTRY_COMPARE(sim->calls().first().state, linecallstate::Conferenced);
-    QTRY_VERIFY(!link->findChild<TDFTapiKonferenz*>());
+    QTRY_VERIFY(!topLevel<TDFTapiKonferenz>());
     QTRY_COMPARE(conference->toolTip(), QString("Konferenz beenden"));
     QCOMPARE(prompter.texts().join("|"), QString());
 }
@@ -421,7 +434,7 @@ void TstLinkTapi::conferenceOfTwoCallsAndLeavingIt() {
     QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 1);
     link->action("CallAction")->trigger();
     QTRY_COMPARE(sim->calls().first().state, linecallstate::Connected);
-    QCOMPARE(link->DialNumber("0221 777"), 0);
+    QCOMPARE(link->DialNumber("0221 777"), LinkResult::Ok);
     QTRY_COMPARE(link->LVTapi->topLevelItemCount(), 2);
     const quint32 second = sim->calls().last().callId;
     sim->farEndAnswer(second);
@@ -429,7 +442,7 @@ void TstLinkTapi::conferenceOfTwoCallsAndLeavingIt() {
     QVERIFY(link->SelectNewestCall());
     QTRY_VERIFY(conference->isEnabled());
     conference->trigger();
-    QVERIFY(!link->findChild<TDFTapiKonferenz*>());
+    QVERIFY(!topLevel<TDFTapiKonferenz>());
     const auto states = [this] {
         QList<quint32> result;
         for (const CallSnapshot& call : sim->calls())
@@ -463,7 +476,7 @@ void TstLinkTapi::lineStateWordsFollowTheCall() {
     auto link = openLink();
     QVERIFY(link);
     QSignalSpy words(link.get(), &TFLinkTapi::lineState);
-    QCOMPARE(link->DialNumber(number), 0);
+    QCOMPARE(link->DialNumber(number), LinkResult::Ok);
     QTRY_COMPARE(sim->calls().size(), 1);
     const quint32 id = sim->calls().first().callId;
     sim->farEndAnswer(id);
@@ -471,7 +484,7 @@ void TstLinkTapi::lineStateWordsFollowTheCall() {
     QTRY_COMPARE(words.size(), 4);
     QStringList got;
     for (const QList<QVariant>& word : words)
-        got << word[0].toString() + ":" + word[1].toString();
+        got << lineWordText(word[0].value<LineWord>()) + ":" + word[1].toString();
     QCOMPARE(got, (QStringList{"BEGIN:" + partner, "CONNECT:" + partner, "DISCONNECT:0", "END:0"}));
 }
 
