@@ -13,7 +13,6 @@
 #include "base/Prompter.h"
 #include "base/RuntimeFolder.h"
 #include "callwindow/TCallWindowForm.h"
-#include "data/TDFRLogIn.h"
 #include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
 #include "phonebooks/OutsidePhonebooks.h"
@@ -22,6 +21,7 @@
 #include "widgets/QtGermanTexts.h"
 #include "widgets/QtPrompter.h"
 #include "widgets/Styles.h"
+#include "widgets/TDFRLogIn.h"
 
 #include <QApplication>
 #include <QCheckBox>
