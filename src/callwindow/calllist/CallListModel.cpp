@@ -1,6 +1,7 @@
 #include "callwindow/calllist/CallListModel.h"
 
 #include "base/AllgProz.h"
+#include "callwindow/CallWindowLog.h"
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListIcons.h"
 #include "callwindow/calllist/StoredDateTime.h"
@@ -107,6 +108,7 @@ bool CallListModel::readJournal(const std::function<void(DbConnection&)>& read) 
         read(*db);
         return true;
     } catch (const std::exception& e) {
+        qCDebug(lcCallWindow) << "a read of the call list failed:" << e.what();
         Q_EMIT windows.readFailed(QString::fromStdString(e.what()));
         return false;
     }

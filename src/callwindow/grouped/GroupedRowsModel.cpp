@@ -1,5 +1,6 @@
 #include "callwindow/grouped/GroupedRowsModel.h"
 
+#include "callwindow/CallWindowLog.h"
 #include "callwindow/calllist/CallListReader.h"
 #include "data/DbConnection.h"
 
@@ -490,6 +491,7 @@ QVariant GroupedRowsModel::data(const QModelIndex& index, int role) const {
         r = record(int(index.internalId() - 1), index.row(), false);
     } catch (const std::exception& e) {
         // a read at once failed while painting: said once, the window stays empty
+        qCDebug(lcCallWindow) << "a read of" << m_shown.table << "failed:" << e.what();
         m_windows.store(m_windows.window(std::size_t(index.internalId() - 1),
                                          std::size_t(index.row() / WindowRows)),
                         {});
