@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/HotkeySettings.h"
+#include "app/UpdateSettings.h"
 #include "app/settings/SettingsPages.h"
 #include "base/NumberTranslator.h"
 #include "callwindow/CallWindowSettings.h"
@@ -14,7 +16,9 @@ namespace qvn {
 class ControllerSettings : public DialingSettings,
                            public DataSettings,
                            public DeviceLinkSettings,
-                           public CallWindowSettings {
+                           public CallWindowSettings,
+                           public HotkeySettings,
+                           public UpdateSettings {
 public:
     explicit ControllerSettings(const SettingsPages& pages);
 
@@ -42,6 +46,14 @@ public:
 
     // The signal light's state: -1 offline, else its USB state.
     int LightStatus = -1;
+
+    // What the bindings of the "Tasten", "Kollegen" and "Info" pages read
+    // (ControllerSettingsPageBindings.cpp).
+    int dialKeyCode() const override;
+    QString dialKeyName() const override;
+    bool alarmsActive() const override;
+    int alarmKeyCode() const override;
+    QString updateUrl() const override;
 
 private:
     SettingsPages m_pages;

@@ -1,11 +1,11 @@
 #include "app/DesktopShortcutBinding.h"
 
+#include "app/HotkeySettings.h"
 #include "app/hotkeys/ShortcutServices.h"
 #include "app/settings/PageUserSettings.h"
 #include "base/Prompter.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QtConcurrent>
 
@@ -20,10 +20,12 @@ void enable(QPushButton* button, bool enabled, const QString& whyNot) {
 }
 } // namespace
 
-DesktopShortcutBinding::DesktopShortcutBinding(PageUserSettings& page, QString program,
+DesktopShortcutBinding::DesktopShortcutBinding(PageUserSettings& page,
+                                               const HotkeySettings& settings, QString program,
                                                QDBusConnection bus, QObject* parent)
     : QObject(parent)
     , m_page(page)
+    , m_settings(settings)
     , m_program(std::move(program))
     , m_gnome(QStringLiteral("quorvin-dial"))
     , m_services(new ShortcutServices(bus, this)) {
@@ -52,7 +54,7 @@ void DesktopShortcutBinding::run(std::function<GnomeShortcut::State(const GnomeS
 void DesktopShortcutBinding::create() {
     const QString command =
         GnomeShortcut::commandLine({m_program, QStringLiteral("--dial-selection")});
-    const QString key = m_page.EdiHotkey->text();
+    const QString key = m_settings.dialKeyName();
     run([command, key](const GnomeShortcut& gnome) {
         return gnome.install(EntryName, command, key);
     });
@@ -61,7 +63,7 @@ void DesktopShortcutBinding::create() {
 void DesktopShortcutBinding::dialKeyChanged() {
     if (m_step.isRunning())
         m_followKey = true;
-    else if (m_shown.present && m_shown.binding != m_page.EdiHotkey->text())
+    else if (m_shown.present && m_shown.binding != m_settings.dialKeyName())
         create();
 }
 
@@ -80,7 +82,7 @@ void DesktopShortcutBinding::show(const GnomeShortcut::State& state) {
     if (!state.problem.isEmpty())
         text += QLatin1Char(' ') + state.problem;
     m_page.LabDesktopShortcut->setText(text);
-    const QString current = m_page.EdiHotkey->text();
+    const QString current = m_settings.dialKeyName();
     enable(m_page.BtnDesktopShortcutCreate,
            state.available && (!state.present || state.binding != current),
            state.available

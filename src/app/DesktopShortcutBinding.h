@@ -10,6 +10,7 @@
 
 namespace qvn {
 
+class HotkeySettings;
 class PageUserSettings;
 class ShortcutServices;
 
@@ -20,8 +21,9 @@ class ShortcutServices;
 class DesktopShortcutBinding : public QObject {
     Q_OBJECT
 public:
-    // `program` is what the shortcut starts: the running program's own file.
-    DesktopShortcutBinding(PageUserSettings& page, QString program,
+    // `program` is what the shortcut starts: the running program's own file; `settings` name
+    // the dial key.
+    DesktopShortcutBinding(PageUserSettings& page, const HotkeySettings& settings, QString program,
                            QDBusConnection bus = QDBusConnection::sessionBus(),
                            QObject* parent = nullptr);
     // The dial key changed: an entry that exists follows it.
@@ -39,6 +41,7 @@ private:
     void show(const GnomeShortcut::State& state);
 
     PageUserSettings& m_page;
+    const HotkeySettings& m_settings;
     QString m_program;
     GnomeShortcut m_gnome;
     ShortcutServices* m_services;

@@ -1,15 +1,14 @@
 #include "app/HotkeyBinding.h"
 
 #include "app/DesktopShortcutBinding.h"
+#include "app/HotkeySettings.h"
 #include "app/hotkeys/DesktopSession.h"
 #include "app/hotkeys/GlobalHotkeys.h"
 #include "app/hotkeys/SelectionReader.h"
 #include "app/settings/PageTethering.h"
 #include "app/settings/PageUserSettings.h"
-#include "base/Error.h"
 #include "base/Prompter.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -26,13 +25,16 @@ constexpr int NoAlarmKeyIndex = 12;   // "KEIN"
 
 HotkeyBinding::HotkeyBinding(std::unique_ptr<GlobalHotkeys> globalKeys,
                              std::unique_ptr<SelectionReader> reader, PageUserSettings& userPage,
-                             PageTethering& tetheringPage, QObject* parent)
+                             PageTethering& tetheringPage, const HotkeySettings& settings,
+                             QObject* parent)
     : QObject(parent)
     , m_keys(std::move(globalKeys))
     , m_selection(std::move(reader))
     , m_userSettings(userPage)
     , m_tethering(tetheringPage)
-    , m_desktop(new DesktopShortcutBinding(userPage, QCoreApplication::applicationFilePath(),
+    , m_settings(settings)
+    , m_desktop(new DesktopShortcutBinding(userPage, settings,
+                                           QCoreApplication::applicationFilePath(),
                                            QDBusConnection::sessionBus(), this)) {
     connect(m_keys.get(), &GlobalHotkeys::activated, this,
             [this](int id) { guarded([this, id] { pressed(id); }); });
@@ -62,15 +64,11 @@ QString HotkeyBinding::unavailableReason() const {
 // The dial key at once, the alarm key 100 ms later and only while alarms are active. A key
 // another program holds simply does not work.
 void HotkeyBinding::registerKeys() {
-    guarded([this] {
-        m_keys->registerKey(DialHotkeyId, toInteger(m_userSettings.EdiHotKeyStore->text()));
-    });
+    guarded([this] { m_keys->registerKey(DialHotkeyId, m_settings.dialKeyCode()); });
     QTimer::singleShot(100, this, [this] {
-        if (!m_tethering.CBTethAlarmierung->isChecked())
+        if (!m_settings.alarmsActive())
             return;
-        guarded([this] {
-            m_keys->registerKey(AlarmHotkeyId, toInteger(m_tethering.EdiAlarmKeyStore->text()));
-        });
+        guarded([this] { m_keys->registerKey(AlarmHotkeyId, m_settings.alarmKeyCode()); });
     });
 }
 
@@ -104,7 +102,7 @@ void HotkeyBinding::pressed(int id) {
             return;
         }
         Q_EMIT dialRequested(m_selection->selectedText());
-    } else if (id == AlarmHotkeyId && m_tethering.CBTethAlarmierung->isChecked()) {
+    } else if (id == AlarmHotkeyId && m_settings.alarmsActive()) {
         Q_EMIT alarmRequested();
     }
 }

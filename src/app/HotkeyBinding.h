@@ -7,12 +7,13 @@ namespace qvn {
 
 class DesktopShortcutBinding;
 class GlobalHotkeys;
+class HotkeySettings;
 class PageTethering;
 class PageUserSettings;
 class SelectionReader;
 
-// The dial and alarm hotkeys: registration with the keys of the settings pages, the choice of
-// other keys there, and what a press asks for.
+// The dial and alarm hotkeys: registration with the keys `settings` read, the choice of other
+// keys on the settings pages, and what a press asks for.
 class HotkeyBinding : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +22,7 @@ public:
 
     HotkeyBinding(std::unique_ptr<GlobalHotkeys> keys, std::unique_ptr<SelectionReader> reader,
                   PageUserSettings& userSettings, PageTethering& tethering,
-                  QObject* parent = nullptr);
+                  const HotkeySettings& settings, QObject* parent = nullptr);
     ~HotkeyBinding() override;
 
     // Why global hotkeys do not work here; empty where they do. On a Wayland session it is
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<SelectionReader> m_selection;
     PageUserSettings& m_userSettings;
     PageTethering& m_tethering;
+    const HotkeySettings& m_settings;
     DesktopShortcutBinding* m_desktop;
     bool m_waylandReasonSaid = false;
 };

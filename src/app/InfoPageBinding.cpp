@@ -1,5 +1,6 @@
 #include "app/InfoPageBinding.h"
 
+#include "app/UpdateSettings.h"
 #include "app/VersionInfo.h"
 #include "app/settings/PageInfo.h"
 #include "base/Prompter.h"
@@ -7,14 +8,14 @@
 #include "netinfo/TDFIpInfo.h"
 
 #include <QDesktopServices>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace qvn {
 
-InfoPageBinding::InfoPageBinding(PageInfo& page, QWidget* window)
+InfoPageBinding::InfoPageBinding(PageInfo& page, const UpdateSettings& settings, QWidget* window)
     : QObject(window)
     , m_page(page)
+    , m_settings(settings)
     , m_window(window)
     , m_update(new UpdateCheck(this)) {
     adapterSource = [] {
@@ -22,7 +23,7 @@ InfoPageBinding::InfoPageBinding(PageInfo& page, QWidget* window)
     };
     connect(m_page.ButUpdate, &QPushButton::clicked, this, [this] {
         m_page.ButUpdate->setEnabled(false);
-        m_update->start(m_page.EdiUpdateUrl->text(), versionInfo().fileVersion);
+        m_update->start(m_settings.updateUrl(), versionInfo().fileVersion);
     });
     connect(m_update, &UpdateCheck::finished, this, &InfoPageBinding::showUpdateResult);
     connect(m_page.ButIpInfo, &QPushButton::clicked, this,

@@ -12,13 +12,14 @@ namespace qvn {
 
 class AdapterSource;
 class PageInfo;
+class UpdateSettings;
 
 // The "Info" page's buttons: "Update?" checks the release description, "Anzeigen" opens the
 // one network information window (made on first use, shown again afterwards).
 class InfoPageBinding : public QObject {
     Q_OBJECT
 public:
-    InfoPageBinding(PageInfo& page, QWidget* window);
+    InfoPageBinding(PageInfo& page, const UpdateSettings& settings, QWidget* window);
 
     // The open network information window, or nullptr.
     TDFIpInfo* networkWindow() const { return m_networkWindow; }
@@ -34,6 +35,7 @@ private:
     void showUpdateResult(const UpdateCheck::Result& result);
 
     PageInfo& m_page;
+    const UpdateSettings& m_settings;
     QWidget* m_window;
     UpdateCheck* m_update;
     QPointer<TDFIpInfo> m_networkWindow;

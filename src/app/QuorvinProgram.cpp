@@ -10,11 +10,11 @@
 #include "app/settings/PagePhonebook.h"
 #include "base/Prompter.h"
 #include "callwindow/TCallWindowForm.h"
-#include "data/TDFRLogIn.h"
 #include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
 #include "phonebooks/OutsidePhonebooks.h"
 #include "widgets/Styles.h"
+#include "widgets/TDFRLogIn.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

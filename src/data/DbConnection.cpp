@@ -1,6 +1,7 @@
 #include "data/DbConnection.h"
 
 #include "base/Error.h"
+#include "data/DataLog.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlText.h"
 
@@ -271,8 +272,9 @@ DbTransaction::~DbTransaction() {
         return;
     try {
         db.exec(QStringLiteral("ROLLBACK"));
-    } catch (const Error&) {
+    } catch (const Error& e) {
         // the connection is gone; nothing is left to undo
+        qCDebug(lcData).noquote() << "rollback on" << db.filePath() << "failed:" << e.message();
     }
 }
 

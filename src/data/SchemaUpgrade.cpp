@@ -1,6 +1,7 @@
 #include "data/SchemaUpgrade.h"
 
 #include "data/ContactSearchIndex.h"
+#include "data/DataLog.h"
 #include "data/JournalPartners.h"
 #include "data/JournalSearchIndex.h"
 #include "data/JournalSql.h"
@@ -92,6 +93,7 @@ private:
 bool existsOrCreate(DbConnection& db, const TableDef& def) {
     if (structure::tableExists(db, def.name))
         return true;
+    qCDebug(lcData).noquote() << "creating the table" << def.name << "in" << db.filePath();
     structure::createTable(db, def);
     return false;
 }

@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/Prompter.h"
 #include "data/ContactRules.h"
+#include "data/DataLog.h"
 #include "data/DataSettings.h"
 #include "data/JournalSql.h"
 #include "data/LiveTable.h"
@@ -116,16 +117,20 @@ void TDMDbIsam::logIn(bool quiet) {
     preparationAnnounced = false;
     try {
         memory->openMemory();
-    } catch (const Error&) {
-        return; // the session did not start: nothing is shown, nothing opened
+    } catch (const Error& e) {
+        // the session did not start: nothing is shown, nothing opened
+        qCWarning(lcData).noquote() << "the memory database does not open:" << e.message();
+        return;
     }
     // until the journal is open the retry timer tries again; the calls are kept meanwhile
     TimJournalRetry->start();
     QString defaultFolderHint;
     const QString dataFile = fileIn(dataFolder(&defaultFolderHint), QStringLiteral("DbQVN.sqlite"));
+    qCDebug(lcData).noquote() << "opening the journal" << dataFile;
     try {
         database->openFile(dataFile, true, 0);
     } catch (const std::exception& e) {
+        qCDebug(lcData).noquote() << "the journal does not open:" << e.what();
         // the file stays as it is: a damaged journal is the user's to keep or repair
         if (quiet)
             throw;
@@ -134,8 +139,10 @@ void TDMDbIsam::logIn(bool quiet) {
     // the shared folder may have been removed since it was chosen: it is made again
     const QString programData = ProgramDataDir.isEmpty() ? paths::programDataDir() : ProgramDataDir;
     QDir().mkpath(programData);
+    qCDebug(lcData).noquote() << "opening the program data in" << programData;
     databasePD->openFile(fileIn(programData, QStringLiteral("DbProgramData.sqlite")));
     if (!isConnected()) {
+        qCDebug(lcData) << "a database is not open after opening";
         error(QStringLiteral("Datenbank konnte nicht geöffnet werden!"));
         return;
     }
@@ -154,7 +161,9 @@ void TDMDbIsam::TimReadAfterDatabaseOpenTimer() {
 }
 
 void TDMDbIsam::prepareJournal() {
+    qCDebug(lcData) << "preparing the tables";
     contactKeysAdded = schema::prepareTables(*database, *databasePD).contactKeysAdded;
+    qCDebug(lcData) << "tables prepared; contact keys added:" << contactKeysAdded;
     closeAbandonedCalls();
     tablesPrepared = true;
     openFailed = false;
@@ -219,6 +228,7 @@ void TDMDbIsam::shutdown() {
 }
 
 void TDMDbIsam::closeAll() {
+    qCDebug(lcData) << "closing the databases";
     TimJournalRetry->stop();
     tablesPrepared = false;
     closeViews();

@@ -2,6 +2,8 @@
 // it again and store them.
 #include "data/TDMDbIsam.h"
 
+#include "data/DataLog.h"
+
 #include <QDir>
 #include <QTimer>
 
@@ -27,6 +29,7 @@ void TDMDbIsam::storeKeptWrites() {
             if (JournalErrorNotice::passes(lastFailure))
                 break;
             // a write the journal refuses for good would hold up every later one
+            qCDebug(lcData).noquote() << "a kept journal write is refused and dropped:" << e.what();
         }
         backlog.dropOldest();
         stored = true;
@@ -82,8 +85,9 @@ void TDMDbIsam::reopenQuietly() {
             Q_EMIT preparationFinished();
         }
         openViews();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // told when it first failed; the next try follows
+        qCDebug(lcData).noquote() << "the journal does not open again yet:" << e.what();
         TimJournalRetry->start();
         openingFailed();
     }

@@ -1,5 +1,7 @@
 #include "netinfo/NetworkManagerDhcp.h"
 
+#include "netinfo/NetInfoLog.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -54,8 +56,11 @@ QDBusMessage propertyGet(const QString& path, const QString& interface, const QS
 }
 
 QVariant propertyOf(const QDBusMessage& reply) {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        qCDebug(lcNetInfo).noquote()
+            << "no property from NetworkManager:" << reply.errorName() << reply.errorMessage();
         return {};
+    }
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
@@ -78,6 +83,8 @@ QString failureOf(const QDBusMessage& reply, const QString& what, const QString&
                   int timeoutMs) {
     if (reply.type() != QDBusMessage::ErrorMessage)
         return {};
+    qCDebug(lcNetInfo).noquote() << what << "for" << interfaceName << "failed:" << reply.errorName()
+                                 << reply.errorMessage();
     if (noService(reply))
         return QStringLiteral("%1 ist hier nicht möglich: Auf diesem Rechner läuft kein "
                               "NetworkManager, über den Quorvin die DHCP-Leases verwaltet.")

@@ -123,7 +123,7 @@ private Q_SLOTS:
 
 int main(int argc, char* argv[]) {
     enterPrivateMountNamespace(); // before any thread starts
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TstStorageFaults test;
     return QTest::qExec(&test, argc, argv);
 }

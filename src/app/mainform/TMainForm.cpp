@@ -80,7 +80,7 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     light = new SignalLight(
         *pages.busylight, *controllerSettings, *links,
         [this] { return dataStore ? dataStore->programDataConnection() : QString(); }, this);
-    infoPage = new InfoPageBinding(*pages.info, this);
+    infoPage = new InfoPageBinding(*pages.info, *controllerSettings, this);
     connect(pages.phonebook, &PagePhonebook::networkWindowRequested, infoPage,
             &InfoPageBinding::showNetworkWindow);
     incomingExtras =
@@ -129,7 +129,7 @@ void TMainForm::setHotkeyLayer(std::unique_ptr<GlobalHotkeys> keys,
                                std::unique_ptr<SelectionReader> reader) {
     delete hotkeys;
     hotkeys = new HotkeyBinding(std::move(keys), std::move(reader), *pages.userSettings,
-                                *pages.tethering, this);
+                                *pages.tethering, *controllerSettings, this);
     connect(hotkeys, &HotkeyBinding::dialRequested, links,
             qOverload<const QString&>(&DeviceLinks::dial));
     connect(hotkeys, &HotkeyBinding::alarmRequested, this, &TMainForm::helpAlarmRequested);

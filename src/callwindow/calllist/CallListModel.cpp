@@ -1,6 +1,7 @@
 #include "callwindow/calllist/CallListModel.h"
 
 #include "base/AllgProz.h"
+#include "callwindow/CallWindowLog.h"
 #include "callwindow/calllist/CallListColumns.h"
 #include "callwindow/calllist/CallListIcons.h"
 #include "callwindow/calllist/StoredDateTime.h"
@@ -35,7 +36,15 @@ QFont boldFont() {
 } // namespace
 
 CallListModel::CallListModel(QObject* parent)
-    : QAbstractItemModel(parent) {}
+    : QAbstractItemModel(parent) {
+    connect(&windows, &WindowCacheSignals::readFailed, this, &CallListModel::readFailed);
+    connect(&windows, &WindowCacheSignals::windowStored, this,
+            [this](int groupRow, int w, int rows) {
+                const QModelIndex parent = index(groupRow, 0);
+                Q_EMIT dataChanged(index(w * WindowRows, 0, parent),
+                                   index(w * WindowRows + rows - 1, columnCount() - 1, parent));
+            });
+}
 
 void CallListModel::setReader(CallListReader* r) {
     reader = r;
@@ -60,7 +69,7 @@ void CallListModel::select(const CallListFilter& filter) {
 void CallListModel::resetGroups() {
     ++generation;
     groups.clear();
-    loadedWindows = 0;
+    windows.clear();
 }
 
 void CallListModel::showFirstScreen(const CallListFirstScreen& screen) {
@@ -75,7 +84,7 @@ void CallListModel::showFirstScreen(const CallListFirstScreen& screen) {
         groups.push_back(std::move(group));
     }
     if (!groups.empty())
-        takeFirstRows(groups.front(), screen.firstRows);
+        takeFirstRows(0, screen.firstRows);
     endResetModel();
 }
 
@@ -99,13 +108,14 @@ bool CallListModel::readJournal(const std::function<void(DbConnection&)>& read) 
         read(*db);
         return true;
     } catch (const std::exception& e) {
-        Q_EMIT const_cast<CallListModel*>(this)->readFailed(QString::fromStdString(e.what()));
+        qCDebug(lcCallWindow) << "a read of the call list failed:" << e.what();
+        Q_EMIT windows.readFailed(QString::fromStdString(e.what()));
         return false;
     }
 }
 
 void CallListModel::read(const CallListReader::Read& job, const std::function<void()>& failed,
-                         bool now) {
+                         bool now) const {
     if (now || !reader || !CallListReader::canRead(db)) {
         std::function<void()> apply;
         if (readJournal([&](DbConnection& journal) { apply = job(journal); }))
@@ -115,7 +125,7 @@ void CallListModel::read(const CallListReader::Read& job, const std::function<vo
         return;
     }
     // only for the list as it was when the read was asked for
-    const QPointer<CallListModel> self(this);
+    const QPointer<const CallListModel> self(this);
     const quint64 asked = generation;
     const auto current = [self, asked] {
         return self && self->generation == asked;
@@ -132,7 +142,7 @@ void CallListModel::read(const CallListReader::Read& job, const std::function<vo
             if (!current())
                 return;
             failed();
-            Q_EMIT self->readFailed(message);
+            Q_EMIT self->windows.readFailed(message);
         });
 }
 
@@ -168,35 +178,35 @@ void CallListModel::openGroup(int groupRow) {
     if (g.total >= 0)
         return;
     if (g.firstRows == 0)
-        readWindow(groupRow, 0, false);
+        readWindow(groupRow, 0, false,
+                   [this, groupRow](QList<CallRecord> rows) { takeWindow(groupRow, 0, rows); });
     readTotals(groupRow, false);
 }
 
 calllistsql::WindowStart CallListModel::startOf(const Group& group, std::size_t w) const {
     // from the nearest window above whose first row is known, else from the group's start
     for (std::size_t v = w; v > 0; --v) {
-        const RowKey& first = group.windows[v].first;
+        const RowKey first = v < group.windowFirst.size() ? group.windowFirst[v] : RowKey();
         if (!first.isNull())
             return {first, true, int(w - v) * WindowRows};
     }
     return {{}, false, int(w) * WindowRows};
 }
 
-void CallListModel::readWindow(int groupRow, std::size_t w, bool now) {
-    Group& g = groups[std::size_t(groupRow)];
-    if (g.windows.size() <= w)
-        g.windows.resize(w + 1);
-    Window& window = g.windows[w];
+void CallListModel::readWindow(int groupRow, std::size_t w, bool now,
+                               const std::function<void(QList<CallRecord>)>& take) const {
+    const Group& g = groups[std::size_t(groupRow)];
+    auto& window = windows.window(std::size_t(groupRow), w);
     if (g.failed || (window.reading && !now))
         return;
     window.reading = true;
     read(
-        [this, selection = current, range = range(g), start = startOf(g, w), groupRow,
-         w](DbConnection& journal) -> std::function<void()> {
+        [selection = current, range = range(g), start = startOf(g, w),
+         take](DbConnection& journal) -> std::function<void()> {
             QList<CallRecord> rows =
                 calllistsql::window(journal, selection, range, start, WindowRows + 1);
-            return [this, groupRow, w, rows = std::move(rows)] {
-                takeWindow(groupRow, w, rows);
+            return [take, rows = std::move(rows)] {
+                take(rows);
             };
         },
         [this, groupRow] { groups[std::size_t(groupRow)].failed = true; }, now);
@@ -214,18 +224,15 @@ void CallListModel::readTotals(int groupRow, bool now) {
         [this, groupRow] { groups[std::size_t(groupRow)].failed = true; }, now);
 }
 
-void CallListModel::storeRows(Group& g, std::size_t w, QList<CallRecord> rows) const {
-    if (g.windows.size() <= w)
-        g.windows.resize(w + 1);
-    Window& window = g.windows[w];
-    if (!window.loaded)
-        ++loadedWindows;
-    window.first = rows.isEmpty() ? RowKey() : rows.first().key;
-    window.rows = std::move(rows);
-    window.loaded = true;
+void CallListModel::storeRows(int groupRow, std::size_t w, QList<CallRecord> rows) const {
+    Group& g = groups[std::size_t(groupRow)];
+    if (g.windowFirst.size() <= w)
+        g.windowFirst.resize(w + 1);
+    g.windowFirst[w] = rows.isEmpty() ? RowKey() : rows.first().key;
+    auto& window = windows.window(std::size_t(groupRow), w);
     window.reading = false;
-    window.lastUse = ++useClock;
-    evictWindows();
+    windows.touch(window);
+    windows.store(window, std::move(rows));
 }
 
 void CallListModel::takeWindow(int groupRow, std::size_t w, QList<CallRecord> rows) {
@@ -235,20 +242,24 @@ void CallListModel::takeWindow(int groupRow, std::size_t w, QList<CallRecord> ro
         // the group's first calls, and its footer when they are all of it
         const bool goesOn = rows.size() > WindowRows;
         beginInsertRows(parent, 0, int(rows.size()) - (goesOn ? 2 : 0));
-        takeFirstRows(g, std::move(rows));
+        takeFirstRows(groupRow, std::move(rows));
         endInsertRows();
         return;
     }
+    storeWindow(groupRow, w, std::move(rows));
+}
+
+void CallListModel::storeWindow(int groupRow, std::size_t w, QList<CallRecord> rows) const {
     if (rows.size() > WindowRows)
         rows.removeLast();
     const int count = int(rows.size());
-    storeRows(g, w, std::move(rows));
+    storeRows(groupRow, w, std::move(rows));
     if (count > 0)
-        Q_EMIT dataChanged(index(int(w) * WindowRows, 0, parent),
-                           index(int(w) * WindowRows + count - 1, columnCount() - 1, parent));
+        Q_EMIT windows.windowStored(groupRow, int(w), count);
 }
 
-void CallListModel::takeFirstRows(Group& g, QList<CallRecord> rows) const {
+void CallListModel::takeFirstRows(int groupRow, QList<CallRecord> rows) const {
+    Group& g = groups[std::size_t(groupRow)];
     // the group's first calls; when they are all of it, its footer too
     const bool goesOn = rows.size() > WindowRows;
     if (goesOn)
@@ -261,7 +272,7 @@ void CallListModel::takeFirstRows(Group& g, QList<CallRecord> rows) const {
             g.dauerSekSum += r.dauerSek;
     }
     g.firstRows = count;
-    storeRows(g, 0, std::move(rows));
+    storeRows(groupRow, 0, std::move(rows));
 }
 
 void CallListModel::takeTotals(int groupRow, const calllistsql::Totals& totals) {
@@ -288,32 +299,19 @@ void CallListModel::takeTotals(int groupRow, const calllistsql::Totals& totals) 
     Q_EMIT dataChanged(index(after - 1, 0, parent), index(after - 1, columnCount() - 1, parent));
 }
 
-void CallListModel::evictWindows() const {
-    while (loadedWindows > CachedWindows) {
-        Window* oldest = nullptr;
-        for (Group& g : groups)
-            for (Window& w : g.windows)
-                if (w.loaded && (!oldest || w.lastUse < oldest->lastUse))
-                    oldest = &w;
-        oldest->rows = {};
-        oldest->loaded = false;
-        --loadedWindows;
-    }
-}
-
 const CallRecord* CallListModel::callAt(int groupRow, int row, bool now) const {
-    Group& g = groups[std::size_t(groupRow)];
-    if (row >= calls(g))
+    if (row >= calls(groups[std::size_t(groupRow)]))
         return nullptr;
     const auto w = std::size_t(row / WindowRows);
-    if (g.windows.size() <= w || !g.windows[w].loaded)
-        const_cast<CallListModel*>(this)->readWindow(groupRow, w, now);
-    if (g.windows.size() <= w || !g.windows[w].loaded)
+    if (!windows.isLoaded(std::size_t(groupRow), w))
+        readWindow(groupRow, w, now, [this, groupRow, w](QList<CallRecord> rows) {
+            storeWindow(groupRow, w, std::move(rows));
+        });
+    const QList<CallRecord>* rows = windows.use(std::size_t(groupRow), w);
+    if (!rows)
         return nullptr;
-    Window& window = g.windows[w];
-    window.lastUse = ++useClock;
     const int inWindow = row % WindowRows;
-    return inWindow < window.rows.size() ? &window.rows[inWindow] : nullptr;
+    return inWindow < rows->size() ? &rows->at(inWindow) : nullptr;
 }
 
 QString CallListModel::groupLabel(const RowKey& key) const {

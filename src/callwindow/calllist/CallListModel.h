@@ -6,6 +6,7 @@
 #include "callwindow/calllist/CallListReader.h"
 #include "callwindow/calllist/CallRecord.h"
 #include "callwindow/calllist/DateGroups.h"
+#include "callwindow/calllist/WindowCache.h"
 
 #include <QAbstractItemModel>
 #include <QList>
@@ -80,18 +81,13 @@ Q_SIGNALS:
     void readFailed(const QString& message);
 
 private:
-    struct Window {
-        RowKey first; // the window's first row, once read
-        QList<CallRecord> rows;
-        bool loaded = false;
-        bool reading = false;
-        quint64 lastUse = 0;
-    };
     struct Group {
-        int def = 0;                 // index into `defs`
-        std::vector<Window> windows; // window w holds the calls from w * WindowRows on
-        int firstRows = 0;           // calls shown before the group is counted
-        int total = -1;              // the group's calls once counted: all are shown
+        int def = 0; // index into `defs`
+        // each window's first row once read, kept when its rows are dropped; window w holds the
+        // calls from w * WindowRows on
+        std::vector<RowKey> windowFirst;
+        int firstRows = 0; // calls shown before the group is counted
+        int total = -1;    // the group's calls once counted: all are shown
         qint64 dauerSekSum = 0;
         bool opened = false; // its first rows and its count were asked for
         bool failed = false;
@@ -106,18 +102,22 @@ private:
     // Reads on the reader, or at once when `now` (or there is none). `apply` runs on the GUI
     // thread unless the model was reset meanwhile; `failed` after a failed read.
     void read(const CallListReader::Read& job, const std::function<void()>& failed,
-              bool now = false);
-    void readWindow(int groupRow, std::size_t w, bool now);
+              bool now = false) const;
+    // Reads window `w` of the group; `take` gets its rows (one more than a window when the
+    // group goes on).
+    void readWindow(int groupRow, std::size_t w, bool now,
+                    const std::function<void(QList<CallRecord>)>& take) const;
     void readTotals(int groupRow, bool now);
     calllistsql::WindowStart startOf(const Group& group, std::size_t w) const;
-    // Takes a window read (one row more than a window: the group goes on).
+    // Takes a window read by opening the group: its first calls, unless it was counted already.
     void takeWindow(int groupRow, std::size_t w, QList<CallRecord> rows);
+    // Keeps a window read for calls shown.
+    void storeWindow(int groupRow, std::size_t w, QList<CallRecord> rows) const;
     // Takes a group's first window, before it was counted.
-    void takeFirstRows(Group& group, QList<CallRecord> rows) const;
+    void takeFirstRows(int groupRow, QList<CallRecord> rows) const;
     void takeTotals(int groupRow, const calllistsql::Totals& totals);
-    void storeRows(Group& group, std::size_t w, QList<CallRecord> rows) const;
+    void storeRows(int groupRow, std::size_t w, QList<CallRecord> rows) const;
     const CallRecord* callAt(int groupRow, int row, bool now) const;
-    void evictWindows() const;
     QVariant groupData(const Group& group, int column, int role) const;
     QVariant footerData(const Group& group, int column, int role) const;
     QVariant callData(const CallRecord& call, int column, int role) const;
@@ -129,9 +129,9 @@ private:
     calllistsql::Selection current;
     QList<DateGroup> defs;
     mutable std::vector<Group> groups;
+    // the calls read, filled as the view shows them
+    mutable WindowCache<CallRecord> windows{CachedWindows};
     bool allGroupsRead = true;
-    mutable quint64 useClock = 0;
-    mutable int loadedWindows = 0;
     // counts the resets: a read that arrives after one is dropped
     quint64 generation = 0;
 };

@@ -1,5 +1,6 @@
 #include "callwindow/calllist/CallListReader.h"
 
+#include "callwindow/CallWindowLog.h"
 #include "data/DbConnection.h"
 
 #include <QThread>
@@ -119,6 +120,8 @@ void CallListReader::run() {
             if (job.reports)
                 deliver(job.round, std::move(report));
         } catch (const std::exception& e) {
+            qCDebug(lcCallWindow).noquote()
+                << "a read of" << job.journalFile << "failed:" << e.what();
             if (round != job.round || !job.reports)
                 continue;
             // a failed open is tried again with the next read

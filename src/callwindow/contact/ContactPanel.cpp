@@ -2,6 +2,7 @@
 
 #include "base/AllgProz.h"
 #include "base/Prompter.h"
+#include "callwindow/CallWindowLog.h"
 #include "callwindow/contact/BemerkungPage.h"
 #include "callwindow/contact/ContactPictures.h"
 #include "data/TDMDbIsam.h"
@@ -155,7 +156,8 @@ bool ContactPanel::hasContactFor(const QString& number) const {
     // made) says nothing here; the lookup itself reports its failures.
     try {
         return data->SearchKontakteByNumber(number).next();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcCallWindow).noquote() << "no contact lookup for the hint:" << e.what();
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "callwindow/grouped/GroupedRowsModel.h"
 
+#include "callwindow/CallWindowLog.h"
 #include "callwindow/calllist/CallListReader.h"
 #include "data/DbConnection.h"
 
@@ -160,11 +161,6 @@ QList<QSqlRecord> readWindow(DbConnection& db, const GroupedQuery& query, const 
     return window;
 }
 
-// The windows that hold `rows` rows.
-std::size_t windowsFor(int rows) {
-    return std::size_t((rows + GroupedRowsModel::WindowRows - 1) / GroupedRowsModel::WindowRows);
-}
-
 // A group as first read: its value and first window.
 using FirstRows = QList<std::pair<QVariant, QList<QSqlRecord>>>;
 
@@ -207,7 +203,15 @@ FirstRows readFirstRows(DbConnection& db, const GroupedQuery& query) {
 } // namespace
 
 GroupedRowsModel::GroupedRowsModel(QObject* parent)
-    : QAbstractItemModel(parent) {}
+    : QAbstractItemModel(parent) {
+    connect(&m_windows, &WindowCacheSignals::readFailed, this, &GroupedRowsModel::readFailed);
+    connect(&m_windows, &WindowCacheSignals::windowStored, this, [this](int group, int w) {
+        const int first = w * WindowRows;
+        const int last = std::min(first + WindowRows, m_groups.at(group).count) - 1;
+        Q_EMIT dataChanged(index(first, 0, groupIndex(group)),
+                           index(last, columnCount() - 1, groupIndex(group)));
+    });
+}
 
 void GroupedRowsModel::setReader(CallListReader* reader) {
     m_reader = reader;
@@ -246,7 +250,7 @@ void GroupedRowsModel::setQuery(DbConnection* db, const GroupedQuery& query, Rea
             QList<Group> groups;
             for (auto& [value, rows] : readFirstRows(file, query)) {
                 const int count = int(rows.size());
-                groups << Group{value, count, count < WindowRows, {Window{rows, true}}};
+                groups << Group{value, count, count < WindowRows, rows};
             }
             return [self, query, asked, groups] {
                 if (self)
@@ -281,8 +285,7 @@ void GroupedRowsModel::reload() {
         try {
             // the first screen is read with the groups, so it never shows empty rows
             for (const auto& [value, count] : readCounts(*m_db, m_query))
-                groups << Group{
-                    value, count, true, {Window{readWindow(*m_db, m_query, value, 0), true}}};
+                groups << Group{value, count, true, readWindow(*m_db, m_query, value, 0)};
         } catch (...) {
             showGroups(m_query, m_askedQuery, {});
             throw;
@@ -296,12 +299,10 @@ void GroupedRowsModel::showGroups(const GroupedQuery& query, quint64 asked, QLis
     ++m_generation;
     m_shown = query;
     m_shownQuery = asked;
-    m_loadedWindows = 0;
-    for (Group& g : groups) {
-        g.windows.resize(windowsFor(g.count));
-        m_loadedWindows += int(std::count_if(g.windows.cbegin(), g.windows.cend(),
-                                             [](const Window& w) { return w.loaded; }));
-    }
+    m_windows.clear();
+    for (qsizetype group = 0; group < groups.size(); ++group)
+        m_windows.keep(m_windows.window(std::size_t(group), 0),
+                       std::exchange(groups[group].firstWindow, {}));
     m_groups = std::move(groups);
     endResetModel();
 }
@@ -323,17 +324,15 @@ void GroupedRowsModel::takeCounts(const Counts& counts) {
         }
         beginInsertRows(groupIndex(group), g.count, found->second - 1);
         g.count = found->second;
-        g.windows.resize(windowsFor(g.count));
         endInsertRows();
         Q_EMIT dataChanged(groupIndex(group), index(group, 1));
     }
 }
 
 const QSqlRecord* GroupedRowsModel::record(int group, int row, bool now) const {
-    Group& g = m_groups[group];
     const std::size_t w = std::size_t(row / WindowRows);
-    Window& window = g.windows.at(w);
-    window.lastUse = ++m_useClock;
+    auto& window = m_windows.window(std::size_t(group), w);
+    m_windows.touch(window);
     if (!window.loaded) {
         if (!now && readsAside()) {
             readWindowAside(group, w);
@@ -341,18 +340,19 @@ const QSqlRecord* GroupedRowsModel::record(int group, int row, bool now) const {
         }
         if (!m_db || !m_db->isOpen())
             return nullptr;
-        storeWindow(window, readWindow(*m_db, m_shown, g.value, qsizetype(w) * WindowRows));
+        m_windows.store(window, readWindow(*m_db, m_shown, m_groups.at(group).value,
+                                           qsizetype(w) * WindowRows));
     }
     const int at = row % WindowRows;
     return at < window.rows.size() ? &window.rows.at(at) : nullptr;
 }
 
 void GroupedRowsModel::readWindowAside(int group, std::size_t w) const {
-    Window& window = m_groups[group].windows[w];
+    auto& window = m_windows.window(std::size_t(group), w);
     if (window.reading)
         return;
     window.reading = true;
-    const QPointer<GroupedRowsModel> self(const_cast<GroupedRowsModel*>(this));
+    const QPointer<const GroupedRowsModel> self(this);
     const quint64 generation = m_generation;
     const auto current = [self, generation] {
         return self && self->m_generation == generation;
@@ -371,41 +371,18 @@ void GroupedRowsModel::readWindowAside(int group, std::size_t w) const {
         [current, self, group, w](const QString& message) {
             if (!current())
                 return;
-            self->m_groups[group].windows[w].reading = false;
-            Q_EMIT self->readFailed(message);
+            self->m_windows.window(std::size_t(group), w).reading = false;
+            Q_EMIT self->m_windows.readFailed(message);
         });
 }
 
-void GroupedRowsModel::takeWindow(int group, std::size_t w, const QList<QSqlRecord>& rows) {
-    Window& window = m_groups[group].windows.at(w);
+void GroupedRowsModel::takeWindow(int group, std::size_t w, const QList<QSqlRecord>& rows) const {
+    auto& window = m_windows.window(std::size_t(group), w);
     window.reading = false;
     if (window.loaded)
         return;
-    storeWindow(window, rows);
-    const int first = int(w) * WindowRows;
-    const int last = std::min(first + WindowRows, m_groups.at(group).count) - 1;
-    Q_EMIT dataChanged(index(first, 0, groupIndex(group)),
-                       index(last, columnCount() - 1, groupIndex(group)));
-}
-
-void GroupedRowsModel::storeWindow(Window& window, const QList<QSqlRecord>& rows) const {
-    window.rows = rows;
-    window.loaded = true;
-    ++m_loadedWindows;
-    evictWindows();
-}
-
-void GroupedRowsModel::evictWindows() const {
-    while (m_loadedWindows > CachedWindows) {
-        Window* oldest = nullptr;
-        for (Group& g : m_groups)
-            for (Window& w : g.windows)
-                if (w.loaded && (!oldest || w.lastUse < oldest->lastUse))
-                    oldest = &w;
-        oldest->rows.clear();
-        oldest->loaded = false;
-        --m_loadedWindows;
-    }
+    m_windows.store(window, rows);
+    Q_EMIT m_windows.windowStored(group, int(w), int(rows.size()));
 }
 
 QModelIndex GroupedRowsModel::findRow(const QString& condition, const QVariantMap& params,
@@ -514,11 +491,14 @@ QVariant GroupedRowsModel::data(const QModelIndex& index, int role) const {
         r = record(int(index.internalId() - 1), index.row(), false);
     } catch (const std::exception& e) {
         // a read at once failed while painting: said once, the window stays empty
-        storeWindow(m_groups[int(index.internalId() - 1)].windows[index.row() / WindowRows], {});
+        qCDebug(lcCallWindow) << "a read of" << m_shown.table << "failed:" << e.what();
+        m_windows.store(m_windows.window(std::size_t(index.internalId() - 1),
+                                         std::size_t(index.row() / WindowRows)),
+                        {});
         QMetaObject::invokeMethod(
-            const_cast<GroupedRowsModel*>(this),
-            [self = const_cast<GroupedRowsModel*>(this), message = QString::fromUtf8(e.what())] {
-                Q_EMIT self->readFailed(message);
+            &m_windows,
+            [windows = &m_windows, message = QString::fromUtf8(e.what())] {
+                Q_EMIT windows->readFailed(message);
             },
             Qt::QueuedConnection);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "callwindow/calllist/WindowCache.h"
+
 #include <QAbstractItemModel>
 #include <QMap>
 #include <QSqlRecord>
@@ -79,7 +81,7 @@ public:
     qint64 rowKey(const QModelIndex& index) const;
     int groupCount() const { return int(m_groups.size()); }
     // How many windows of rows are in memory.
-    int windowsInMemory() const { return m_loadedWindows; }
+    int windowsInMemory() const { return m_windows.loadedWindows(); }
     QModelIndex groupIndex(int group) const { return index(group, 0); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -97,17 +99,11 @@ Q_SIGNALS:
     void readFailed(const QString& message);
 
 private:
-    struct Window {
-        QList<QSqlRecord> rows;
-        bool loaded = false;
-        bool reading = false;
-        quint64 lastUse = 0;
-    };
     struct Group {
         QVariant value;
         int count = 0;       // the rows shown: the first window's until the group is counted
         bool counted = true; // false while a count is on its way
-        std::vector<Window> windows; // window w holds the rows from w * WindowRows on
+        QList<QSqlRecord> firstWindow; // read with the group, until it is shown
     };
     bool readsAside() const;
     void showGroups(const GroupedQuery& query, quint64 asked, QList<Group> groups);
@@ -116,10 +112,7 @@ private:
     // reader (null until it arrives).
     const QSqlRecord* record(int group, int row, bool now) const;
     void readWindowAside(int group, std::size_t w) const;
-    void takeWindow(int group, std::size_t w, const QList<QSqlRecord>& rows);
-    // Keeps a window read, dropping the one least recently used beyond `CachedWindows`.
-    void storeWindow(Window& window, const QList<QSqlRecord>& rows) const;
-    void evictWindows() const;
+    void takeWindow(int group, std::size_t w, const QList<QSqlRecord>& rows) const;
 
     DbConnection* m_db = nullptr;
     CallListReader* m_reader = nullptr;
@@ -127,9 +120,10 @@ private:
     GroupedQuery m_shown; // the query the groups shown were read with
     quint64 m_askedQuery = 0;
     quint64 m_shownQuery = 0;
-    mutable QList<Group> m_groups;
-    mutable quint64 m_useClock = 0;
-    mutable int m_loadedWindows = 0;
+    QList<Group> m_groups;
+    // the rows read, window w of a group holding them from w * WindowRows on; filled as the view
+    // shows them
+    mutable WindowCache<QSqlRecord> m_windows{CachedWindows};
     quint64 m_generation = 0; // counts the group lists shown, so a late window is dropped
 };
 

@@ -1,6 +1,7 @@
 #include "telephony/linesim/LineSimControlServer.h"
 
 #include "base/Error.h"
+#include "telephony/TelephonyLog.h"
 #include "telephony/linesim/LineSimControl.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
 
@@ -56,8 +57,10 @@ void LineSimControlServer::acceptConnections() {
 
 void LineSimControlServer::serve(QLocalSocket* socket) {
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > MaxRequestBytes)
+        if (socket->bytesAvailable() > MaxRequestBytes) {
+            qCDebug(lcLineSim) << "request longer than" << MaxRequestBytes << "bytes dropped";
             socket->abort();
+        }
         return;
     }
     const QStringList args = decodeLineSimRequest(socket->readLine(MaxRequestBytes));
@@ -67,6 +70,7 @@ void LineSimControlServer::serve(QLocalSocket* socket) {
         reply.ok = true;
     } catch (const std::exception& e) {
         reply.error = QString::fromUtf8(e.what());
+        qCDebug(lcLineSim).noquote() << "command" << args.join(u' ') << "failed:" << reply.error;
     }
     socket->write(encodeLineSimReply(reply));
     socket->disconnectFromServer();

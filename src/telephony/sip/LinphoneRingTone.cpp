@@ -1,8 +1,6 @@
 #include "telephony/sip/LinphoneRingTone.h"
 
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcSip)
+#include "telephony/TelephonyLog.h"
 
 namespace qvn {
 

@@ -1,6 +1,7 @@
 #include "telephony/sip/LinphoneSipClient.h"
 
 #include "base/Error.h"
+#include "telephony/TelephonyLog.h"
 #include "telephony/sip/LinphoneCall.h"
 #include "telephony/sip/LinphoneConference.h"
 #include "telephony/sip/LinphoneRecorder.h"
@@ -10,14 +11,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
-#include <QLoggingCategory>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
-
-Q_DECLARE_LOGGING_CATEGORY(lcSip)
 
 namespace qvn {
 

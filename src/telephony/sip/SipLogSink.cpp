@@ -1,12 +1,11 @@
 #include "telephony/sip/SipLogSink.h"
 
+#include "telephony/TelephonyLog.h"
+
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QSet>
 #include <linphone++/linphone.hh>
-
-Q_LOGGING_CATEGORY(lcSip, "qvn.sip", QtWarningMsg)
 
 namespace qvn {
 

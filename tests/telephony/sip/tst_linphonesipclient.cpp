@@ -24,7 +24,7 @@ bool arrived(QSignalSpy& spy, int ms) {
 // Everything the SIP log wrote, kept instead of printed.
 QStringList sipLog;
 void keepSipLog(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (QByteArray(context.category) == "qvn.sip")
+    if (QByteArray(context.category) == "qvn.telephony.sip")
         sipLog << text;
 }
 } // namespace
@@ -78,7 +78,7 @@ private Q_SLOTS:
             QSKIP(qPrintable("SIP services not started, missing " + services.missing));
         QVERIFY(baresip.connectTo(services.baresipControlPort));
         // Full library logging from the first client on, kept for the password check.
-        QLoggingCategory::setFilterRules(QStringLiteral("qvn.sip.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("qvn.telephony.sip.debug=true"));
         qInstallMessageHandler(keepSipLog);
     }
 

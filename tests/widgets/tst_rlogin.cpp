@@ -1,5 +1,5 @@
 #include "ScriptedPrompter.h"
-#include "data/TDFRLogIn.h"
+#include "widgets/TDFRLogIn.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "data/TDFRLogIn.h"
+#include "widgets/TDFRLogIn.h"
 
 #include "base/Prompter.h"
 
