@@ -1,5 +1,6 @@
 // The desktop's own shortcut for the dial key, as the "Tasten" page makes and removes it: a
 // GNOME custom shortcut in the user's dconf settings, on a session bus of the test's own.
+#include "PrivateSessionBus.h"
 #include "ScriptedPrompter.h"
 #include "SettingsPage.h"
 #include "app/CredentialStore.h"
@@ -52,24 +53,18 @@ void chooseDialKey(PageUserSettings* page, int index) {
 
 class TstDesktopShortcut : public QObject {
     Q_OBJECT
-    QProcess bus;
+    test::PrivateSessionBus bus;
 
 private Q_SLOTS:
     void initTestCase() {
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-        QVERIFY(bus.waitForStarted() && bus.waitForReadyRead(10000));
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+        const QString problem = bus.start();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toLocal8Bit());
         // the real dconf store, behind the bus: the sandbox's own XDG_CONFIG_HOME
         qunsetenv("GSETTINGS_BACKEND");
         QVERIFY2(gsettings({"list-keys", MediaKeys}).contains("custom-keybindings"),
                  "the GNOME media-keys schema (gnome-settings-daemon-common) is missing");
     }
-    void cleanupTestCase() {
-        bus.terminate();
-        bus.waitForFinished();
-    }
-
     // The user's own shortcuts stay as they are; Quorvin's entry comes and goes only on the
     // buttons, follows the chosen dial key and runs --dial-selection.
     void pageMakesFollowsAndRemovesTheEntry() {

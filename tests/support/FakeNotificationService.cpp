@@ -4,17 +4,9 @@
 
 namespace qvn::test {
 
-FakeNotificationService::~FakeNotificationService() {
-    m_bus.terminate();
-    m_bus.waitForFinished();
-}
-
 QString FakeNotificationService::start() {
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-    if (!m_bus.waitForStarted() || !m_bus.waitForReadyRead(10000))
-        return QStringLiteral("dbus-daemon does not start");
-    m_address = QString::fromLatin1(m_bus.readLine()).trimmed();
+    if (const QString problem = m_bus.start(); !problem.isEmpty())
+        return problem;
     QDBusConnection side = connect(QStringLiteral("notification service"));
     if (!side.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
                              QDBusConnection::ExportAllSlots) ||
@@ -24,7 +16,7 @@ QString FakeNotificationService::start() {
 }
 
 QDBusConnection FakeNotificationService::connect(const QString& name) const {
-    return QDBusConnection::connectToBus(m_address, name);
+    return m_bus.connect(name);
 }
 
 void FakeNotificationService::invoke(uint id, const QString& key) {

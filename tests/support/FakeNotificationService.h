@@ -1,8 +1,9 @@
 #pragma once
 
+#include "PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QObject>
-#include <QProcess>
 #include <QVariantMap>
 
 namespace qvn::test {
@@ -20,11 +21,9 @@ public:
         QStringList actions;
         QVariantMap hints;
     };
-    ~FakeNotificationService() override;
-
     // Empty when the bus runs and the service is registered; else why not.
     QString start();
-    QString busAddress() const { return m_address; }
+    QString busAddress() const { return m_bus.address(); }
     // A connection of its own to the test's bus, for the program's side.
     QDBusConnection connect(const QString& name) const;
     // Emits ActionInvoked as a user's click on a notification's button does.
@@ -42,8 +41,7 @@ public Q_SLOTS:
     QStringList GetCapabilities();
 
 private:
-    QProcess m_bus;
-    QString m_address;
+    PrivateSessionBus m_bus;
 };
 
 } // namespace qvn::test

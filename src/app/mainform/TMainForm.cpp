@@ -8,6 +8,7 @@
 #include "app/HotkeyBinding.h"
 #include "app/IncomingCallExtras.h"
 #include "app/InfoPageBinding.h"
+#include "app/ModalDialogGate.h"
 #include "app/SignalLight.h"
 #include "app/TrayMenu.h"
 #include "app/hotkeys/GlobalHotkeys.h"
@@ -53,9 +54,14 @@ TMainForm::TMainForm(CredentialStore& credentialStore, DataStoreControl* data,
     buildWindow();
     controllerSettings = std::make_unique<ControllerSettings>(pages);
     tray = new TrayMenu(this);
-    connect(tray, &TrayMenu::openRequested, this, &TMainForm::showCallWindow);
-    connect(tray, &TrayMenu::settingsRequested, this, [this] { showSettings(); });
-    connect(tray, &TrayMenu::infoRequested, this, [this] { showSettings(pages.info); });
+    // "&Beenden" needs no gate: the quit closes the dialogs itself.
+    auto* gate = new ModalDialogGate(this);
+    connect(tray, &TrayMenu::openRequested, this,
+            [this, gate] { gate->run([this] { showCallWindow(); }); });
+    connect(tray, &TrayMenu::settingsRequested, this,
+            [this, gate] { gate->run([this] { showSettings(); }); });
+    connect(tray, &TrayMenu::infoRequested, this,
+            [this, gate] { gate->run([this] { showSettings(pages.info); }); });
     connect(tray, &TrayMenu::quitRequested, this, &TMainForm::quit);
 
     TimAfterInitApp = new QTimer(this);

@@ -8,20 +8,15 @@
 namespace qvn::test {
 
 KdeShortcutService::~KdeShortcutService() {
-    for (QProcess* p : {&m_service, &m_bus}) {
-        p->terminate();
-        p->waitForFinished();
-    }
+    m_service.terminate();
+    m_service.waitForFinished();
 }
 
 QString KdeShortcutService::start() {
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-    if (!m_bus.waitForStarted() || !m_bus.waitForReadyRead(10000))
-        return QStringLiteral("dbus-daemon does not start");
-    m_address = QString::fromLatin1(m_bus.readLine()).trimmed();
+    if (const QString problem = m_bus.start(); !problem.isEmpty())
+        return problem;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_service.setProcessEnvironment(env);
@@ -29,7 +24,7 @@ QString KdeShortcutService::start() {
     m_service.start(QStringLiteral("kglobalaccel5"), QStringList{});
     if (!m_service.waitForStarted())
         return QStringLiteral("kglobalaccel5 (libkf5globalaccel-bin) does not start");
-    QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("kde probe"));
+    QDBusConnection bus = m_bus.connect(QStringLiteral("kde probe"));
     const QDeadlineTimer deadline(20000);
     while (!bus.interface()->isServiceRegistered(QStringLiteral("org.kde.kglobalaccel")).value()) {
         if (deadline.hasExpired() || m_service.state() != QProcess::Running)

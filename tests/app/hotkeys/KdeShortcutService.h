@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivateSessionBus.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -13,12 +15,11 @@ public:
 
     // Empty when the bus and the service run; else why not.
     QString start();
-    QString busAddress() const { return m_address; }
+    QString busAddress() const { return m_bus.address(); }
 
 private:
-    QProcess m_bus;
+    PrivateSessionBus m_bus;
     QProcess m_service;
-    QString m_address;
 };
 
 } // namespace qvn::test
