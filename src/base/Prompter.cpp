@@ -43,8 +43,8 @@ public:
         print(caption, QString());
         return std::nullopt;
     }
-    std::optional<QString> pickSaveFile(const QString& caption, const QString&,
-                                        const QString&) override {
+    std::optional<QString> pickSaveFile(const QString& caption, const QString&, const QString&,
+                                        QString*) override {
         print(caption, QString());
         return std::nullopt;
     }

@@ -40,8 +40,11 @@ public:
     virtual std::optional<QString> pickFolder(const QString& caption, const QString& startDir) = 0;
     virtual std::optional<QString> pickOpenFile(const QString& caption, const QString& startDir,
                                                 const QString& filter) = 0;
+    // `selectedFilter`, when given, names the filter (one of `filter`'s ";;" parts) shown
+    // first and receives the one the user picked.
     virtual std::optional<QString> pickSaveFile(const QString& caption, const QString& startDir,
-                                                const QString& filter) = 0;
+                                                const QString& filter,
+                                                QString* selectedFilter = nullptr) = 0;
     // The standard exception display: an error that ended the step of an event handler.
     virtual void showException(const QString& text) = 0;
 };

@@ -26,9 +26,24 @@
 namespace qvn {
 
 namespace {
-const QString Filters =
-    QStringLiteral("QuickReport-Datei (*.qrp);;PDF-Datei (*.pdf);;HTML-Datei (*.htm)");
+const QStringList FilterTexts = {QStringLiteral("QuickReport-Datei (*.qrp)"),
+                                 QStringLiteral("PDF-Datei (*.pdf)"),
+                                 QStringLiteral("HTML-Datei (*.htm)")};
 const char* const Extensions[] = {".qrp", ".pdf", ".htm"};
+constexpr int PdfFilter = 2;
+
+// A typed extension of one of the formats names it; else the filter the user picked holds.
+int filterFor(const QString& fileName, const QString& pickedFilter) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("html"))
+        return 3;
+    for (int i = 0; i < 3; ++i) {
+        if (QLatin1Char('.') + suffix == QLatin1String(Extensions[i]))
+            return i + 1;
+    }
+    const int picked = int(FilterTexts.indexOf(pickedFilter));
+    return picked < 0 ? PdfFilter : picked + 1;
+}
 
 void writeFile(const QString& fileName, const QByteArray& data) {
     QFile file(fileName);
@@ -212,17 +227,14 @@ QString TFPreview::saveAs(const QString& chosen, int filter) {
 }
 
 void TFPreview::save() {
+    QString filter = FilterTexts[PdfFilter - 1];
     const auto chosen =
-        prompter().pickSaveFile(QStringLiteral("Speichern"), filedialogfolder::start(), Filters);
+        prompter().pickSaveFile(QStringLiteral("Speichern"), filedialogfolder::start(),
+                                FilterTexts.join(QStringLiteral(";;")), &filter);
     if (!chosen)
         return;
     filedialogfolder::chosen(*chosen);
-    // The filter follows the chosen extension; without one the PDF filter, preselected, holds.
-    const QString suffix = QFileInfo(*chosen).suffix().toLower();
-    const int filter = suffix == QLatin1String("qrp")                                      ? 1
-                       : suffix == QLatin1String("htm") || suffix == QLatin1String("html") ? 3
-                                                                                           : 2;
-    saveAs(*chosen, filter);
+    saveAs(*chosen, filterFor(*chosen, filter));
 }
 
 void TFPreview::load() {

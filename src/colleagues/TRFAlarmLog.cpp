@@ -51,8 +51,9 @@ QDateTime storedDateTime(const QVariant& value) {
 QString dateText(const QDate& date) {
     return QLocale().toString(date, QLocale::ShortFormat);
 }
+// The whole time with seconds, whatever the locale's short form leaves out.
 QString timeText(const QDateTime& t) {
-    return QLocale().toString(t, QLocale::ShortFormat);
+    return t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
 QStringList detailTexts(const TRFAlarmLog::Row& row) {

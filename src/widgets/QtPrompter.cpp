@@ -153,10 +153,15 @@ std::optional<QString> QtPrompter::pickOpenFile(const QString& caption, const QS
 }
 
 std::optional<QString> QtPrompter::pickSaveFile(const QString& caption, const QString& startDir,
-                                                const QString& filter) {
+                                                const QString& filter, QString* selectedFilter) {
     QFileDialog dialog(dialogOwnerWindow(), caption, startDir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    return chosenFile(dialog);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    auto chosen = chosenFile(dialog);
+    if (chosen && selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return chosen;
 }
 
 void QtPrompter::showException(const QString& text) {

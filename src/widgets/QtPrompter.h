@@ -22,7 +22,8 @@ public:
     std::optional<QString> pickOpenFile(const QString& caption, const QString& startDir,
                                         const QString& filter) override;
     std::optional<QString> pickSaveFile(const QString& caption, const QString& startDir,
-                                        const QString& filter) override;
+                                        const QString& filter,
+                                        QString* selectedFilter = nullptr) override;
     void showException(const QString& text) override;
 
 private:

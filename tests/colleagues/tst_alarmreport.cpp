@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -157,6 +158,65 @@ private Q_SLOTS:
         const QByteArray whole = own.readAll();
         for (qsizetype size = 1; size < whole.size(); size += 3)
             QVERIFY_THROWS_EXCEPTION(Error, TRFAlarmLog::load(whole.left(size)));
+    }
+
+    // The dialog offers PDF first; the filter picked decides the format unless the typed name
+    // carries one of the formats' extensions.
+    void saveDialogPreselectsPdfAndWritesThePickedFilter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("PDF as shown") << "p" << QString() << "p.pdf"
+                                      << "pdf";
+        QTest::newRow("HTML picked") << "h"
+                                     << "HTML-Datei (*.htm)"
+                                     << "h.htm"
+                                     << "html";
+        QTest::newRow("own format picked") << "q"
+                                           << "QuickReport-Datei (*.qrp)"
+                                           << "q.qrp"
+                                           << "qrp";
+        QTest::newRow("typed extension") << "t.html" << QString() << "t.html"
+                                         << "html";
+    }
+    void saveDialogPreselectsPdfAndWritesThePickedFilter() {
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        QFETCH(QString, written);
+        QFETCH(QString, format);
+        writeRows(2, QDateTime::currentDateTime());
+        TFPreview preview(TRFAlarmLog(data->dm.Database()));
+        boxes.filterToPick = picked;
+        boxes.answerNext(out.filePath(typed));
+        preview.ActSave->trigger();
+        QCOMPARE(boxes.preselectedFilter, QStringLiteral("PDF-Datei (*.pdf)"));
+        QFile file(out.filePath(written));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+        const QByteArray bytes = file.readAll();
+        if (format == QLatin1String("pdf"))
+            QVERIFY(bytes.startsWith("%PDF"));
+        else if (format == QLatin1String("html"))
+            QVERIFY(bytes.contains("<td>Kollege 1 - 101</td>"));
+        else
+            QCOMPARE(TRFAlarmLog::load(bytes).rows().size(), 2);
+    }
+
+    // The time column shows the seconds, also where the locale's short form has none.
+    void timesShowWithSeconds_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("C") << QLocale::c();
+    }
+    void timesShowWithSeconds() {
+        QFETCH(QLocale, locale);
+        const QLocale previous;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+        writeRows(1, QDateTime(QDate(2027, 1, 3), QTime(9, 5, 7)));
+        const QString page = TRFAlarmLog(data->dm.Database()).toHtml();
+        QVERIFY2(page.contains(QStringLiteral("<td>03.01.2027 09:05:07</td>")), qPrintable(page));
     }
 
     void emptyLogPrintsNothing() {

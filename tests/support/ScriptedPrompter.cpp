@@ -80,8 +80,14 @@ std::optional<QString> ScriptedPrompter::pickOpenFile(const QString& caption, co
 }
 
 std::optional<QString> ScriptedPrompter::pickSaveFile(const QString& caption, const QString& start,
-                                                      const QString&) {
+                                                      const QString&, QString* selectedFilter) {
     shown.append({QStringLiteral("save"), caption, start});
+    const QString picked = std::exchange(filterToPick, QString());
+    if (selectedFilter) {
+        preselectedFilter = *selectedFilter;
+        if (!picked.isEmpty())
+            *selectedFilter = picked;
+    }
     return takeText();
 }
 

@@ -30,6 +30,10 @@ public:
 
     QList<Shown> shown;
     Answer defaultAnswer = Answer::No;
+    // The save dialog's filters: the one it last showed first, and the one the user picks in
+    // the next one (empty: the shown one stays).
+    QString preselectedFilter;
+    QString filterToPick;
     // Runs once, while the next message box with this caption is "open": the user leaves it
     // open and the program goes on meanwhile, as a modal box's own event loop lets it.
     void whileNextOpen(const QString& caption, std::function<void()> step) {
@@ -52,7 +56,8 @@ public:
     std::optional<QString> pickOpenFile(const QString& caption, const QString& startDir,
                                         const QString& filter) override;
     std::optional<QString> pickSaveFile(const QString& caption, const QString& startDir,
-                                        const QString& filter) override;
+                                        const QString& filter,
+                                        QString* selectedFilter = nullptr) override;
     void showException(const QString& text) override;
 
 private:
