@@ -12,11 +12,50 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QSqlRecord>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 
 using namespace qvn;
 using namespace qvn::test;
+
+namespace {
+
+// Forwards connections to the database server until the client sends `trigger`; from then on
+// nothing more is passed in either direction and the connections stay open: a server that
+// fell silent in the middle of a session.
+class FallingSilentProxy : public QTcpServer {
+public:
+    FallingSilentProxy(const QString& host, int port, QByteArray trigger)
+        : m_trigger(std::move(trigger)) {
+        connect(this, &QTcpServer::newConnection, this, [this, host, port] {
+            while (QTcpSocket* client = nextPendingConnection()) {
+                auto* server = new QTcpSocket(client);
+                server->connectToHost(host, quint16(port));
+                connect(client, &QTcpSocket::readyRead, server, [this, client, server] {
+                    const QByteArray data = client->readAll();
+                    m_silent = m_silent || data.contains(m_trigger);
+                    if (!m_silent)
+                        server->write(data);
+                });
+                connect(server, &QTcpSocket::readyRead, client, [this, client, server] {
+                    const QByteArray data = server->readAll();
+                    if (!m_silent)
+                        client->write(data);
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    bool isSilent() const { return m_silent; }
+
+private:
+    QByteArray m_trigger;
+    bool m_silent = false;
+};
+
+} // namespace
 
 // The external database phonebook: SQLite files of a folder and the PostgreSQL service.
 class TstDbsPhonebook : public QObject {
@@ -151,6 +190,36 @@ private Q_SLOTS:
         QString why;
         search(settingsOf(wrong), "0221", &why, [] { return std::optional<DbsLogIn>(); });
         QCOMPARE(why, QString("Anmeldung verworfen!"));
+    }
+
+    // A server that falls silent while it runs the statement is given up at the deadline:
+    // the worker ends and names the timeout; its thread is not left waiting for ever.
+    void serverFallingSilentDuringTheStatement() {
+        if (!servers.hasPostgres())
+            QSKIP("no PostgreSQL service (QVN_PG_PORT)");
+        FallingSilentProxy proxy(servers.pgHost, servers.pgPort, "qvn-verstummt");
+        QVariantMap values = servers.postgresConnection("Server", "SELECT 'qvn-verstummt' AS Name, "
+                                                                  ":SearchString AS Arbeit");
+        values["Host"] = "127.0.0.1";
+        values["Port"] = QString::number(proxy.serverPort());
+        const DbsSettings settings = settingsOf(values);
+        std::optional<SourceAnswer> answer;
+        SearchAbort abort;
+        QThread* worker =
+            QThread::create([&] { answer = DbsPhonebook::searchOnce(settings, "0221", abort); });
+        worker->start();
+        const int deadline = DbsPhonebook::OpenTimeoutMs + DbsPhonebook::QueryTimeoutMs;
+        const bool ended =
+            QTest::qWaitFor([worker] { return worker->isFinished(); }, deadline + 5000);
+        QVERIFY(proxy.isSilent());
+        if (!ended) {
+            // the worker would hold the test's objects for ever: the process ends here
+            qFatal("the worker still waits for the silent server");
+        }
+        delete worker;
+        QVERIFY(answer);
+        QCOMPARE(answer->failure, DbsPhonebook::queryTimeout());
+        QVERIFY(answer->hits.isEmpty());
     }
 
     // The phonebook search asks for the log-in on the GUI thread, between two attempts of the

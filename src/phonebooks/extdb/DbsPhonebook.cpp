@@ -38,7 +38,8 @@ std::function<void()> wakeFor(DbConnection& db) {
             sqlite3_interrupt(handle);
         };
     const QVariant handle = db.database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // the driver's PGconn*, named by its struct
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0)
         return {};
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     const int socket = connection ? PQsocket(connection) : -1;
@@ -238,6 +239,7 @@ SourceAnswer DbsPhonebook::searchOnce(const DbsSettings& s, const QString& text,
         dbs.m_answer.connected = true;
         dbs.m_answer.failure =
             abort.isAborted() ? queryTimeout() : QStringLiteral("SQL-Fehler: ") + e.message();
+        qCWarning(lcDbs) << "search in" << s.connectionName << "failed:" << e.message();
     }
     dbs.Disconnect();
     return dbs.takeAnswer();
