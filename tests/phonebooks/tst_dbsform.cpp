@@ -233,6 +233,7 @@ private Q_SLOTS:
                                                        "Zeitüberschreitung"),
                  qPrintable(prompts.shown.first().text));
         QVERIFY(!check->isConnected());
+        keepPicture(check, "TDFDbsChk-stummer-Server");
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -249,6 +250,31 @@ private Q_SLOTS:
         QCOMPARE(run.outcome.failures.size(), 1);
         QCOMPARE(run.outcome.failures.first().reason, QString("Anmeldung verworfen!"));
         QVERIFY(phonebookRows(memory()).isEmpty());
+    }
+
+    // The check window connects on its worker; a refused log-in is asked on the GUI thread while
+    // the worker waits, and its answer is used.
+    void checkWindowAsksTheRefusedLogInOnTheGuiThread() {
+        if (!servers.hasPostgres())
+            QSKIP("no PostgreSQL service (QVN_PG_PORT)");
+        QVariantMap wrong = servers.postgresConnection("Server", "SELECT 'Zentrale' AS Name");
+        wrong["Passwort"] = "falsch";
+        const DbsSettings settings = settingsOf(wrong);
+        QList<bool> onGui;
+        TDFDbsChk check(
+            memory(), [settings] { return settings; },
+            [&] {
+                onGui << (QThread::currentThread() == qApp->thread());
+                return std::optional<DbsLogIn>(DbsLogIn{servers.pgUser, servers.pgPassword});
+            });
+        check.show();
+        check.ButConnect->click();
+        QCOMPARE(onGui, QList<bool>{true});
+        QVERIFY(check.isConnected());
+        QVERIFY2(check.DbsMemoResult->toPlainText().contains(" Session startup"),
+                 qPrintable(check.DbsMemoResult->toPlainText()));
+        check.ButDisconnect->click();
+        QVERIFY(!check.isConnected());
     }
 
     // While the check window is shown, the phonebook search asks only the connection it checks

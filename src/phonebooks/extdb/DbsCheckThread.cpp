@@ -78,6 +78,7 @@ public:
         state->connected = m_dbs->isConnected();
         state->timedOut = m_abort.isAborted();
         state->done = true;
+        state->done.notify_all();
     }
     DbsPhonebook& phonebook() { return *m_dbs; }
 
@@ -89,7 +90,8 @@ private:
 };
 
 DbsCheckThread::DbsCheckThread(CheckLog log, DbsLogInAsker askLogIn)
-    : m_logIn(std::make_shared<LogInRelay>()) {
+    : m_logIn(std::make_shared<LogInRelay>())
+    , m_thread(new QThread) {
     m_logIn->askOnGui = std::move(askLogIn);
     DbsLogInAsker relayed;
     if (m_logIn->askOnGui)
@@ -97,38 +99,43 @@ DbsCheckThread::DbsCheckThread(CheckLog log, DbsLogInAsker askLogIn)
             return relay->ask();
         };
     m_worker = new Worker(std::move(log), std::move(relayed));
-    m_thread.setObjectName(QStringLiteral("DBS Prüfen"));
-    m_worker->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
+    m_thread->setObjectName(QStringLiteral("DBS Prüfen"));
+    m_worker->moveToThread(m_thread);
+    QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    m_thread->start();
 }
 
 DbsCheckThread::~DbsCheckThread() {
     if (m_running)
         m_running->abort.abort();
     m_logIn->drop();
-    m_thread.quit();
-    m_thread.wait();
+    // after the steps posted before (a running one ends by its abort), the thread ends and
+    // takes its worker along
+    QMetaObject::invokeMethod(
+        m_worker, [thread = m_thread] { thread->quit(); }, Qt::QueuedConnection);
 }
 
 bool DbsCheckThread::run(const std::function<void(DbsPhonebook&)>& step, int deadlineMs) {
     const auto state = std::make_shared<Step>();
+    const std::shared_ptr<LogInRelay> logIn = m_logIn;
+    const std::weak_ptr<int> alive = m_lifetime;
     m_running = state;
     QMetaObject::invokeMethod(
         m_worker,
         [worker = m_worker, step, state, deadlineMs] { worker->run(step, state, deadlineMs); },
         Qt::QueuedConnection);
-    // `this` may be destroyed by the events handled meanwhile: only the step's state is looked at
-    const std::weak_ptr<int> alive = m_lifetime;
-    waitUntil(INT_MAX, [state] { return state->done.load(); });
-    if (alive.expired())
-        return false;
-    if (!state->done) {
+    // The step writes into its caller's variables: it is waited for to its end, also when this
+    // is destroyed by the events handled meanwhile (then only the step's state is looked at).
+    if (!waitUntil(INT_MAX, [state] { return state->done.load(); })) {
         // the program ends: the step is cut short
         state->abort.abort();
-        m_logIn->drop();
+        logIn->drop();
+        state->done.wait(false);
         return false;
     }
+    if (alive.expired())
+        return false;
     m_running.reset();
     m_connected = state->connected;
     m_timedOut = state->timedOut;

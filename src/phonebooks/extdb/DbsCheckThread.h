@@ -17,13 +17,14 @@ namespace qvn {
 class DbsCheckThread {
 public:
     DbsCheckThread(CheckLog log, DbsLogInAsker askLogIn);
-    // Aborts a running step and waits for the thread to end.
+    // Aborts a running step; the thread ends with it, without being waited for.
     ~DbsCheckThread();
     DbsCheckThread(const DbsCheckThread&) = delete;
     DbsCheckThread& operator=(const DbsCheckThread&) = delete;
 
     // Runs `step` on the worker and handles the window's events until it ends; false when the
-    // program quit meanwhile or this was destroyed (the step is then aborted). Between steps
+    // program quit meanwhile or this was destroyed (the step is then aborted, and still waited
+    // for, since it may write to the caller's variables). Between steps
     // the phonebook may be read from the calling thread.
     bool run(const std::function<void(DbsPhonebook&)>& step, int deadlineMs);
     DbsPhonebook& phonebook();
@@ -38,8 +39,8 @@ private:
     struct Step;
 
     std::shared_ptr<LogInRelay> m_logIn;
-    QThread m_thread;
-    Worker* m_worker; // lives on m_thread
+    QThread* m_thread; // deletes itself once it has ended
+    Worker* m_worker;  // lives on m_thread
     std::shared_ptr<Step> m_running;
     bool m_connected = false;
     bool m_timedOut = false;
