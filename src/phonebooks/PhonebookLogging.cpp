@@ -1,5 +1,6 @@
 #include "phonebooks/PhonebookLogging.h"
 
-Q_LOGGING_CATEGORY(lcLdap, "qvn.phonebooks.ldap", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcDbs, "qvn.phonebooks.db", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcCardDav, "qvn.phonebooks.carddav", QtInfoMsg)
+// Off unless switched on: `quorvin --search` prints its own lines on the same stream.
+Q_LOGGING_CATEGORY(lcLdap, "qvn.phonebooks.ldap", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcDbs, "qvn.phonebooks.db", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcCardDav, "qvn.phonebooks.carddav", QtCriticalMsg)
