@@ -1,4 +1,5 @@
 #include "ConnectionFormRig.h"
+#include "FallingSilentProxy.h"
 #include "KeepPicture.h"
 #include "data/DbConnection.h"
 #include "phonebooks/extdb/TDFDbsChk.h"
@@ -209,6 +210,28 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown.size(), 1);
         QVERIFY2(prompts.shown.first().text.startsWith("Verbindungsaufbau Server gescheitert!"),
                  qPrintable(prompts.shown.first().text));
+    }
+
+    // A server that falls silent during the check's search: the window names the timeout and
+    // its connection is closed, so the next step starts afresh.
+    void checkWindowSearchOnAServerFallingSilent() {
+        if (!servers.hasPostgres())
+            QSKIP("no PostgreSQL service (QVN_PG_PORT)");
+        FallingSilentProxy proxy(servers.pgHost, servers.pgPort, "qvn-verstummt");
+        QVariantMap values = servers.postgresConnection(
+            "Server", "SELECT 'qvn-verstummt' AS \"Name\", :SearchString AS \"Arbeit\"");
+        values["Host"] = "127.0.0.1";
+        values["Port"] = QString::number(proxy.serverPort());
+        TDFDbsChk* check = checkWindowOn(values);
+        QVERIFY(check);
+        prompts.answerNext(QString("0221"));
+        check->ButSuchen->click();
+        QVERIFY(proxy.isSilent());
+        QCOMPARE(prompts.shown.size(), 2);
+        QVERIFY2(prompts.shown.last().text.contains(DbsPhonebook::queryTimeout()),
+                 qPrintable(prompts.shown.last().text));
+        QVERIFY(!check->isConnected());
+        QVERIFY(phonebookRows(fixture->dm.Memory()).isEmpty());
     }
 
     // A server that stays silent once the connection is open holds up neither the window nor

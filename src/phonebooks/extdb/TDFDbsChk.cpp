@@ -120,8 +120,11 @@ void TDFDbsChk::search() {
         }))
         return;
     DbsPhonebook& dbs = m_dbs->phonebook();
-    if (m_dbs->timedOut())
+    if (m_dbs->timedOut()) {
+        // a server's connection was shut to end the statement
+        disconnectNow();
         throw Error(DbsPhonebook::queryTimeout());
+    }
     if (engineError)
         throw Error(*engineError);
     if (rc != 0) {
