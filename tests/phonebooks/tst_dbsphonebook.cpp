@@ -155,12 +155,24 @@ private Q_SLOTS:
         QCOMPARE(why, QString("Anmeldung verworfen!"));
     }
 
-    // A server that falls silent while it runs the statement is given up at the deadline:
-    // the worker ends and names the timeout; its thread is not left waiting for ever.
-    void serverFallingSilentDuringTheStatement() {
+    // A server that falls silent once the connection is open (while the session is set up, or
+    // while it runs the statement) is given up at the deadline: the worker ends and names the
+    // timeout; its thread is not left waiting for ever.
+    void serverFallingSilent_data() {
+        QTest::addColumn<QByteArray>("trigger");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("setting up the session")
+            << QByteArray("statement_timeout")
+            << QString("Zeitüberschreitung: der Datenbankserver 127.0.0.1:");
+        QTest::newRow("running the statement")
+            << QByteArray("qvn-verstummt") << DbsPhonebook::queryTimeout();
+    }
+    void serverFallingSilent() {
+        QFETCH(QByteArray, trigger);
+        QFETCH(QString, reason);
         if (!servers.hasPostgres())
             QSKIP("no PostgreSQL service (QVN_PG_PORT)");
-        FallingSilentProxy proxy(servers.pgHost, servers.pgPort, "qvn-verstummt");
+        FallingSilentProxy proxy(servers.pgHost, servers.pgPort, trigger);
         QVariantMap values = servers.postgresConnection("Server", "SELECT 'qvn-verstummt' AS Name, "
                                                                   ":SearchString AS Arbeit");
         values["Host"] = "127.0.0.1";
@@ -181,7 +193,7 @@ private Q_SLOTS:
         }
         delete worker;
         QVERIFY(answer);
-        QCOMPARE(answer->failure, DbsPhonebook::queryTimeout());
+        QVERIFY2(answer->failure.startsWith(reason), qPrintable(answer->failure));
         QVERIFY(answer->hits.isEmpty());
     }
 

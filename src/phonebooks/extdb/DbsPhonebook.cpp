@@ -51,6 +51,26 @@ std::function<void()> wakeFor(DbConnection& db) {
     };
 }
 
+// Registers how the connection's running statement is ended on `abort` (none: nothing), and
+// takes it back at the end of the scope.
+class WakeWhileRunning {
+public:
+    WakeWhileRunning(SearchAbort* abort, DbConnection& db)
+        : m_abort(abort) {
+        if (std::function<void()> wake = m_abort ? wakeFor(db) : nullptr)
+            m_abort->setWakeAction(std::move(wake));
+    }
+    ~WakeWhileRunning() {
+        if (m_abort)
+            m_abort->clearWakeAction();
+    }
+    WakeWhileRunning(const WakeWhileRunning&) = delete;
+    WakeWhileRunning& operator=(const WakeWhileRunning&) = delete;
+
+private:
+    SearchAbort* m_abort;
+};
+
 // A log-in the server refused, as opposed to a server that is not there.
 bool isLogInRefusal(const QString& reason) {
     return reason.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
@@ -101,7 +121,10 @@ int DbsPhonebook::Connect(const DbsSettings& s) {
         m_log.line(QStringLiteral(" Session startup"));
         return 0;
     } catch (const Error& e) {
-        m_lastError = e.message();
+        // a server that fell silent once the connection was open, cut off at the deadline
+        m_lastError = m_abort && m_abort->isAborted()
+                          ? serverSilent(s, (OpenTimeoutMs + QueryTimeoutMs) / 1000)
+                          : e.message();
         m_log.line(QStringLiteral(" Error: ") + m_lastError);
         m_db.close();
         return -1;
@@ -169,7 +192,9 @@ void DbsPhonebook::openRemote(const DbsSettings& s) {
         m_answer.logInRefused = false;
         m_db.openServer(login);
     }
-    // the server ends a statement that runs too long; the statement's text is the user's own
+    // the server ends a statement that runs too long; the statement's text is the user's own.
+    // A deadline that passed while the user was asked for the log-in leaves the new session be.
+    const WakeWhileRunning wake(m_abort && !m_abort->isAborted() ? m_abort : nullptr, m_db);
     m_db.exec(QStringLiteral("SET statement_timeout = %1").arg(QueryTimeoutMs));
 }
 
@@ -182,16 +207,7 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
         params.insert(QStringLiteral("SearchString"), text);
     m_lastRows.clear();
     // the statement is interrupted from the thread that gives up on it
-    std::function<void()> wake = wakeFor(m_db);
-    if (m_abort && wake)
-        m_abort->setWakeAction(std::move(wake));
-    struct ClearWake {
-        SearchAbort* abort;
-        ~ClearWake() {
-            if (abort)
-                abort->clearWakeAction();
-        }
-    } clearWake{m_abort};
+    const WakeWhileRunning wake(m_abort, m_db);
     QSqlQuery result = m_db.select(s.sql, params);
     // the rows are counted before they are logged
     QList<QSqlRecord> records;
