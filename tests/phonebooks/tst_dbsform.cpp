@@ -1,4 +1,5 @@
 #include "ConnectionFormRig.h"
+#include "FallingSilentProxy.h"
 #include "KeepPicture.h"
 #include "data/DbConnection.h"
 #include "phonebooks/extdb/TDFDbsChk.h"
@@ -13,11 +14,35 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace qvn;
 using namespace qvn::test;
+
+namespace {
+
+// A database server that answers the client's question for TLS ("no") and then never says
+// another word: the connection is open, the log-in never answered.
+class MuteAfterHello : public QTcpServer {
+public:
+    MuteAfterHello() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    static const QByteArray sslRequest("\x00\x00\x00\x08\x04\xd2\x16\x2f", 8);
+                    if (s->readAll() == sslRequest)
+                        s->write("N");
+                });
+        });
+        listen(QHostAddress::LocalHost);
+    }
+};
+
+} // namespace
 
 // "DBS Properties" and "DBS Prüfen", driven by their controls: editing, saving and cancelling
 // a connection, and checking it against a folder of SQLite files and the PostgreSQL service.
@@ -118,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(check && check->isVisible());
         QCOMPARE(check->windowTitle(), QString("DBS Prüfen"));
         check->ButConnect->click();
-        QVERIFY(check->phonebook().isConnected());
+        QVERIFY(check->isConnected());
         prompts.answerNext(QString("0221"));
         check->ButSuchen->click();
         QCOMPARE(prompts.shown.first().caption, QString("DBS Suche"));
@@ -139,13 +164,13 @@ private Q_SLOTS:
         prompts.answerNext(QVariant::fromValue(Answer::No));
         form->findChild<QToolButton*>("NavNext")->click();
         QCOMPARE(form->DBEdiConnection->text(), QString("Kunden-DB"));
-        QVERIFY(check->phonebook().isConnected());
+        QVERIFY(check->isConnected());
         prompts.answerNext(QVariant::fromValue(Answer::Yes));
         form->findChild<QToolButton*>("NavNext")->click();
         QCOMPARE(prompts.shown.last().text,
                  QString("Es besteht noch eine Datenbank-Verbindung!\nSoll diese nun getrennt "
                          "werden?"));
-        QVERIFY(!check->phonebook().isConnected());
+        QVERIFY(!check->isConnected());
         QCOMPARE(form->DBEdiConnection->text(), QString("Zweite"));
     }
 
@@ -185,6 +210,53 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown.size(), 1);
         QVERIFY2(prompts.shown.first().text.startsWith("Verbindungsaufbau Server gescheitert!"),
                  qPrintable(prompts.shown.first().text));
+    }
+
+    // A server that falls silent during the check's search: the window names the timeout and
+    // its connection is closed, so the next step starts afresh.
+    void checkWindowSearchOnAServerFallingSilent() {
+        if (!servers.hasPostgres())
+            QSKIP("no PostgreSQL service (QVN_PG_PORT)");
+        FallingSilentProxy proxy(servers.pgHost, servers.pgPort, "qvn-verstummt");
+        QVariantMap values = servers.postgresConnection(
+            "Server", "SELECT 'qvn-verstummt' AS \"Name\", :SearchString AS \"Arbeit\"");
+        values["Host"] = "127.0.0.1";
+        values["Port"] = QString::number(proxy.serverPort());
+        TDFDbsChk* check = checkWindowOn(values);
+        QVERIFY(check);
+        prompts.answerNext(QString("0221"));
+        check->ButSuchen->click();
+        QVERIFY(proxy.isSilent());
+        QCOMPARE(prompts.shown.size(), 2);
+        QVERIFY2(prompts.shown.last().text.contains(DbsPhonebook::queryTimeout()),
+                 qPrintable(prompts.shown.last().text));
+        QVERIFY(!check->isConnected());
+        QVERIFY(phonebookRows(fixture->dm.Memory()).isEmpty());
+    }
+
+    // A server that stays silent once the connection is open holds up neither the window nor
+    // its timers while the check connects, and the box names the timeout.
+    void checkWindowStaysResponsiveWhileTheServerIsMute() {
+        MuteAfterHello server;
+        TDFDbsChk* check = checkWindowOn({{"ConnectionName", "Stumm"},
+                                          {"Modus", "Remote"},
+                                          {"Host", "127.0.0.1"},
+                                          {"Port", QString::number(server.serverPort())},
+                                          {"Username", "quorvin"},
+                                          {"SQL", "SELECT :SearchString AS Name"}});
+        QVERIFY(check);
+        int ticks = 0;
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+        clock.start(100);
+        check->ButConnect->click();
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY2(prompts.shown.first().text.startsWith("Verbindungsaufbau Stumm gescheitert!\n"
+                                                       "Zeitüberschreitung"),
+                 qPrintable(prompts.shown.first().text));
+        QVERIFY(!check->isConnected());
+        keepPicture(check, "TDFDbsChk-stummer-Server");
     }
 };
 

@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "FallingSilentProxy.h"
 #include "HostileDirectory.h"
 #include "KeepPicture.h"
 #include "PhonebookServers.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
@@ -153,6 +155,48 @@ private Q_SLOTS:
         QCOMPARE(why, QString("Anmeldung verworfen!"));
     }
 
+    // A server that falls silent once the connection is open (while the session is set up, or
+    // while it runs the statement) is given up at the deadline: the worker ends and names the
+    // timeout; its thread is not left waiting for ever.
+    void serverFallingSilent_data() {
+        QTest::addColumn<QByteArray>("trigger");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("setting up the session")
+            << QByteArray("statement_timeout")
+            << QString("Zeitüberschreitung: der Datenbankserver 127.0.0.1:");
+        QTest::newRow("running the statement")
+            << QByteArray("qvn-verstummt") << DbsPhonebook::queryTimeout();
+    }
+    void serverFallingSilent() {
+        QFETCH(QByteArray, trigger);
+        QFETCH(QString, reason);
+        if (!servers.hasPostgres())
+            QSKIP("no PostgreSQL service (QVN_PG_PORT)");
+        FallingSilentProxy proxy(servers.pgHost, servers.pgPort, trigger);
+        QVariantMap values = servers.postgresConnection("Server", "SELECT 'qvn-verstummt' AS Name, "
+                                                                  ":SearchString AS Arbeit");
+        values["Host"] = "127.0.0.1";
+        values["Port"] = QString::number(proxy.serverPort());
+        const DbsSettings settings = settingsOf(values);
+        std::optional<SourceAnswer> answer;
+        SearchAbort abort;
+        QThread* worker =
+            QThread::create([&] { answer = DbsPhonebook::searchOnce(settings, "0221", abort); });
+        worker->start();
+        const int deadline = DbsPhonebook::OpenTimeoutMs + DbsPhonebook::QueryTimeoutMs;
+        const bool ended =
+            QTest::qWaitFor([worker] { return worker->isFinished(); }, deadline + 5000);
+        QVERIFY(proxy.isSilent());
+        if (!ended) {
+            // the worker would hold the test's objects for ever: the process ends here
+            qFatal("the worker still waits for the silent server");
+        }
+        delete worker;
+        QVERIFY(answer);
+        QVERIFY2(answer->failure.startsWith(reason), qPrintable(answer->failure));
+        QVERIFY(answer->hits.isEmpty());
+    }
+
     // The phonebook search asks for the log-in on the GUI thread, between two attempts of the
     // worker; a cancel names the source with "Anmeldung verworfen!".
     void refusedLogInIsAskedOnTheGuiThread() {
@@ -180,6 +224,31 @@ private Q_SLOTS:
         QCOMPARE(run.outcome.failures.size(), 1);
         QCOMPARE(run.outcome.failures.first().reason, QString("Anmeldung verworfen!"));
         QVERIFY(phonebookRows(memory()).isEmpty());
+    }
+
+    // The check window connects on its worker; a refused log-in is asked on the GUI thread while
+    // the worker waits, and its answer is used.
+    void checkWindowAsksTheRefusedLogInOnTheGuiThread() {
+        if (!servers.hasPostgres())
+            QSKIP("no PostgreSQL service (QVN_PG_PORT)");
+        QVariantMap wrong = servers.postgresConnection("Server", "SELECT 'Zentrale' AS Name");
+        wrong["Passwort"] = "falsch";
+        const DbsSettings settings = settingsOf(wrong);
+        QList<bool> onGui;
+        TDFDbsChk check(
+            memory(), [settings] { return settings; },
+            [&] {
+                onGui << (QThread::currentThread() == qApp->thread());
+                return std::optional<DbsLogIn>(DbsLogIn{servers.pgUser, servers.pgPassword});
+            });
+        check.show();
+        check.ButConnect->click();
+        QCOMPARE(onGui, QList<bool>{true});
+        QVERIFY(check.isConnected());
+        QVERIFY2(check.DbsMemoResult->toPlainText().contains(" Session startup"),
+                 qPrintable(check.DbsMemoResult->toPlainText()));
+        check.ButDisconnect->click();
+        QVERIFY(!check.isConnected());
     }
 
     // While the check window is shown, the phonebook search asks only the connection it checks

@@ -3,6 +3,7 @@
 #include "phonebooks/addressbook/CardDavAnswer.h"
 
 #include "base/Error.h"
+#include "phonebooks/PhonebookLogging.h"
 
 #include <QAuthenticator>
 #include <QHash>
@@ -112,6 +113,7 @@ void AddressBookFetch::dropReply() {
 }
 
 void AddressBookFetch::fail(const QString& reason) {
+    qCWarning(lcCardDav) << "reading" << m_url << "failed:" << reason;
     m_deadline.stop();
     dropReply();
     m_body.clear();

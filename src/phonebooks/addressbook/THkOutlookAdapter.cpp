@@ -1,7 +1,7 @@
 #include "phonebooks/addressbook/THkOutlookAdapter.h"
 
 #include "base/Prompter.h"
-#include "phonebooks/addressbook/CardDavClient.h"
+#include "phonebooks/addressbook/CardDavFetchThread.h"
 #include "phonebooks/addressbook/VCardReader.h"
 
 #include <QCoreApplication>
@@ -129,10 +129,10 @@ void THkOutlookAdapter::Update() {
     ++m_reading;
     if (DefaultFolder == 0 && isCardDavUrl(FolderID)) {
         if (!m_fetch) {
-            m_fetch = new carddav::AddressBookFetch(this);
-            connect(m_fetch, &carddav::AddressBookFetch::fetched, this,
+            m_fetch = new carddav::FetchThread(this);
+            connect(m_fetch, &carddav::FetchThread::fetched, this,
                     &THkOutlookAdapter::onCardDavFetched);
-            connect(m_fetch, &carddav::AddressBookFetch::failed, this,
+            connect(m_fetch, &carddav::FetchThread::failed, this,
                     &THkOutlookAdapter::onCardDavFailed);
         }
         m_fetch->start(FolderID, Username, Password, TimeoutMs);

@@ -11,7 +11,7 @@ namespace qvn {
 struct VCard;
 
 namespace carddav {
-class AddressBookFetch;
+class FetchThread;
 struct ServerCard;
 } // namespace carddav
 
@@ -79,7 +79,7 @@ private:
     bool m_active = false;
     // Counts the readings begun: a delivery ends where a newer reading took over.
     int m_reading = 0;
-    carddav::AddressBookFetch* m_fetch = nullptr;
+    carddav::FetchThread* m_fetch = nullptr;
 };
 
 } // namespace qvn

@@ -3,16 +3,73 @@
 #include "base/Error.h"
 #include "data/SqlText.h"
 #include "phonebooks/PhonebookHits.h"
+#include "phonebooks/PhonebookLogging.h"
 #include "phonebooks/extdb/ServerProbe.h"
 
 #include <QDir>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 namespace qvn {
 
 namespace {
+
+// The driver's own wait for the log-in, which it never makes shorter than this.
+constexpr int DriverTimeoutS = 2;
+
+QString serverSilent(const DbsSettings& s, int seconds) {
+    return QStringLiteral("Zeitüberschreitung: der Datenbankserver %1:%2 antwortet nicht "
+                          "innerhalb von %3 s")
+        .arg(s.host)
+        .arg(s.port)
+        .arg(seconds);
+}
+
+// How a statement running on `db` is ended from another thread: SQLite interrupts it; a server
+// that went silent would be waited for without end, so the connection's socket is shut, which
+// ends the driver's wait at once (the socket stays open until the connection is closed).
+std::function<void()> wakeFor(DbConnection& db) {
+    if (::sqlite3* handle = db.sqliteHandle())
+        return [handle] {
+            sqlite3_interrupt(handle);
+        };
+    const QVariant handle = db.database().driver()->handle();
+    // the driver's PGconn*, named by its struct
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return {};
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    const int socket = connection ? PQsocket(connection) : -1;
+    if (socket < 0)
+        return {};
+    return [socket] {
+        qCWarning(lcDbs) << "statement given up: the server's connection is shut";
+        ::shutdown(socket, SHUT_RDWR);
+    };
+}
+
+// Registers how the connection's running statement is ended on `abort` (none: nothing), and
+// takes it back at the end of the scope.
+class WakeWhileRunning {
+public:
+    WakeWhileRunning(SearchAbort* abort, DbConnection& db)
+        : m_abort(abort) {
+        if (std::function<void()> wake = m_abort ? wakeFor(db) : nullptr)
+            m_abort->setWakeAction(std::move(wake));
+    }
+    ~WakeWhileRunning() {
+        if (m_abort)
+            m_abort->clearWakeAction();
+    }
+    WakeWhileRunning(const WakeWhileRunning&) = delete;
+    WakeWhileRunning& operator=(const WakeWhileRunning&) = delete;
+
+private:
+    SearchAbort* m_abort;
+};
 
 // A log-in the server refused, as opposed to a server that is not there.
 bool isLogInRefusal(const QString& reason) {
@@ -64,7 +121,10 @@ int DbsPhonebook::Connect(const DbsSettings& s) {
         m_log.line(QStringLiteral(" Session startup"));
         return 0;
     } catch (const Error& e) {
-        m_lastError = e.message();
+        // a server that fell silent once the connection was open, cut off at the deadline
+        m_lastError = m_abort && m_abort->isAborted()
+                          ? serverSilent(s, (OpenTimeoutMs + QueryTimeoutMs) / 1000)
+                          : e.message();
         m_log.line(QStringLiteral(" Error: ") + m_lastError);
         m_db.close();
         return -1;
@@ -105,15 +165,18 @@ void DbsPhonebook::openRemote(const DbsSettings& s) {
     login.user = s.username;
     login.password = s.password;
     login.connectTimeoutMs = OpenTimeoutMs;
-    if (!postgresAnswers(s.host, s.port, OpenTimeoutMs))
-        throw Error(QStringLiteral("Zeitüberschreitung: der Datenbankserver %1:%2 antwortet "
-                                   "nicht innerhalb von %3 s")
-                        .arg(s.host)
-                        .arg(s.port)
-                        .arg(OpenTimeoutMs / 1000));
+    if (!postgresAnswers(s.host, s.port, OpenTimeoutMs)) {
+        qCWarning(lcDbs) << "no answer from" << s.host << s.port << "within" << OpenTimeoutMs
+                         << "ms";
+        throw Error(serverSilent(s, OpenTimeoutMs / 1000));
+    }
     try {
         m_db.openServer(login);
     } catch (const Error& e) {
+        qCWarning(lcDbs) << "connecting to" << s.host << s.port << "failed:" << e.message();
+        // a server that took the connection and then kept silent
+        if (e.message().contains(QLatin1String("timeout expired")))
+            throw Error(serverSilent(s, DriverTimeoutS));
         if (!isLogInRefusal(e.message()))
             throw;
         // The server asks for a log-in: the remote log-in dialog, once; a worker cannot show
@@ -129,7 +192,9 @@ void DbsPhonebook::openRemote(const DbsSettings& s) {
         m_answer.logInRefused = false;
         m_db.openServer(login);
     }
-    // the server ends a statement that runs too long; the statement's text is the user's own
+    // the server ends a statement that runs too long; the statement's text is the user's own.
+    // A deadline that passed while the user was asked for the log-in leaves the new session be.
+    const WakeWhileRunning wake(m_abort && !m_abort->isAborted() ? m_abort : nullptr, m_db);
     m_db.exec(QStringLiteral("SET statement_timeout = %1").arg(QueryTimeoutMs));
 }
 
@@ -141,17 +206,8 @@ int DbsPhonebook::Search(const DbsSettings& s, const QString& text) {
     if (s.sql.contains(QLatin1String(":SearchString")))
         params.insert(QStringLiteral("SearchString"), text);
     m_lastRows.clear();
-    // a local statement is interrupted from the thread that gives up on it
-    ::sqlite3* handle = m_db.sqliteHandle();
-    if (m_abort && handle)
-        m_abort->setWakeAction([handle] { sqlite3_interrupt(handle); });
-    struct ClearWake {
-        SearchAbort* abort;
-        ~ClearWake() {
-            if (abort)
-                abort->clearWakeAction();
-        }
-    } clearWake{handle ? m_abort : nullptr};
+    // the statement is interrupted from the thread that gives up on it
+    const WakeWhileRunning wake(m_abort, m_db);
     QSqlQuery result = m_db.select(s.sql, params);
     // the rows are counted before they are logged
     QList<QSqlRecord> records;
@@ -197,14 +253,18 @@ SourceAnswer DbsPhonebook::searchOnce(const DbsSettings& s, const QString& text,
         dbs.Search(s, text);
     } catch (const Error& e) {
         dbs.m_answer.connected = true;
-        dbs.m_answer.failure = abort.isAborted()
-                                   ? QStringLiteral("Zeitüberschreitung: die Abfrage wurde nicht "
-                                                    "innerhalb von %1 s beantwortet")
-                                         .arg(QueryTimeoutMs / 1000)
-                                   : QStringLiteral("SQL-Fehler: ") + e.message();
+        dbs.m_answer.failure =
+            abort.isAborted() ? queryTimeout() : QStringLiteral("SQL-Fehler: ") + e.message();
+        qCWarning(lcDbs) << "search in" << s.connectionName << "failed:" << e.message();
     }
     dbs.Disconnect();
     return dbs.takeAnswer();
+}
+
+QString DbsPhonebook::queryTimeout() {
+    return QStringLiteral("Zeitüberschreitung: die Abfrage wurde nicht innerhalb von %1 s "
+                          "beantwortet")
+        .arg(QueryTimeoutMs / 1000);
 }
 
 void DbsPhonebook::appendTo(PhonebookHits& hits, const DbsSettings& s, const SourceAnswer& answer) {

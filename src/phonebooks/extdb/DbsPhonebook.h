@@ -52,6 +52,8 @@ public:
     // `log` is the check window's while it is shown.
     static SourceAnswer searchOnce(const DbsSettings& settings, const QString& text,
                                    SearchAbort& abort, const CheckLog& log = {});
+    // Why a statement was given up at its deadline.
+    static QString queryTimeout();
     static void appendTo(PhonebookHits& hits, const DbsSettings& settings,
                          const SourceAnswer& answer);
 

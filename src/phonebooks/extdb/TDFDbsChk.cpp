@@ -1,6 +1,8 @@
 #include "phonebooks/extdb/TDFDbsChk.h"
 
+#include "base/Error.h"
 #include "base/Prompter.h"
+#include "phonebooks/extdb/DbsCheckThread.h"
 #include "phonebooks/forms/CheckWindow.h"
 #include "phonebooks/search/MemoLog.h"
 
@@ -22,9 +24,7 @@ TDFDbsChk::TDFDbsChk(DbConnection& memory, std::function<DbsSettings()> current,
                      DbsLogInAsker askLogIn, QWidget* parent)
     : QDialog(parent)
     , m_current(std::move(current))
-    , m_hits(memory)
-    , m_dbs(CheckLog([this](const QString& line) { DbsMemoResult->appendPlainText(line); }),
-            std::move(askLogIn)) {
+    , m_hits(memory) {
     setObjectName(QStringLiteral("TDFDbsChk"));
     setWindowTitle(QStringLiteral("DBS Prüfen"));
     PCResult = new QTabWidget(this);
@@ -37,6 +37,7 @@ TDFDbsChk::TDFDbsChk(DbConnection& memory, std::function<DbsSettings()> current,
     GridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PCResult->addTab(DbsMemoResult, QStringLiteral("Result"));
     PCResult->addTab(GridView, QStringLiteral("View"));
+    m_dbs = std::make_unique<DbsCheckThread>(memoLog(DbsMemoResult), std::move(askLogIn));
     const CheckButtons buttons = layOutCheckWindow(this, PCResult);
     ButConnect = buttons.connect;
     ButDisconnect = buttons.disconnect;
@@ -45,10 +46,33 @@ TDFDbsChk::TDFDbsChk(DbConnection& memory, std::function<DbsSettings()> current,
     connect(ButConnect, &QPushButton::clicked, this, [this] { guarded([this] { connectNow(); }); });
     connect(ButDisconnect, &QPushButton::clicked, this, [this] {
         GridView->clear();
-        m_dbs.Disconnect();
+        disconnectNow();
     });
     connect(ButSuchen, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
     g_shown = this;
+}
+
+TDFDbsChk::~TDFDbsChk() = default;
+
+bool TDFDbsChk::isConnected() const {
+    return m_dbs->isConnected();
+}
+
+void TDFDbsChk::disconnectNow() {
+    offGuiThread([](DbsPhonebook& dbs) { dbs.Disconnect(); });
+}
+
+bool TDFDbsChk::offGuiThread(const std::function<void(DbsPhonebook&)>& step) {
+    const QList<QPushButton*> buttons{ButConnect, ButDisconnect, ButSuchen};
+    for (QPushButton* b : buttons)
+        b->setEnabled(false);
+    const QPointer<TDFDbsChk> alive(this);
+    const bool ended = m_dbs->run(step, DbsPhonebook::OpenTimeoutMs + DbsPhonebook::QueryTimeoutMs);
+    if (!alive)
+        return false;
+    for (QPushButton* b : buttons)
+        b->setEnabled(true);
+    return ended;
 }
 
 TDFDbsChk* TDFDbsChk::shown() {
@@ -61,9 +85,9 @@ CheckLog TDFDbsChk::log() const {
 
 void TDFDbsChk::connectNow() {
     const DbsSettings s = m_current();
-    if (m_dbs.Connect(s) != 0)
-        error(QStringLiteral("Verbindungsaufbau %1 gescheitert!\n%2")
-                  .arg(s.connectionName, m_dbs.lastError()));
+    int rc = 0;
+    if (offGuiThread([&](DbsPhonebook& dbs) { rc = dbs.Connect(s); }) && rc != 0)
+        failedToConnect(s);
 }
 
 void TDFDbsChk::search() {
@@ -76,20 +100,50 @@ void TDFDbsChk::search() {
         prompter().inputText(QStringLiteral("DBS Suche"), QStringLiteral("Suche nach: "), {});
     if (!text || text->isEmpty())
         return;
-    if (m_dbs.Search(s, *text) != 0) {
-        error(QStringLiteral("Verbindungsaufbau %1 gescheitert!\n%2")
-                  .arg(s.connectionName, m_dbs.lastError()));
+    // connected first, so that a log-in dialog does not count towards the statement's time
+    int rc = 0;
+    if (!isConnected()) {
+        if (!offGuiThread([&](DbsPhonebook& dbs) { rc = dbs.Connect(s); }))
+            return;
+        if (rc != 0) {
+            failedToConnect(s);
+            return;
+        }
+    }
+    std::optional<QString> engineError;
+    if (!offGuiThread([&](DbsPhonebook& dbs) {
+            try {
+                rc = dbs.Search(s, *text);
+            } catch (const Error& e) {
+                engineError = e.message();
+            }
+        }))
+        return;
+    DbsPhonebook& dbs = m_dbs->phonebook();
+    if (m_dbs->timedOut()) {
+        // a server's connection was shut to end the statement
+        disconnectNow();
+        throw Error(DbsPhonebook::queryTimeout());
+    }
+    if (engineError)
+        throw Error(*engineError);
+    if (rc != 0) {
+        failedToConnect(s);
         return;
     }
-    const SourceAnswer answer = m_dbs.takeAnswer();
+    const SourceAnswer answer = dbs.takeAnswer();
     DbsPhonebook::appendTo(m_hits, s, answer);
     for (const QString& note : answer.notes)
         DbsMemoResult->appendPlainText(QStringLiteral(" Hinweis: ") + note);
-    showRows();
+    showRows(dbs.lastRows());
 }
 
-void TDFDbsChk::showRows() {
-    const QList<QSqlRecord>& rows = m_dbs.lastRows();
+void TDFDbsChk::failedToConnect(const DbsSettings& s) {
+    error(QStringLiteral("Verbindungsaufbau %1 gescheitert!\n%2")
+              .arg(s.connectionName, m_dbs->phonebook().lastError()));
+}
+
+void TDFDbsChk::showRows(const QList<QSqlRecord>& rows) {
     GridView->clear();
     GridView->setRowCount(int(rows.size()));
     GridView->setColumnCount(rows.isEmpty() ? 0 : rows.first().count());

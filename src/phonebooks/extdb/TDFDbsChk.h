@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -13,17 +14,23 @@ class QTabWidget;
 
 namespace qvn {
 
+class DbsCheckThread;
+
 // "DBS Prüfen": connects, searches and disconnects the settings form's current database
 // connection by hand; page "Result" logs every step in `DbsMemoResult`, page "View" shows the
-// rows of the last search.
+// rows of the last search. The exchanges run on a worker thread; the window keeps answering
+// meanwhile and the buttons wait for the step to end.
 class TDFDbsChk : public QDialog {
     Q_OBJECT
 public:
     // `current` gives the form's current connection with its pending edits.
     TDFDbsChk(DbConnection& memory, std::function<DbsSettings()> current,
               DbsLogInAsker askLogIn = {}, QWidget* parent = nullptr);
+    ~TDFDbsChk() override;
 
-    DbsPhonebook& phonebook() { return m_dbs; }
+    // Whether the window's connection is open, and closing it (on the worker).
+    bool isConnected() const;
+    void disconnectNow();
     // The check window while it is shown, else nullptr: the phonebook search then searches
     // only its connection and logs there.
     static TDFDbsChk* shown();
@@ -42,11 +49,14 @@ public:
 private:
     void connectNow();
     void search();
-    void showRows();
+    void failedToConnect(const DbsSettings& settings);
+    void showRows(const QList<QSqlRecord>& rows);
+    // Runs `step` on the worker with the buttons off; false when the window went meanwhile.
+    bool offGuiThread(const std::function<void(DbsPhonebook&)>& step);
 
     std::function<DbsSettings()> m_current;
     PhonebookHits m_hits;
-    DbsPhonebook m_dbs;
+    std::unique_ptr<DbsCheckThread> m_dbs;
 };
 
 } // namespace qvn

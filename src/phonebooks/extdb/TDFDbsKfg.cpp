@@ -193,12 +193,12 @@ DbsSettings TDFDbsKfg::currentSettings() const {
 }
 
 bool TDFDbsKfg::mayNavigate() {
-    if (!m_check || !m_check->isVisible() || !m_check->phonebook().isConnected())
+    if (!m_check || !m_check->isVisible() || !m_check->isConnected())
         return true;
     if (!confirm(QStringLiteral("Es besteht noch eine Datenbank-Verbindung!\nSoll diese nun "
                                 "getrennt werden?")))
         return false;
-    m_check->phonebook().Disconnect();
+    m_check->disconnectNow();
     return true;
 }
 

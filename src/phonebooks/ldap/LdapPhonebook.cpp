@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "phonebooks/PhonebookHits.h"
+#include "phonebooks/PhonebookLogging.h"
 #include "phonebooks/ldap/LdapFilter.h"
 
 #include <QElapsedTimer>
@@ -49,6 +50,7 @@ int LdapPhonebook::Connect(const LdapSettings& s) {
         const auto* coded = dynamic_cast<const LdapError*>(&e);
         m_lastError = e.message();
         m_answer.failure = m_lastError;
+        qCWarning(lcLdap) << "connecting to" << s.host << s.port << "failed:" << m_lastError;
         m_log.line(QStringLiteral(" Error: [%1] %2")
                        .arg(coded ? coded->code() : LDAP_LOCAL_ERROR)
                        .arg(m_lastError));
@@ -109,6 +111,7 @@ void LdapPhonebook::takeOutcome(const LdapSearchOutcome& outcome, int limit) {
                                                 "innerhalb von %1 s beantwortet")
                                      .arg(m_timeoutSeconds)
                                : outcome.description;
+        qCWarning(lcLdap) << "search failed:" << outcome.code << m_answer.failure;
     }
 }
 
