@@ -77,7 +77,7 @@ private Q_SLOTS:
         auto* binding = form.findChild<DesktopShortcutBinding*>();
         QVERIFY(binding);
         QTRY_COMPARE(page->LabDesktopShortcut->text(),
-                     QStringLiteral("GNOME-Tastenkürzel: nicht eingerichtet."));
+                     QStringLiteral("GNOME-Tastenkürzel der Wähltaste: nicht eingerichtet."));
         QVERIFY(page->BtnDesktopShortcutCreate->isEnabled());
         QVERIFY(!page->BtnDesktopShortcutRemove->isEnabled());
         QVERIFY(!page->BtnDesktopShortcutRemove->toolTip().isEmpty());
@@ -86,7 +86,7 @@ private Q_SLOTS:
         chooseDialKey(page, 8); // F9
         page->BtnDesktopShortcutCreate->click();
         QTRY_VERIFY(page->LabDesktopShortcut->text().startsWith(
-            QStringLiteral("GNOME-Tastenkürzel: eingerichtet. F9 führt")));
+            QStringLiteral("GNOME-Tastenkürzel der Wähltaste: eingerichtet. F9 führt")));
         QVERIFY(page->LabDesktopShortcut->text().contains(QStringLiteral("--dial-selection")));
         QVERIFY(!page->BtnDesktopShortcutCreate->isEnabled());
         QVERIFY(page->BtnDesktopShortcutRemove->isEnabled());
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
         page->BtnDesktopShortcutRemove->click();
         QTRY_COMPARE(page->LabDesktopShortcut->text(),
-                     QStringLiteral("GNOME-Tastenkürzel: nicht eingerichtet."));
+                     QStringLiteral("GNOME-Tastenkürzel der Wähltaste: nicht eingerichtet."));
         QCOMPARE(gsettings({"get", MediaKeys, "custom-keybindings"}), "['" + OtherEntry + "']");
         QCOMPARE(entryKey("command"), QStringLiteral("''"));
         QVERIFY(prompter.exceptions().isEmpty());
