@@ -30,6 +30,7 @@ const QDBusArgument& operator>>(const QDBusArgument& in, PortalShortcut& shortcu
 class PortalHotkeys : public GlobalHotkeys {
     Q_OBJECT
 public:
+    // From NotOffered on the portal is given up and the keys are the fallback's.
     enum class State { Asking, AwaitingUser, Bound, NotOffered, NoAnswer, Denied, Closed };
 
     static constexpr int DefaultDeadlineMs = 5000;
