@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtConcurrent>
@@ -42,14 +43,13 @@ HotkeyBinding::HotkeyBinding(std::unique_ptr<GlobalHotkeys> globalKeys,
             [this](int index) { guarded([this, index] { chooseDialKey(index); }); });
     connect(m_tethering.CBAlarmKey, &QComboBox::activated, this,
             [this](int index) { guarded([this, index] { chooseAlarmKey(index); }); });
-    if (desktopSession() == DesktopSession::Wayland) {
-        connect(m_desktop, &DesktopShortcutBinding::stateShown, this, [this] {
-            if (m_keys->unavailableReason().isEmpty() || m_desktop->shownState().present ||
-                std::exchange(m_waylandReasonSaid, true))
-                return;
-            guarded([this] { hint(m_keys->unavailableReason()); });
-        });
-    }
+    connect(m_keys.get(), &GlobalHotkeys::serviceStateChanged, this, [this] {
+        showServiceState();
+        sayWaylandReasonOnce();
+    });
+    connect(m_desktop, &DesktopShortcutBinding::stateShown, this,
+            &HotkeyBinding::sayWaylandReasonOnce);
+    showServiceState();
     registerKeys();
 }
 
@@ -59,6 +59,22 @@ QString HotkeyBinding::unavailableReason() const {
     if (desktopSession() == DesktopSession::Wayland)
         return {};
     return m_keys->unavailableReason();
+}
+
+// On a Wayland session: once it is known that neither the desktop's service for the keys nor
+// the GNOME shortcut serves the dial key.
+void HotkeyBinding::sayWaylandReasonOnce() {
+    if (desktopSession() != DesktopSession::Wayland || m_keys->unavailableReason().isEmpty() ||
+        !m_desktop->stateKnown() || m_desktop->shownState().present || m_waylandReasonSaid)
+        return;
+    m_waylandReasonSaid = true;
+    guarded([this] { hint(m_keys->unavailableReason()); });
+}
+
+void HotkeyBinding::showServiceState() {
+    const QString state = m_keys->serviceState();
+    m_userSettings.LabGlobalShortcuts->setText(state);
+    m_userSettings.LabGlobalShortcuts->setVisible(!state.isEmpty());
 }
 
 // The dial key at once, the alarm key 100 ms later and only while alarms are active. A key
@@ -87,6 +103,7 @@ void HotkeyBinding::chooseAlarmKey(int index) {
         return;
     m_keys->registerKey(AlarmHotkeyId, FirstFunctionKey + index);
     m_tethering.EdiAlarmKeyStore->setText(QString::number(FirstFunctionKey + index));
+    m_desktop->alarmKeyChanged();
 }
 
 void HotkeyBinding::pressed(int id) {

@@ -37,6 +37,8 @@ Q_SIGNALS:
     void alarmRequested();
 
 private:
+    void sayWaylandReasonOnce();
+    void showServiceState();
     void registerKeys();
     void chooseDialKey(int index);
     void chooseAlarmKey(int index);

@@ -6,6 +6,7 @@
 #include "app/CredentialStore.h"
 #include "app/DesktopShortcutBinding.h"
 #include "app/mainform/TMainForm.h"
+#include "app/settings/PageTethering.h"
 #include "app/settings/PageUserSettings.h"
 
 #include <QComboBox>
@@ -33,11 +34,10 @@ QString gsettings(const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-QString entryKey(const QString& key) {
-    return gsettings({QStringLiteral("get"),
-                      MediaKeys + QStringLiteral(".custom-keybinding:") +
-                          GnomeShortcut(QStringLiteral("quorvin-dial")).path(),
-                      key});
+QString entryKey(const QString& key, const QString& entry = QStringLiteral("quorvin-dial")) {
+    return gsettings(
+        {QStringLiteral("get"),
+         MediaKeys + QStringLiteral(".custom-keybinding:") + GnomeShortcut(entry).path(), key});
 }
 
 // The boxes that point to the desktop's shortcut.
@@ -77,7 +77,7 @@ private Q_SLOTS:
         auto* binding = form.findChild<DesktopShortcutBinding*>();
         QVERIFY(binding);
         QTRY_COMPARE(page->LabDesktopShortcut->text(),
-                     QStringLiteral("GNOME-Tastenkürzel: nicht eingerichtet."));
+                     QStringLiteral("GNOME-Tastenkürzel der Wähltaste: nicht eingerichtet."));
         QVERIFY(page->BtnDesktopShortcutCreate->isEnabled());
         QVERIFY(!page->BtnDesktopShortcutRemove->isEnabled());
         QVERIFY(!page->BtnDesktopShortcutRemove->toolTip().isEmpty());
@@ -86,7 +86,7 @@ private Q_SLOTS:
         chooseDialKey(page, 8); // F9
         page->BtnDesktopShortcutCreate->click();
         QTRY_VERIFY(page->LabDesktopShortcut->text().startsWith(
-            QStringLiteral("GNOME-Tastenkürzel: eingerichtet. F9 führt")));
+            QStringLiteral("GNOME-Tastenkürzel der Wähltaste: eingerichtet. F9 führt")));
         QVERIFY(page->LabDesktopShortcut->text().contains(QStringLiteral("--dial-selection")));
         QVERIFY(!page->BtnDesktopShortcutCreate->isEnabled());
         QVERIFY(page->BtnDesktopShortcutRemove->isEnabled());
@@ -105,9 +105,46 @@ private Q_SLOTS:
 
         page->BtnDesktopShortcutRemove->click();
         QTRY_COMPARE(page->LabDesktopShortcut->text(),
-                     QStringLiteral("GNOME-Tastenkürzel: nicht eingerichtet."));
+                     QStringLiteral("GNOME-Tastenkürzel der Wähltaste: nicht eingerichtet."));
         QCOMPARE(gsettings({"get", MediaKeys, "custom-keybindings"}), "['" + OtherEntry + "']");
         QCOMPARE(entryKey("command"), QStringLiteral("''"));
+        QVERIFY(prompter.exceptions().isEmpty());
+    }
+
+    // The alarm key's entry is made and removed only on its own buttons, runs --alarm on the
+    // alarm key and follows its choice on the "Kollegen" page; the dial key's stays away.
+    void alarmKeyHasAnEntryOfItsOwn() {
+        QCOMPARE(gsettings({"set", MediaKeys, "custom-keybindings", "['" + OtherEntry + "']"}),
+                 QString());
+        test::ScriptedPrompter prompter;
+        MemoryCredentialStore credentials;
+        TMainForm form(credentials, nullptr, nullptr);
+        auto* page = settingsPage<PageUserSettings>(form);
+        QTRY_COMPARE(page->LabAlarmShortcut->text(),
+                     QStringLiteral("GNOME-Tastenkürzel der Alarmtaste: nicht eingerichtet."));
+        QTRY_VERIFY(page->BtnAlarmShortcutCreate->isEnabled());
+        QVERIFY(!page->BtnAlarmShortcutRemove->isEnabled());
+
+        page->BtnAlarmShortcutCreate->click();
+        QTRY_VERIFY(page->LabAlarmShortcut->text().startsWith(
+            QStringLiteral("GNOME-Tastenkürzel der Alarmtaste: eingerichtet. F11 führt")));
+        const QString alarm = GnomeShortcut(QStringLiteral("quorvin-alarm")).path();
+        QCOMPARE(gsettings({"get", MediaKeys, "custom-keybindings"}),
+                 "['" + OtherEntry + "', '" + alarm + "']");
+        QCOMPARE(entryKey("command", "quorvin-alarm"),
+                 "'" + QCoreApplication::applicationFilePath() + " --alarm'");
+        QVERIFY(page->LabDesktopShortcut->text().endsWith(QStringLiteral("nicht eingerichtet.")));
+
+        QComboBox* alarmKey = settingsPage<PageTethering>(form)->CBAlarmKey;
+        alarmKey->setCurrentIndex(9); // F10
+        Q_EMIT alarmKey->activated(9);
+        QTRY_COMPARE(entryKey("binding", "quorvin-alarm"), QStringLiteral("'F10'"));
+        QTRY_VERIFY(page->LabAlarmShortcut->text().contains(QStringLiteral(" F10 führt")));
+
+        page->BtnAlarmShortcutRemove->click();
+        QTRY_COMPARE(page->LabAlarmShortcut->text(),
+                     QStringLiteral("GNOME-Tastenkürzel der Alarmtaste: nicht eingerichtet."));
+        QCOMPARE(gsettings({"get", MediaKeys, "custom-keybindings"}), "['" + OtherEntry + "']");
         QVERIFY(prompter.exceptions().isEmpty());
     }
 

@@ -25,7 +25,8 @@ namespace qvn {
 class GlobalHotkeys : public QObject {
     Q_OBJECT
 public:
-    // On a Wayland session KDE's kglobalaccel where it runs; on the xcb platform of an X11
+    // On a Wayland session the portal's GlobalShortcuts, else KDE's kglobalaccel where it runs,
+    // else nothing; on the xcb platform of an X11
     // session the X11 implementation; otherwise one that does nothing and says why.
     static std::unique_ptr<GlobalHotkeys> create(QObject* parent = nullptr);
 
@@ -39,9 +40,13 @@ public:
     // Empty when global hotkeys work; otherwise the German text that says they are unavailable,
     // for the program to show once.
     virtual QString unavailableReason() const { return {}; }
+    // The German text on the state of the desktop's service that holds the keys, where one does
+    // and its state changes after the start; empty otherwise.
+    virtual QString serviceState() const { return {}; }
 
 Q_SIGNALS:
     void activated(int id);
+    void serviceStateChanged();
 
 protected:
     using QObject::QObject;

@@ -58,14 +58,16 @@ QString ShortcutServices::describe(int portalVersion, bool kglobalaccel) {
     QString text =
         portalVersion > 0
             ? QStringLiteral("Das XDG-Desktop-Portal bietet globale Tastenkürzel an "
-                             "(GlobalShortcuts, Version %1); Quorvin nutzt sie noch nicht.")
+                             "(GlobalShortcuts, Version %1); auf einer Wayland-Sitzung meldet "
+                             "Quorvin Wähltaste und Alarmtaste dort an.")
                   .arg(portalVersion)
             : QStringLiteral("Das XDG-Desktop-Portal bietet hier keine globalen Tastenkürzel an "
                              "(keine Schnittstelle GlobalShortcuts).");
     text += QLatin1Char(' ');
     text += kglobalaccel ? QStringLiteral("Der KDE-Dienst für globale Kurzbefehle "
                                           "(kglobalaccel) läuft; auf einer Wayland-Sitzung "
-                                          "meldet Quorvin Wähltaste und Alarmtaste dort an.")
+                                          "meldet Quorvin die Tasten dort an, wo das Portal "
+                                          "sie nicht annimmt.")
                          : QStringLiteral("Der KDE-Dienst für globale Kurzbefehle (kglobalaccel) "
                                           "läuft nicht.");
     return text;

@@ -110,27 +110,38 @@ QWidget* PageUserSettings::keysTab() {
     return tab;
 }
 
-// Where Quorvin cannot hold the dial key itself (a Wayland session), the desktop runs
-// "quorvin --dial-selection" on it; the entry is made and removed only on the user's word.
+// Where Quorvin cannot hold the dial and alarm keys itself (a Wayland session), the desktop runs
+// "quorvin --dial-selection" and "quorvin --alarm" on them; the entries are made and removed only
+// on the user's word.
 QWidget* PageUserSettings::desktopShortcutGroup(QWidget* tab) {
     QGroupBox* box =
         group(tab, "GBDesktopShortcut", QStringLiteral("Tastenkürzel der Arbeitsumgebung"));
     auto* layout = new QVBoxLayout(box);
-    LabDesktopShortcut = label(box, QStringLiteral("Der Zustand wird geprüft …"));
-    LabDesktopShortcut->setObjectName(QStringLiteral("LabDesktopShortcut"));
-    layout->addWidget(LabDesktopShortcut);
-    auto* buttons = new QHBoxLayout;
-    BtnDesktopShortcutCreate =
-        button(box, "BtnDesktopShortcutCreate", QStringLiteral("Tastenkürzel einrichten"));
-    BtnDesktopShortcutRemove =
-        button(box, "BtnDesktopShortcutRemove", QStringLiteral("Tastenkürzel entfernen"));
-    for (QPushButton* b : {BtnDesktopShortcutCreate, BtnDesktopShortcutRemove}) {
-        b->setEnabled(false);
-        b->setToolTip(QStringLiteral("Der Zustand wird noch geprüft."));
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    LabGlobalShortcuts = label(box, QString());
+    LabGlobalShortcuts->setObjectName(QStringLiteral("LabGlobalShortcuts"));
+    LabGlobalShortcuts->hide();
+    layout->addWidget(LabGlobalShortcuts);
+    const auto entry = [box, layout](const char* labelName, QLabel*& state, const char* createName,
+                                     QPushButton*& create, const char* removeName,
+                                     QPushButton*& remove) {
+        state = label(box, QStringLiteral("Der Zustand wird geprüft …"));
+        state->setObjectName(QString::fromLatin1(labelName));
+        layout->addWidget(state);
+        auto* buttons = new QHBoxLayout;
+        create = button(box, createName, QStringLiteral("Tastenkürzel einrichten"));
+        remove = button(box, removeName, QStringLiteral("Tastenkürzel entfernen"));
+        for (QPushButton* b : {create, remove}) {
+            b->setEnabled(false);
+            b->setToolTip(QStringLiteral("Der Zustand wird noch geprüft."));
+            buttons->addWidget(b);
+        }
+        buttons->addStretch();
+        layout->addLayout(buttons);
+    };
+    entry("LabDesktopShortcut", LabDesktopShortcut, "BtnDesktopShortcutCreate",
+          BtnDesktopShortcutCreate, "BtnDesktopShortcutRemove", BtnDesktopShortcutRemove);
+    entry("LabAlarmShortcut", LabAlarmShortcut, "BtnAlarmShortcutCreate", BtnAlarmShortcutCreate,
+          "BtnAlarmShortcutRemove", BtnAlarmShortcutRemove);
     LabShortcutServices = label(box, QString());
     LabShortcutServices->setObjectName(QStringLiteral("LabShortcutServices"));
     layout->addWidget(LabShortcutServices);

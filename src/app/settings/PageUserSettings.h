@@ -31,9 +31,13 @@ public:
     QComboBox* CBHotKey;
     QLineEdit* EdiHotkey;
     QLineEdit* EdiHotKeyStore;
+    QLabel* LabGlobalShortcuts; // the desktop's service that holds the keys, where one does
     QLabel* LabDesktopShortcut; // the desktop's own shortcut for the dial key: its state
     QPushButton* BtnDesktopShortcutCreate;
     QPushButton* BtnDesktopShortcutRemove;
+    QLabel* LabAlarmShortcut; // the same for the alarm key
+    QPushButton* BtnAlarmShortcutCreate;
+    QPushButton* BtnAlarmShortcutRemove;
     QLabel* LabShortcutServices; // the desktop's shortcut services: which one serves here
     QComboBox* CBShortkey;
     QCheckBox* CBShowCallMessageWindow;

@@ -180,14 +180,15 @@ void TstGlobalHotkeys::destructionReleasesTheKeys() {
 }
 
 // On a Wayland session Quorvin's X connection goes to XWayland, whose grab would see only the
-// keys typed into other X11 programs: no grab, and the reason says where the desktop's shortcut
-// is made.
+// keys typed into other X11 programs: no grab, and once the desktop's services are found
+// missing the reason says where the desktop's shortcut is made.
 void TstGlobalHotkeys::xWaylandOnAWaylandSessionGrabsNothing() {
     hotkeys.reset();
     qputenv("XDG_SESSION_TYPE", "wayland");
     auto onWayland = GlobalHotkeys::create();
     qunsetenv("XDG_SESSION_TYPE");
-    QVERIFY(onWayland->unavailableReason().contains(QStringLiteral("quorvin --dial-selection")));
+    QTRY_VERIFY(
+        onWayland->unavailableReason().contains(QStringLiteral("quorvin --dial-selection")));
     QVERIFY(!onWayland->registerKey(DialId, VkF8));
     QVERIFY(other->grabKey(XK_F8, 0));
 }
