@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -204,6 +205,48 @@ QList<Keystroke> typeIntoList(const QString& text) {
     return out;
 }
 
+struct GermanJump {
+    const char* typed;
+    const char* found;
+};
+
+// Keys typed into the unfiltered list for names whose place only the German order knows: a few
+// contacts added behind every "Name…" row (Ö sorts with the O's, past the N's), the last one at
+// the list's end, so each jump reads the list up to it. The contacts are removed again.
+QList<Keystroke> typeGermanJumps() {
+    const GermanJump jumps[] = {{"oz", "Özdemir"}, {"zo", "Zöllner"}, {"ar", "Ärger"}};
+    DbConnection& db = env().dm.Database();
+    for (const GermanJump& j : jumps)
+        db.exec("INSERT INTO Kontakte (Name, Arbeit, Datenursprung) VALUES (:n, '1', NULL)",
+                {{"n", QString::fromUtf8(j.found)}});
+    QList<Keystroke> out;
+    {
+        TDFKontakte dialog(env().dm);
+        dialog.show();
+        QTreeView* grid = dialog.cxGridKontakteDBTableView1;
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        for (const GermanJump& j : jumps) {
+            QThread::msleep(QApplication::keyboardInputInterval() + 50); // a new typed text
+            const QString typed = QString::fromUtf8(j.typed);
+            const QString found = QString::fromUtf8(j.found);
+            Keystroke k;
+            k.text = typed;
+            // the whole text posted at once: one jump, measured to the contact found
+            k.wait = measure(
+                [&] {
+                    for (const QChar key : typed)
+                        postKey(grid, key);
+                },
+                [&] { return dialog.DBEdiName->text() == found; });
+            k.groups = grid->currentIndex().row();
+            out << k;
+        }
+    }
+    db.exec("DELETE FROM Kontakte WHERE Arbeit = '1' AND Name IN ('Özdemir', 'Zöllner', 'Ärger')");
+    return out;
+}
+
 struct Translation {
     Wait wait;
     double bareMs = 0;
@@ -266,7 +309,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     return runWithRatios(messages, [](const FigureReporter& r) {
         std::printf("\nlocal search steps (goal <= 100 ms and >= 3x faster than the bare scans);\n"
-                    "copy: the hits alone copied once more, the floor of any search; /copy: search over copy\n");
+                    "copy: the hits alone copied once more, the floor of any search; /copy: search "
+                    "over copy\n");
         std::printf("%-10s %12s %12s %8s %10s %8s\n", "text", "search ms", "bare ms", "ratio",
                     "copy ms", "/copy");
         for (const char* text : Texts) {
@@ -283,6 +327,12 @@ int main(int argc, char** argv) {
         std::printf("\nkeys typed into the list, key to the contact found (no goal set)\n");
         std::printf("%-10s %14s %10s %7s\n", "typed", "found", "stall ms", "row");
         for (const Keystroke& k : typeIntoList("name9999"))
+            printKeystroke(k);
+        std::printf("\ntyped jumps in German order over %d contacts, key to the contact found "
+                    "(no goal set)\n",
+                    env().data.contacts);
+        std::printf("%-10s %14s %10s %7s\n", "typed", "found", "stall ms", "row");
+        for (const Keystroke& k : typeGermanJumps())
             printKeystroke(k);
         const Translation t = translate();
         std::printf("\nTranslateNbrs over %d contacts (goal <= 2x the bare UPDATE)\n",

@@ -112,15 +112,22 @@ int SignalLight::write(const QString& profile) {
 // The user tries the incoming-call profile: when the light cannot show it, the user is told.
 void SignalLight::ButBusylightAnrufClick() {
     const QString profile = m_page.CBBLProfilCall->currentText();
-    switch (write(profile)) {
+    const int result = write(profile);
+    // switched on without a light plugged in, the profile went nowhere
+    if (result == LUMISIG_OK && m_settings.LightStatus < 0) {
+        warning(QStringLiteral("Kein Busylight angeschlossen: das Profil kann nicht gezeigt "
+                               "werden. Bitte das Licht anschließen."));
+        return;
+    }
+    switch (result) {
     case LUMISIG_NO_DIALOG:
-        info(QStringLiteral("Das Busylight ist nicht eingeschaltet."));
+        warning(QStringLiteral("Das Busylight ist nicht eingeschaltet."));
         break;
     case LUMISIG_TABLE_NOT_OPEN:
-        info(QStringLiteral("Die Busylight-Profile sind nicht verfügbar."));
+        warning(QStringLiteral("Die Busylight-Profile sind nicht verfügbar."));
         break;
     case LUMISIG_NO_PROFILE:
-        info(QStringLiteral("Das Busylight-Profil \"%1\" gibt es nicht.").arg(profile));
+        warning(QStringLiteral("Das Busylight-Profil \"%1\" gibt es nicht.").arg(profile));
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace qvn {
 
@@ -36,28 +37,57 @@ void CallStatusBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
+QRect CallStatusBar::cell(int index) const {
+    int left = 0;
+    for (int i = 0; i < index; ++i)
+        left += m_widths[i];
+    // The last panel may use the rest of the bar for its text.
+    const int width =
+        index + 1 < PanelCount ? m_widths[index] : qMax(m_widths[index], this->width() - left);
+    return {left, 0, width, height()};
+}
+
+QRect CallStatusBar::textCell(const QRect& cell) {
+    return cell.adjusted(TextIndent, TextTop, -2, 0);
+}
+
+bool CallStatusBar::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    for (int i = 0; i < PanelCount; ++i) {
+        const QRect area = cell(i);
+        if (!area.contains(help->pos()))
+            continue;
+        const QString& text = m_panels[i].text;
+        if (fontMetrics().horizontalAdvance(text) > textCell(area).width()) {
+            QToolTip::showText(help->globalPos(), text, this, area);
+            return true;
+        }
+        break;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
 void CallStatusBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& colors = palette();
     p.fillRect(rect(), colors.window());
-    int left = 0;
     for (int i = 0; i < PanelCount; ++i) {
-        // The last panel may use the rest of the bar for its text.
-        const int width =
-            i + 1 < PanelCount ? m_widths[i] : qMax(m_widths[i], this->width() - left);
-        const QRect cell(left, 0, width, height());
-        left += m_widths[i];
+        const QRect area = cell(i);
         const StatusPanel& content = m_panels[i];
         if (content.image >= 0)
-            p.drawPixmap(cell.topLeft(), ImageLists::statusImage(content.image));
+            p.drawPixmap(area.topLeft(), ImageLists::statusImage(content.image));
         p.setPen(colors.color(QPalette::WindowText));
         // a text longer than its panel ends in "…" rather than run into the next one
-        const QRect textCell = cell.adjusted(TextIndent, TextTop, -2, 0);
-        p.drawText(textCell, Qt::AlignLeft | Qt::AlignTop,
-                   fontMetrics().elidedText(content.text, Qt::ElideRight, textCell.width()));
+        const QRect text = textCell(area);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignTop,
+                   fontMetrics().elidedText(content.text, Qt::ElideRight, text.width()));
         if (i + 1 < PanelCount) {
             p.setPen(colors.color(QPalette::Mid));
-            p.drawLine(cell.topRight(), cell.bottomRight());
+            p.drawLine(area.topRight(), area.bottomRight());
         }
     }
 }

@@ -298,6 +298,10 @@ void TCallWindowForm::buildLeftMenu(QWidget* parent) {
             button->setIconSize(QSize(24, 24));
             button->setAutoRaise(true);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            // a tool button does not follow its default action's visibility by itself
+            button->setVisible(item->isVisible());
+            connect(item, &QAction::changed, button,
+                    [button, item] { button->setVisible(item->isVisible()); });
             buttons->addWidget(button);
         }
         column->addWidget(box);

@@ -2,6 +2,7 @@
 
 #include "data/CheckpointsAside.h"
 #include "data/ContactRules.h"
+#include "data/ContactSortKey.h"
 #include "data/DbConnection.h"
 #include "data/ReversedContactKeys.h"
 #include "data/Schema.h"
@@ -18,13 +19,14 @@ namespace {
 
 const QString Table = QStringLiteral("Kontakte");
 
-// The fields a contact is written with: not its ID, and not the reversed keys, which the
-// table's triggers keep.
+// The fields a contact is written with: not its ID, and not the reversed keys and the sort
+// key, which the table's triggers keep.
 QStringList writtenFields(const QSqlRecord& contact) {
     QStringList fields;
     for (int i = 0; i < contact.count(); ++i) {
         const QString name = contact.fieldName(i);
-        if (name == u"ID" || name.endsWith(QLatin1String("KRev")))
+        if (name == u"ID" || name.endsWith(QLatin1String("KRev")) ||
+            name == contactsortkey::column())
             continue;
         fields << name;
     }

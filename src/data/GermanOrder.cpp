@@ -11,18 +11,22 @@ constexpr struct {
     const char16_t* letter;
     const char* sortsAs;
 } Folds[] = {
-    {u"ä", "a"}, {u"Ä", "a"}, {u"ö", "o"}, {u"Ö", "o"}, {u"ü", "u"}, {u"Ü", "u"},
+    {u"ä", "a"},  {u"Ä", "a"}, {u"ö", "o"}, {u"Ö", "o"}, {u"ü", "u"}, {u"Ü", "u"},
     {u"ß", "ss"}, {u"é", "e"}, {u"É", "e"}, {u"è", "e"}, {u"ê", "e"}, {u"á", "a"},
-    {u"à", "a"}, {u"ç", "c"}, {u"ñ", "n"}, {u"ó", "o"}, {u"ş", "s"}, {u"š", "s"},
+    {u"à", "a"},  {u"ç", "c"}, {u"ñ", "n"}, {u"ó", "o"}, {u"ş", "s"}, {u"š", "s"},
 };
 } // namespace
 
-QString germanOrderSql(const QString& column) {
+QString germanFoldSql(const QString& column) {
     QString sql = column;
     for (const auto& fold : Folds)
         sql = QStringLiteral("replace(%1, '%2', '%3')")
                   .arg(sql, QString::fromUtf16(fold.letter), QLatin1String(fold.sortsAs));
-    return sql + QStringLiteral(" COLLATE NOCASE");
+    return sql;
+}
+
+QString germanOrderSql(const QString& column) {
+    return germanFoldSql(column) + QStringLiteral(" COLLATE NOCASE");
 }
 
 } // namespace qvn

@@ -10,5 +10,8 @@ namespace qvn {
 // same order. It is computed for every row it sorts: meant for small lists (the hits of a
 // search), not for a table read in windows along an index.
 QString germanOrderSql(const QString& column);
+// The letters' fold alone, without the case: for a stored key kept by triggers
+// (ContactSortKey), which sorts along a plain index.
+QString germanFoldSql(const QString& column);
 
 } // namespace qvn

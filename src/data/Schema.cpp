@@ -60,7 +60,9 @@ TableDef kontakte() {
              typed("Foto", FieldType::Graphic), memo("Bemerkung"), str("ArbeitK", 20),
              str("MobilK", 20), str("PrivatK", 20),
              // the keys reversed, kept by triggers (ReversedContactKeys)
-             str("ArbeitKRev", 20), str("MobilKRev", 20), str("PrivatKRev", 20)},
+             str("ArbeitKRev", 20), str("MobilKRev", 20), str("PrivatKRev", 20),
+             // the list's order, kept by triggers (ContactSortKey)
+             str("Sortname", 70)},
             {primary({asc("Name"), asc("Vorname"), asc("UID")}),
              secondary("SekIndName", {asc("Arbeit"), asc("Mobil"), asc("Privat")})},
             {}};
@@ -241,9 +243,6 @@ QStringList supportIndexesSql(const QString& table) {
     for (const char* key : {"ArbeitK", "MobilK", "PrivatK"})
         out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_%1" ON "Kontakte" ("%1"))")
                    .arg(QLatin1String(key));
-    // the contacts list: its groups of one origin, in the order of the names
-    out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Quelle" ON "Kontakte" )"
-                          R"(("Datenursprung", "Name", "Vorname"))");
     // the phonebook search: the contacts in the order of its hits with every field it shows,
     // so a text most contacts hold is found without a sort or a look into the table
     out << QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "Kontakte_Suchfolge" ON "Kontakte" )"

@@ -1,6 +1,7 @@
 #include "data/SchemaUpgrade.h"
 
 #include "data/ContactSearchIndex.h"
+#include "data/ContactSortKey.h"
 #include "data/DataLog.h"
 #include "data/JournalPartners.h"
 #include "data/JournalSearchIndex.h"
@@ -181,9 +182,11 @@ bool prepareKontakte(DbConnection& db) {
         up.resizeIf(QStringLiteral("Datenursprung"), not32, 32, QStringLiteral(";"));
         for (const QString& key : reversedkeys::keyColumns())
             up.addIfMissing(reversedkeys::columnOf(key));
+        up.addIfMissing(contactsortkey::column());
     }
     addSupportIndexes(db, def.name);
     reversedkeys::ensure(db);
+    contactsortkey::ensure(db);
     contactsearch::ensure(db);
     return keysAdded;
 }

@@ -4,12 +4,22 @@
 
 namespace lumisig {
 
-void showError(const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Fehler"), text);
+namespace {
+void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    auto* box = new QMessageBox(icon, caption, text);
     box->setObjectName(QStringLiteral("LumisigError"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+} // namespace
+
+void showError(const QString& text) {
+    showBox(QMessageBox::Critical, QStringLiteral("Fehler"), text);
+}
+
+void showWarning(const QString& text) {
+    showBox(QMessageBox::Warning, QStringLiteral("Warnung"), text);
 }
 
 } // namespace lumisig

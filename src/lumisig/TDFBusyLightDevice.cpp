@@ -58,8 +58,8 @@ void TDFBusyLight::showDeviceList() {
 
 void TDFBusyLight::selectLight() {
     if (!m_devices->select())
-        throw std::runtime_error("Keine BusyLight gefunden: in der Liste der Geräte steht kein "
-                                 "Licht namens \"BUSYLIGHT\". Bitte das Licht anschließen.");
+        showWarning(QStringLiteral("Keine BusyLight gefunden: in der Liste der Geräte steht kein "
+                                   "Licht namens \"BUSYLIGHT\". Bitte das Licht anschließen."));
 }
 
 void TDFBusyLight::ButActivateBLClick() {
@@ -69,8 +69,9 @@ void TDFBusyLight::ButActivateBLClick() {
     }
     if (m_devices->selected() < 0) {
         ButActivateBL->setChecked(false);
-        throw std::runtime_error("Kein Gerät ausgewählt: bitte zuerst \"Select BL\" drücken "
-                                 "oder ein Gerät in der Liste wählen.");
+        showWarning(QStringLiteral("Kein Gerät ausgewählt: bitte zuerst \"Select BL\" drücken "
+                                   "oder ein Gerät in der Liste wählen."));
+        return;
     }
     m_devices->activate();
 }

@@ -154,6 +154,12 @@ void TstMainFormLight::statusBarFollowsTheLightAndTheSwitch() {
     lights->unplug(QStringLiteral("light"));
     QTRY_COMPARE(window->findChild<CallStatusBar*>()->panel(2).text,
                  QStringLiteral("Busylight: Offline"));
+    // Switched on without a light: "..." says the profile has nowhere to go.
+    page()->ButBusylightAnruf->click();
+    QCOMPARE(prompter.texts(), QStringList{"Kein Busylight angeschlossen: das Profil kann nicht "
+                                           "gezeigt werden. Bitte das Licht anschließen."});
+    QCOMPARE(prompter.shown.last().caption, QStringLiteral("Warnung"));
+    prompter.clear();
     lights->plugIn(QStringLiteral("light"));
     QTRY_COMPARE(window->findChild<CallStatusBar*>()->panel(2).text,
                  QStringLiteral("Busylight USB[0]"));
@@ -161,6 +167,7 @@ void TstMainFormLight::statusBarFollowsTheLightAndTheSwitch() {
     page()->CBBusylight->click();
     page()->ButBusylightAnruf->click();
     QCOMPARE(prompter.texts(), QStringList{"Das Busylight ist nicht eingeschaltet."});
+    QCOMPARE(prompter.shown.last().caption, QStringLiteral("Warnung"));
     prompter.clear();
     page()->CBBusylight->click();
     page()->CBBLProfilCall->setCurrentText(QStringLiteral("Gibt es nicht"));

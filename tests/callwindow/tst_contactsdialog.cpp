@@ -270,6 +270,30 @@ private Q_SLOTS:
         QCOMPARE(d.DBEdiName->text(), QString("Müller"));
     }
 
+    // The list sorts in German order (an umlaut with its letter, "ß" as "ss", case ignored)
+    // and the typed jump finds a name the way the list sorts it.
+    void germanOrderAndTypedJump() {
+        for (const char* name :
+             {"Schmidt", "Özdemir", "otto", "Strauss", "Straßer", "Abel", "Ärger", "Zander"})
+            addContact(data->dm, {{"Name", QString::fromUtf8(name)}, {"Arbeit", "1"}});
+        TDFKontakte& d = open();
+        GroupedRowsModel& m = *d.listModel();
+        QTRY_VERIFY(!m.isReading());
+        QStringList shown;
+        for (int r = 0; r < m.rowCount(m.groupIndex(0)); ++r)
+            shown << m.value(m.index(r, 0, m.groupIndex(0)), "Name").toString();
+        QCOMPARE(shown, (QStringList{"Abel", "Ärger", "otto", "Özdemir", "Schmidt", "Straßer",
+                                     "Strauss", "Zander"}));
+        QTreeView* grid = d.cxGridKontakteDBTableView1;
+        for (const auto& [typed, found] :
+             {std::pair{"oz", "Özdemir"}, std::pair{"ar", "Ärger"}, std::pair{"strass", "Straßer"},
+              std::pair{"O", "otto"}}) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 100);
+            typeText(grid, typed);
+            QCOMPARE(d.DBEdiName->text(), QString::fromUtf8(found));
+        }
+    }
+
     // The row found is counted from the rows before it, missing names and first names first.
     void typedJumpPastMissingValues() {
         for (const auto& [name, first] :
@@ -505,6 +529,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.texts(), QStringList{"Kein Kontakt gewählt: bitte zuerst einen Kontakt "
                                                "wählen oder neu anlegen."});
         QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown.first().caption, QString("Warnung"));
         prompter.clear();
     }
 

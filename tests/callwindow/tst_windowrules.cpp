@@ -7,6 +7,7 @@
 #include "SettingsPage.h"
 
 #include "app/settings/PageUserSettings.h"
+#include "callwindow/CallStatusBar.h"
 #include "callwindow/contact/ContactPanel.h"
 #include "links/DeviceLinks.h"
 #include "links/TDFKeypad.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -86,6 +88,8 @@ private Q_SLOTS:
     void callEndReturnsToTheCallList_data();
     void callEndReturnsToTheCallList();
     void heldCallShowsItsStateAndDuration();
+    void cutTextsShowWholeInTheirTooltip();
+    void presenceEntryFollowsTheColleagueNetwork();
 
 private:
     // The TAPI call window visible and staying on top after an incoming call, the call answered.
@@ -341,6 +345,63 @@ void TstWindowRules::heldCallShowsItsStateAndDuration() {
     rig.button("ButAuflegen")->click();
     QTRY_COMPARE(rig.panel(1).text, QString("sip: 2001@pbx.example"));
     QVERIFY(!rig.button("ButHalten")->isChecked());
+}
+
+// The status bar's panels and the softphone's line buttons cut a long text; the tooltip
+// shows it whole.
+void TstWindowRules::cutTextsShowWholeInTheirTooltip() {
+    CallWindowRig rig(Sip);
+    TFLinkSip* sip = rig.form->deviceLinks().sip();
+    QTRY_VERIFY(sip->registered());
+    rig.window->resize(780, 700);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    auto* bar = rig.window->findChild<CallStatusBar*>();
+    const QString longText =
+        QStringLiteral("Verbunden 00:00:01 – tapi: Nebenstelle 4711 an der Telefonanlage im "
+                       "zweiten Stock des Hauses");
+    bar->setPanels({StatusPanel{-1, longText}, StatusPanel{-1, QStringLiteral("kurz")}, {}});
+    const auto tooltipAt = [bar](int panel) {
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        int x = 30;
+        for (int i = 0; i < panel; ++i)
+            x += bar->panelWidth(i);
+        const QPoint pos(x, bar->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, pos, bar->mapToGlobal(pos));
+        QApplication::sendEvent(bar, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tooltipAt(0), longText);
+    QCOMPARE(tooltipAt(1), QString()); // whole already
+    QToolTip::hideText();
+
+    auto& client = static_cast<FakeSipClient&>(sip->client());
+    const QString caller =
+        QStringLiteral("Sehr Langer Anrufername <sip:0221987654321@pbx.example>");
+    auto call = client.remoteCalls(caller);
+    QTRY_COMPARE(sip->lineButton(0)->toolTip(), call->RemoteUser());
+    QVERIFY(sip->lineButton(0)->fontMetrics().horizontalAdvance(call->RemoteUser()) >
+            sip->lineButton(0)->width());
+    client.remoteHangsUp(call);
+    QTRY_COMPARE(sip->lineButton(0)->toolTip(), QString());
+}
+
+// The left menu's "Präsenz" button is there only while the colleague network shows presence.
+void TstWindowRules::presenceEntryFollowsTheColleagueNetwork() {
+    CallWindowRig rig(Tapi);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    QToolButton* presence = nullptr;
+    for (auto* button : rig.get<QWidget>("CatMenuItems")->findChildren<QToolButton*>())
+        if (button->defaultAction() == childNamed<QAction>(*rig.window, "ActTethering"))
+            presence = button;
+    QVERIFY(presence);
+    QVERIFY(!presence->isVisible());
+    rig.window->setPresenceShown(true);
+    QVERIFY(presence->isVisible());
+    rig.window->setPresenceShown(false);
+    QVERIFY(!presence->isVisible());
 }
 
 QTEST_MAIN(TstWindowRules)

@@ -87,7 +87,7 @@ private Q_SLOTS:
                                   << split("ID UID Arbeit Mobil Privat Name Vorname Anrede Titel "
                                            "Firma Erstellt Editiert Datenursprung Foto Bemerkung "
                                            "ArbeitK MobilK PrivatK ArbeitKRev MobilKRev "
-                                           "PrivatKRev");
+                                           "PrivatKRev Sortname");
         QTest::newRow("QVNTether") << true << "QVNTether"
                                    << split("ManagerText Name Vorname Nebenstelle Identifier UID "
                                             "Hilfe Feuer Polizei Amok CallState CallPopup Chat");
@@ -281,6 +281,27 @@ private Q_SLOTS:
         prepare();
         QCOMPARE(firstColumn(*data, "SELECT ArbeitKRev || ':' || MobilKRev FROM Kontakte"),
                  QStringList{"stale:21710"});
+    }
+
+    // The list's German order is a stored key: an older table gets it filled, and every
+    // writer keeps it, the stock sqlite3 tool included.
+    void contactSortKeyIsFilledAndFollowsEveryWriter() {
+        TableDef old = schema::kontakte();
+        old.fields.removeIf([](const FieldDef& f) { return f.name == "Sortname"; });
+        structure::createTable(*data, old);
+        for (const char* name : {"Schmidt", "Özdemir", "Otto", "Strauß", "Abel"})
+            data->exec(QString("INSERT INTO Kontakte (Name, Arbeit) VALUES ('%1', '1')")
+                           .arg(QString::fromUtf8(name)));
+        prepare();
+        const QString file = dir->filePath("DbQVN.sqlite");
+        QCOMPARE(stockSqlite(file, "INSERT INTO Kontakte (Name, Arbeit) VALUES ('Ärger', '2')"),
+                 QString());
+        QCOMPARE(stockSqlite(file, "UPDATE Kontakte SET Name = 'Mäder' WHERE Name = 'Otto'"),
+                 QString());
+        QCOMPARE(firstColumn(*data, "SELECT Name FROM Kontakte ORDER BY Sortname"),
+                 (QStringList{"Abel", "Ärger", "Mäder", "Özdemir", "Schmidt", "Strauß"}));
+        QCOMPARE(firstColumn(*data, "SELECT Sortname FROM Kontakte WHERE Name = 'Strauß'"),
+                 QStringList{"strauss\x01"});
     }
 
     void oldTetheringTableIsRenamedAndUpgraded() {

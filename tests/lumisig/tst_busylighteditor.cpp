@@ -300,6 +300,8 @@ void TstBusyLightEditor::withoutALightTheDeviceButtonsSaySo() {
         QVERIFY2(box->text().startsWith(button == none.ButSelectBL ? "Keine BusyLight gefunden"
                                                                    : "Kein Gerät ausgewählt"),
                  qPrintable(box->text()));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Warnung"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
         delete box;
     }
     QVERIFY(!none.ButActivateBL->isChecked());

@@ -334,12 +334,16 @@ private Q_SLOTS:
         journal().exec("UPDATE Kontakte SET Vorname = 'hier geändert' WHERE UID = 'u-carla'");
 
         writeFile(folder + "/anna.vcf",
-                  card("u-anna", "Berg;Anna", "0221 9999", "20260201T080000Z"));
+                  card("u-anna", "Bärg;Anna", "0221 9999", "20260201T080000Z"));
         QFile::remove(folder + "/bernd.vcf");
         QCOMPARE(importAll(), QStringList());
-        QCOMPARE(contacts(), (QStringList{"Adressbuch|Berg|Anna|0221 9999|02219999",
+        QCOMPARE(contacts(), (QStringList{"Adressbuch|Bärg|Anna|0221 9999|02219999",
                                           "Adressbuch|Dorn|hier geändert|089 5550|0895550",
                                           "Manuell|Berg|Anna|0999|"}));
+        // the renamed contact keeps its place in the contacts list's German order
+        QCOMPARE(journal().scalar("SELECT Sortname FROM Kontakte WHERE UID = 'u-anna'").toString(),
+                 QString("barg\x01"
+                         "anna"));
     }
 
     void modeOneDoesNotAddAnotherProfilesContact() {

@@ -43,8 +43,8 @@ void TDFKontakte::loadImage() {
     const bool contact = m_current.value(QStringLiteral("ID")).toInt() > 0 ||
                          !m_current.value(QStringLiteral("Name")).toString().isEmpty();
     if (!m_current.contains(QStringLiteral("Foto")) || !contact) {
-        prompter().message(Information, QStringLiteral("Kein Kontakt gewählt: bitte zuerst einen "
-                                                       "Kontakt wählen oder neu anlegen."));
+        warning(QStringLiteral("Kein Kontakt gewählt: bitte zuerst einen Kontakt wählen oder "
+                               "neu anlegen."));
         return;
     }
     const std::optional<QString> file =

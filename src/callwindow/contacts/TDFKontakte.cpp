@@ -6,6 +6,7 @@
 #include "callwindow/grouped/GroupExpansion.h"
 #include "callwindow/grouped/GroupedRowsModel.h"
 #include "data/ContactSearchIndex.h"
+#include "data/ContactSortKey.h"
 #include "data/ContactStore.h"
 #include "data/SqlText.h"
 #include "data/TDMDbIsam.h"
@@ -309,8 +310,8 @@ void TDFKontakte::incrementalSearch(const QString& typed) {
                       : m_list->isGroup(current) ? current.row()
                                                  : current.parent().row();
     const QModelIndex found =
-        m_list->findRow(QStringLiteral("UPPER(Name) LIKE :Tippen ESCAPE '\\'"),
-                        {{QStringLiteral("Tippen"), likeLiteral(m_typed.toUpper()) + u'%'}}, group);
+        m_list->findRow(contactsortkey::nameBeginsWith(QStringLiteral("Tippen")),
+                        {{QStringLiteral("Tippen"), m_typed}}, group);
     if (!found.isValid())
         return;
     cxGridKontakteDBTableView1->expand(found.parent());
@@ -330,7 +331,8 @@ void TDFKontakte::applySearch(bool whileTyping) {
     q.groupCaption = QStringLiteral("Quelle");
     q.emptyTextIsNull = true; // an origin left empty, however stored
     q.fields = {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("ID")};
-    q.order = QStringLiteral("Name, Vorname, ID");
+    // the German order of the names, stored so the list reads along an index
+    q.order = contactsortkey::column() + QStringLiteral(", ID");
     if (!text.isEmpty()) {
         // names and numbers that begin with the text; the name in any letter case
         q.params = {{QStringLiteral("Name"), likeLiteral(text.toUpper()) + u'%'},

@@ -82,8 +82,10 @@ void TFLinkSip::PaintLineLamp(int line) {
 // A line without a call shows its number; the current line's button names its caller.
 void TFLinkSip::ShowSipDisplay() {
     for (int line = 0; line < LineCount; ++line) {
-        if (!m_lines[line])
+        if (!m_lines[line]) {
             m_lineButtons[line]->setText(QString::number(line + 1));
+            m_lineButtons[line]->setToolTip(QString());
+        }
     }
     const CallPtr call = currentCall();
     if (!call) {
@@ -96,6 +98,8 @@ void TFLinkSip::ShowSipDisplay() {
                                                    : QStringLiteral(" abgehend")) +
                    QLatin1Char('\n') + remote;
     m_lineButtons[m_currentLine]->setText(remote);
+    // the button shares the page's width with two others and cuts a long name
+    m_lineButtons[m_currentLine]->setToolTip(remote);
     // a connected or held call shows how long it runs
     if (const CallProgress progress = callProgress(); progress.seconds >= 0)
         text += QLatin1Char('\n') + progress.text();
