@@ -58,6 +58,7 @@ DevicePageBinding::DevicePageBinding(PageDevice& devicePage, PageAudio& audioPag
     connectDebugBox(LinkKind::Tapi, 2);
     connectDebugBox(LinkKind::Stap, 2);
     connectDebugBox(LinkKind::Sip, 1);
+    connectDebugBox(LinkKind::Desk, 2);
     // links made before the page was bound
     for (DeviceLink* link : m_links.existing()) {
         linkCreated(link);

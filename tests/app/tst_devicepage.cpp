@@ -14,6 +14,7 @@
 #include "links/DeviceLinks.h"
 #include "links/LinkDebugWindow.h"
 #include "links/TDFMsgTim.h"
+#include "links/desk/TFLinkDesk.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
 #include "telephony/line/ThbTapiLine.h"
@@ -173,11 +174,14 @@ void TstDevicePage::deviceChangeSwitchesLinksAndTabs() {
     QCOMPARE(changed.size(), 1);
 
     c.choose(UaCsta);
-    // A closed STAP port keeps its link; nothing dials on uaCSTA.
+    // A closed STAP port keeps its link; the desk phone is watched only, and a dial says so.
     QVERIFY(!c.form.deviceLinks().tapi());
+    QVERIFY(c.form.deviceLinks().desk());
     QCOMPARE(tabs->currentIndex(), int(UaCsta));
     c.form.deviceLinks().dial(QStringLiteral("205"), deviceChoiceFromIndex(UaCsta));
-    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(prompter.texts().first().startsWith(TFLinkDesk::notDrivableHint()));
+    prompter.clear();
 
     // Back to TAPI with a listed line: the line of the settings is opened at once.
     c.choose(Tapi);

@@ -41,6 +41,11 @@ public:
     QLineEdit* EdiSipExtension;
     QLineEdit* EdiSipPasswort;
     QCheckBox* CBSip;
+    QLineEdit* EdiDeskServer;
+    QLineEdit* EdiDeskExtension;
+    QLineEdit* EdiDeskUser;
+    QLineEdit* EdiDeskPasswort;
+    QCheckBox* CBDeskUaCsta;
     QPushButton* ButSipRegister;
     QPushButton* ButSipUnregister;
 
