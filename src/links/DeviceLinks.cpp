@@ -302,6 +302,14 @@ void DeviceLinks::closeStapPort() {
         m_stap->DeactivateDevice();
 }
 
+void DeviceLinks::connectDeskPhone() {
+    if (!m_desk)
+        return;
+    if (m_desk->ActivateDevice() == LinkResult::Unavailable)
+        prompter().message(caption::Info,
+                           QStringLiteral("Bitte 'Telefonanlage' und 'Nebenstelle' angeben!"));
+}
+
 void DeviceLinks::activationTick() {
     if (DFMsgTim) {
         DFMsgTim->close(); // frees itself

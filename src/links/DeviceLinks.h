@@ -62,6 +62,8 @@ public:
     void changeTapiLine();
     void openStapPort();
     void closeStapPort();
+    // Subscribes the desk phone again with the settings as they stand now.
+    void connectDeskPhone();
     // Frees every link without deactivating it (the program ends).
     void deleteAll();
 

@@ -106,6 +106,11 @@ QWidget* PageDevice::uaCstaTab() {
     CBDeskUaCsta->setToolTip(QStringLiteral("Das Tischtelefon wird beobachtet; Befehle über uaCSTA "
                                             "werden noch nicht gesendet."));
     form->addRow(CBDeskUaCsta);
+    ButDeskConnect = button(tab, "ButDeskConnect", QStringLiteral("Verbinden"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButDeskConnect);
+    buttons->addStretch();
+    form->addRow(buttons);
     form->addRow(label(tab, QStringLiteral("Quorvin beobachtet die Anrufe Ihrer Nebenstelle an der "
                                            "Telefonanlage (Dialog-Ereignisse).")));
     form->addRow(check(tab, "CBDebugDeviceUaCsta", QStringLiteral(" Debug")));

@@ -46,6 +46,7 @@ public:
     QLineEdit* EdiDeskUser;
     QLineEdit* EdiDeskPasswort;
     QCheckBox* CBDeskUaCsta;
+    QPushButton* ButDeskConnect;
     QPushButton* ButSipRegister;
     QPushButton* ButSipUnregister;
 
