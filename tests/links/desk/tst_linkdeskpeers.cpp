@@ -7,7 +7,9 @@
 #include "SipTestPeers.h"
 
 #include "links/desk/TFLinkDesk.h"
+#include "telephony/desk/DialogSubscription.h"
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +32,17 @@ private Q_SLOTS:
         }
     }
     void callToTheDeskPhoneShowsTheCallerAndMakesOneClosedRow();
+    void subscriptionComesBackAfterTheTelephoneSystemRestarted();
+
+private:
+    DeskPhoneSettings account() const {
+        return {QStringLiteral("127.0.0.1:") + env.value("QVN_DESKPBX_PORT"),
+                env.value("QVN_DESKPBX_USER"), QString(), env.value("QVN_DESKPBX_PASSWORD")};
+    }
+    bool runService(const QString& command) {
+        return QProcess::execute(QStringLiteral(QUORVIN_SOURCE_DIR "/scripts/services.d/deskpbx"),
+                                 {command, env.value("QVN_DESKPBX_STATE")}) == 0;
+    }
 };
 
 void TstLinkDeskPeers::callToTheDeskPhoneShowsTheCallerAndMakesOneClosedRow() {
@@ -37,9 +50,9 @@ void TstLinkDeskPeers::callToTheDeskPhoneShowsTheCallerAndMakesOneClosedRow() {
     QVERIFY(data.open());
     LinkSettingsValues settings;
     settings.choice = DeviceChoice::UaCsta;
-    const QString pbx = QStringLiteral("127.0.0.1:") + env.value("QVN_DESKPBX_PORT");
-    const QString extension = env.value("QVN_DESKPBX_USER");
-    settings.desk = {pbx, extension, QString(), env.value("QVN_DESKPBX_PASSWORD")};
+    settings.desk = account();
+    const QString pbx = settings.desk.server;
+    const QString extension = settings.desk.extension;
     TFLinkDesk link(settings, &data.dm);
     QSignalSpy began(&link, &DeviceLink::incomingCallBegan);
     QSignalSpy known(&link, &DeviceLink::callerNumberKnown);
@@ -70,6 +83,40 @@ void TstLinkDeskPeers::callToTheDeskPhoneShowsTheCallerAndMakesOneClosedRow() {
              QStringList{"kom|0301234567|" + extension + "|11"});
     QCOMPARE(began.size(), 1);
     link.DeactivateDevice();
+}
+
+// Restarted, the telephone system has forgotten the subscription: the next refresh finds that
+// out and subscribes anew, and calls are seen again.
+void TstLinkDeskPeers::subscriptionComesBackAfterTheTelephoneSystemRestarted() {
+    if (!env.contains("QVN_DESKPBX_STATE"))
+        QSKIP("the desk-phone telephone system cannot be restarted here");
+    LinkSettingsValues settings;
+    settings.choice = DeviceChoice::UaCsta;
+    settings.desk = account();
+    TFLinkDesk link(settings, nullptr);
+    link.subscription()->expiresSeconds = 3;
+    link.subscription()->retryMs = 500;
+    QSignalSpy online(&link, &DeviceLink::onlineChanged);
+    QCOMPARE(link.ActivateDevice(), LinkResult::Ok);
+    QTRY_VERIFY_WITH_TIMEOUT(link.isDeviceActive(), 5000);
+
+    QVERIFY(runService("stop"));
+    QVERIFY(runService("start"));
+    QTRY_VERIFY_WITH_TIMEOUT(online.size() >= 3, 15000);
+    QVERIFY(!online[1][0].toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(link.isDeviceActive(), 10000);
+
+    QSignalSpy began(&link, &DeviceLink::incomingCallBegan);
+    BaresipControl phone;
+    QVERIFY(phone.connectTo(env.value("QVN_BARESIP_CTRL_PORT").toInt()));
+    SippRun caller;
+    QVERIFY(caller.start(QStringLiteral("uac-desk-call.xml"),
+                         env.value("QVN_DESKPBX_SIPP_PORT").toInt(), settings.desk.server,
+                         settings.desk.extension));
+    QVERIFY(phone.waitForEvent(QStringLiteral("CALL_INCOMING")));
+    QTRY_COMPARE_WITH_TIMEOUT(began.size(), 1, 5000);
+    QVERIFY(phone.command(QStringLiteral("accept")));
+    QVERIFY2(caller.finished(), qPrintable(caller.trace()));
 }
 
 QTEST_MAIN(TstLinkDeskPeers)
