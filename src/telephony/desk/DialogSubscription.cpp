@@ -99,6 +99,7 @@ void DialogSubscription::newSubscription() {
     m_callId = randomToken() + QLatin1Char('@') + m_socket->localAddress().toString();
     m_fromTag = randomToken();
     m_toTag.clear();
+    m_lastVersion = -1;
     m_cseq = 0;
     m_challengeAnswered = false;
     m_pendingExpires = expiresSeconds;
@@ -291,10 +292,18 @@ void DialogSubscription::handleRequest(const SipMessage& request) {
         Q_EMIT dialogInfoRefused(QStringLiteral("unbekannter Inhaltstyp"));
         return;
     }
-    if (const auto info = parseDialogInfo(request.body))
-        Q_EMIT dialogInfoReceived(*info);
-    else
+    const auto info = parseDialogInfo(request.body);
+    if (!info) {
         Q_EMIT dialogInfoRefused(QStringLiteral("unlesbares dialog-info"));
+        return;
+    }
+    // Each NOTIFY of a subscription counts the version up: an older or repeated one came late.
+    if (qint64(info->version) <= m_lastVersion) {
+        Q_EMIT dialogInfoRefused(QStringLiteral("veraltete Version %1").arg(info->version));
+        return;
+    }
+    m_lastVersion = info->version;
+    Q_EMIT dialogInfoReceived(*info);
 }
 
 void DialogSubscription::answer(const SipMessage& request, int status, const QString& reason) {

@@ -28,7 +28,8 @@ struct DialogSubscriptionAccount {
 //
 // The subscription is refreshed before it expires; a refresh the telephone system no longer
 // knows (it restarted) starts a new one; a request without an answer or a refused one counts as
-// lost and is tried again every `retryMs`. Datagrams come only from the telephone system's
+// lost and is tried again every `retryMs`. A NOTIFY whose document is not newer than the last
+// one is answered but not reported. Datagrams come only from the telephone system's
 // address and port (the socket is connected to it).
 class DialogSubscription : public QObject {
     Q_OBJECT
@@ -95,6 +96,8 @@ private:
     QString m_fromTag;
     QString m_toTag;
     quint32 m_cseq = 0;
+    // The version of the last dialog-info applied; -1 before the first.
+    qint64 m_lastVersion = -1;
     QByteArray m_pending;
     QString m_pendingBranch;
     int m_pendingExpires = 0;

@@ -140,6 +140,7 @@ private Q_SLOTS:
     void subscriptionIsRefreshedAndRemadeWhenTheSystemForgotIt();
     void unansweredRefreshIsShownLostAndRetried();
     void hostileOrForeignNotifiesChangeNothing();
+    void lateOrRepeatedNotifyIsNotApplied();
     void wrongPasswordIsNotRetriedForever();
     void actionsAreDisabledWithAHint();
 };
@@ -331,6 +332,28 @@ void TstLinkDesk::hostileOrForeignNotifiesChangeNothing() {
     QVERIFY(!link.hasCalls());
     QVERIFY(journal("CallerID").isEmpty());
     QVERIFY(link.isDeviceActive());
+}
+
+// UDP may deliver an older NOTIFY after a newer one, or the same one twice (our answer was
+// lost): a call that ended must not ring again and leave a row that never closes.
+void TstLinkDesk::lateOrRepeatedNotifyIsNotApplied() {
+    TFLinkDesk link(settings, &data->dm);
+    const SipMessage sub = subscribed(link);
+    QVERIFY(!sub.method.isEmpty());
+    QSignalSpy began(&link, &DeviceLink::incomingCallBegan);
+    QSignalSpy ended(&link, &DeviceLink::callEnded);
+    const SipMessage ringing = pbx->notify(sub, dialogInfo(1, incomingDialog("a", "early")));
+    pbx->send(ringing);
+    QTRY_COMPARE(began.size(), 1);
+    pbx->send(pbx->notify(sub, dialogInfo(2, incomingDialog("a", "terminated"))));
+    QTRY_COMPARE(ended.size(), 1);
+    pbx->send(ringing);
+    pbx->send(pbx->notify(sub, dialogInfo(2, incomingDialog("a", "early"))));
+    for (int answers = 0; answers < 4; ++answers)
+        QCOMPARE(pbx->nextResponse().status, 200);
+    QCOMPARE(began.size(), 1);
+    QVERIFY(!link.hasCalls());
+    QCOMPARE(journal("(Disconnect IS NOT NULL)"), QStringList{"1"});
 }
 
 // A challenge the answer did not satisfy: the credentials are wrong, and the link does not
