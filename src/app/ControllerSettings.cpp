@@ -106,6 +106,13 @@ SipAccountSettings ControllerSettings::sipAccount() const {
             p->EdiSipProxy->text(), p->EdiSipExtension->text()};
 }
 
+// The password comes from the credential store, through its edit.
+DeskPhoneSettings ControllerSettings::deskPhone() const {
+    const PageDevice* p = m_pages.device;
+    return {p->EdiDeskServer->text(), p->EdiDeskExtension->text(), p->EdiDeskUser->text(),
+            p->EdiDeskPasswort->text(), p->CBDeskUaCsta->isChecked()};
+}
+
 SipAudioSettings ControllerSettings::sipAudio() const {
     const PageAudio* p = m_pages.audio;
     return {p->CBWaveOutDevice->currentText(), p->CBWaveInDevice->currentText(),

@@ -33,6 +33,7 @@ public:
     QString tapiConferenceMode() const override;
     SipAccountSettings sipAccount() const override;
     SipAudioSettings sipAudio() const override;
+    DeskPhoneSettings deskPhone() const override;
     bool debugging(LinkKind kind) const override;
     int enterActionChoice() const override;
     QString styleName() const override;

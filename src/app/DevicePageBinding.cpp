@@ -34,6 +34,7 @@ DevicePageBinding::DevicePageBinding(PageDevice& devicePage, PageAudio& audioPag
     connect(m_page.CBTapiLine, &QComboBox::activated, &m_links, &DeviceLinks::changeTapiLine);
     connect(m_page.ButStapOpen, &QPushButton::clicked, &m_links, &DeviceLinks::openStapPort);
     connect(m_page.ButStapClose, &QPushButton::clicked, &m_links, &DeviceLinks::closeStapPort);
+    connect(m_page.ButDeskConnect, &QPushButton::clicked, &m_links, &DeviceLinks::connectDeskPhone);
     // Clicked, not toggled: restoring or unchecking the box in code does not run it.
     connect(m_page.CBSip, &QCheckBox::clicked, &m_links, &DeviceLinks::setSoftphoneAsSecondDevice);
     connect(m_page.ButSipRegister, &QPushButton::clicked, &m_links, [this] {
@@ -58,6 +59,7 @@ DevicePageBinding::DevicePageBinding(PageDevice& devicePage, PageAudio& audioPag
     connectDebugBox(LinkKind::Tapi, 2);
     connectDebugBox(LinkKind::Stap, 2);
     connectDebugBox(LinkKind::Sip, 1);
+    connectDebugBox(LinkKind::Desk, 2);
     // links made before the page was bound
     for (DeviceLink* link : m_links.existing()) {
         linkCreated(link);

@@ -46,7 +46,7 @@ private:
     PageAudio& m_audioPage;
     DeviceLinks& m_links;
     QWidget* m_window;
-    std::array<QPointer<LinkDebugWindow>, 3> m_debugWindows;
+    std::array<QPointer<LinkDebugWindow>, 4> m_debugWindows;
 };
 
 } // namespace qvn

@@ -33,6 +33,9 @@ QList<StoredProperty> localSettingsProperties() {
                    "EdiSipProxy", "EdiSipExtension"});
     list << StoredProperty{QStringLiteral("EdiSipPasswort"), QStringLiteral("Text"), true};
     list << checks({"CBSip"});
+    list << texts({"EdiDeskServer", "EdiDeskExtension", "EdiDeskUser"});
+    list << StoredProperty{QStringLiteral("EdiDeskPasswort"), QStringLiteral("Text"), true};
+    list << checks({"CBDeskUaCsta"});
     list << texts({"EdiCountryCode", "EdiPrefixInternational", "EdiPrefixNational", "EdiAreaCode",
                    "EdiBaseNumber", "EdiAmtskennziffer", "EdiAnzahlZiffern"});
     list << checks({"CBBusylight"});

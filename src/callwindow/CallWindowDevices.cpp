@@ -92,6 +92,7 @@ QWidget* TCallWindowForm::connectionTab(const DeviceLink* link) const {
     case LinkKind::Tapi:
         return m_ui->TSTapiLines;
     case LinkKind::Stap:
+    case LinkKind::Desk:
         return m_ui->TSStapLines;
     case LinkKind::Sip:
         return m_ui->TSSipLines;

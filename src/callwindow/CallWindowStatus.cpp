@@ -5,6 +5,7 @@
 #include "callwindow/TCallWindowForm.h"
 #include "data/TDMDbIsam.h"
 #include "links/DeviceLinks.h"
+#include "links/desk/TFLinkDesk.h"
 #include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
@@ -30,6 +31,7 @@ void TCallWindowForm::repaintStatusBar() {
     const TFLinkTapi* tapi = m_links.tapi();
     const TFLinkStap* stap = m_links.stap();
     const TFLinkSip* sip = m_links.sip();
+    const TFLinkDesk* desk = m_links.desk();
     if (tapi) {
         const bool open = tapi->isDeviceActive();
         panels[0] = {open ? Active : Inactive, open ? QStringLiteral("tapi: ") + tapi->deviceName()
@@ -38,6 +40,10 @@ void TCallWindowForm::repaintStatusBar() {
         const StapSettings device = m_links.settings().stapSettings();
         panels[0] = {stap->isDeviceActive() ? Active : Inactive,
                      QStringLiteral("stap: ") + device.host + QStringLiteral(" :") + device.port};
+    } else if (desk) {
+        panels[0] = desk->isDeviceActive()
+                        ? StatusPanel{Active, QStringLiteral("Tischtelefon: ") + desk->extension()}
+                        : StatusPanel{Inactive, QStringLiteral("Tischtelefon: keine Verbindung")};
     }
     if (sip && sip->clientActive()) {
         panels[1] = sip->registered()
@@ -45,7 +51,7 @@ void TCallWindowForm::repaintStatusBar() {
                                                          QLatin1Char('@') + sip->server()}
                         : StatusPanel{SipOffline, QStringLiteral("Offline")};
     }
-    panels[0] = withCallProgress(panels[0], tapi ? static_cast<const DeviceLink*>(tapi) : stap);
+    panels[0] = withCallProgress(panels[0], m_links.firstDevice());
     if (sip)
         panels[1] = withCallProgress(panels[1], sip);
     if (m_settings.busylightEnabled()) {
@@ -54,7 +60,7 @@ void TCallWindowForm::repaintStatusBar() {
                         ? StatusPanel{Inactive, QStringLiteral("Busylight: Offline")}
                         : StatusPanel{LightOnline, QStringLiteral("Busylight USB[%1]").arg(light)};
     }
-    if (!tapi && !stap && !sip)
+    if (!tapi && !stap && !desk && !sip)
         panels.fill({NoDevice, QStringLiteral("Kein Device selektiert")});
     m_ui->StatusBar->setPanels(panels);
 }

@@ -25,6 +25,17 @@ struct SipAudioSettings {
     QString waveRing;
 };
 
+// The desk phone on the telephone system: its address ("host" or "host:port"), the user's
+// extension, the credentials (the password from the credential store), and whether the phone
+// takes uaCSTA commands.
+struct DeskPhoneSettings {
+    QString server;
+    QString extension;
+    QString user;
+    QString password;
+    bool takesUaCsta = false;
+};
+
 // What the device links read from the settings, as values, at the moment they need them. The
 // links never see a control: what the settings window shows of them (the line list, the
 // softphone's devices, the debug lines) they report by signals.
@@ -43,6 +54,7 @@ public:
     virtual QString tapiConferenceMode() const = 0;
     virtual SipAccountSettings sipAccount() const = 0;
     virtual SipAudioSettings sipAudio() const = 0;
+    virtual DeskPhoneSettings deskPhone() const { return {}; }
     // The link's " Debug" box is checked: it reports its debug lines.
     virtual bool debugging(LinkKind kind) const = 0;
 };

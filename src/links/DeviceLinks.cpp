@@ -6,6 +6,7 @@
 #include "data/CallJournal.h"
 #include "links/BoundedWait.h"
 #include "links/TDFMsgTim.h"
+#include "links/desk/TFLinkDesk.h"
 #include "links/sip/TFLinkSip.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
@@ -60,8 +61,14 @@ TFLinkSip* DeviceLinks::sip() const {
     return static_cast<TFLinkSip*>(m_sip.data());
 }
 
+TFLinkDesk* DeviceLinks::desk() const {
+    return static_cast<TFLinkDesk*>(m_desk.data());
+}
+
 DeviceLink* DeviceLinks::firstDevice() const {
-    return m_tapi ? m_tapi.data() : m_stap.data();
+    if (m_tapi)
+        return m_tapi;
+    return m_stap ? m_stap.data() : m_desk.data();
 }
 
 DeviceLink* DeviceLinks::link(DeviceChoice choice) const {
@@ -73,6 +80,7 @@ DeviceLink* DeviceLinks::link(DeviceChoice choice) const {
     case DeviceChoice::Sip:
         return m_sip;
     case DeviceChoice::UaCsta:
+        return m_desk;
     case DeviceChoice::None:
         break;
     }
@@ -81,7 +89,7 @@ DeviceLink* DeviceLinks::link(DeviceChoice choice) const {
 
 QList<DeviceLink*> DeviceLinks::existing() const {
     QList<DeviceLink*> links;
-    for (DeviceLink* link : {m_tapi.data(), m_stap.data(), m_sip.data()}) {
+    for (DeviceLink* link : {m_tapi.data(), m_stap.data(), m_desk.data(), m_sip.data()}) {
         if (link)
             links << link;
     }
@@ -125,6 +133,11 @@ void DeviceLinks::createSip() {
         adopt(m_sip, new TFLinkSip(createSipClient(), m_settings, m_journal, this));
 }
 
+void DeviceLinks::createDesk() {
+    if (!m_desk)
+        adopt(m_desk, new TFLinkDesk(m_settings, m_journal, this));
+}
+
 // Deactivates and frees the link; its place is empty at once.
 void DeviceLinks::free(QPointer<DeviceLink>& link) {
     if (!link)
@@ -138,7 +151,7 @@ void DeviceLinks::free(QPointer<DeviceLink>& link) {
 // Each place is empty before its link goes: the softphone's de-registration runs the event
 // loop while it is freed, and nothing handled meanwhile may reach the half-freed link.
 void DeviceLinks::deleteAll() {
-    for (QPointer<DeviceLink>* link : {&m_tapi, &m_stap, &m_sip}) {
+    for (QPointer<DeviceLink>* link : {&m_tapi, &m_stap, &m_desk, &m_sip}) {
         DeviceLink* gone = *link;
         *link = nullptr;
         delete gone;
@@ -159,6 +172,8 @@ void DeviceLinks::createForStoredDevice() {
             createSip();
             break;
         case DeviceChoice::UaCsta:
+            createDesk();
+            break;
         case DeviceChoice::None:
             break;
         }
@@ -172,11 +187,13 @@ void DeviceLinks::switchDevice(DeviceChoice choice) {
         switch (choice) {
         case DeviceChoice::Tapi:
             free(m_stap);
+            free(m_desk);
             free(m_sip);
             switchToTapi();
             break;
         case DeviceChoice::Stap:
             free(m_tapi);
+            free(m_desk);
             free(m_sip);
             createStap();
             if (m_stap->isDeviceActive())
@@ -187,10 +204,15 @@ void DeviceLinks::switchDevice(DeviceChoice choice) {
             if (m_stap && m_stap->isDeviceActive())
                 free(m_stap);
             free(m_sip);
+            if (!m_desk) {
+                createDesk();
+                m_desk->ActivateDevice();
+            }
             break;
         case DeviceChoice::Sip:
             free(m_tapi);
             free(m_stap);
+            free(m_desk);
             if (!m_sip) {
                 createSip();
                 m_sip->ActivateDevice();
@@ -280,6 +302,14 @@ void DeviceLinks::closeStapPort() {
         m_stap->DeactivateDevice();
 }
 
+void DeviceLinks::connectDeskPhone() {
+    if (!m_desk)
+        return;
+    if (m_desk->ActivateDevice() == LinkResult::Unavailable)
+        prompter().message(caption::Info,
+                           QStringLiteral("Bitte 'Telefonanlage' und 'Nebenstelle' angeben!"));
+}
+
 void DeviceLinks::activationTick() {
     if (DFMsgTim) {
         DFMsgTim->close(); // frees itself
@@ -298,9 +328,13 @@ void DeviceLinks::activationTick() {
         }
         if (TimActivateDevice->isActive())
             return;
-    } else if ((choice == DeviceChoice::Stap || choice == DeviceChoice::UaCsta) && !firstStart) {
+    } else if (choice == DeviceChoice::Stap && !firstStart) {
         // STAP needs no activation: each dial opens its port.
         Q_EMIT deviceTabDue(choice);
+    } else if (choice == DeviceChoice::UaCsta && !firstStart) {
+        Q_EMIT deviceTabDue(choice);
+        if (m_desk)
+            m_desk->ActivateDevice();
     } else if (choice == DeviceChoice::Sip && !firstStart) {
         Q_EMIT deviceTabDue(choice);
         if (m_sip)

@@ -15,15 +15,16 @@ namespace qvn {
 
 class TDFMsgTim;
 class CallJournal;
+class TFLinkDesk;
 class TFLinkSip;
 class TFLinkStap;
 class TFLinkTapi;
 class TSipClient;
 
-// The device links of the program: the link of the chosen device (TAPI or STAP) and the
-// softphone, as chosen device or as second device beside the first. Creates and frees them when
-// the choice changes, activates them at start-up (retrying TAPI until its line opens), and
-// dials and picks up through the chosen one.
+// The device links of the program: the link of the chosen device (TAPI, STAP or the desk
+// phone) and the softphone, as chosen device or as second device beside the first. Creates and
+// frees them when the choice changes, activates them at start-up (retrying TAPI until its line
+// opens), and dials and picks up through the chosen one.
 class DeviceLinks : public QObject {
     Q_OBJECT
 public:
@@ -33,9 +34,11 @@ public:
     TFLinkTapi* tapi() const;
     TFLinkStap* stap() const;
     TFLinkSip* sip() const;
-    // TAPI or STAP, whichever exists; the softphone is the second device beside it.
+    TFLinkDesk* desk() const;
+    // TAPI, STAP or the desk phone, whichever exists; the softphone is the second device
+    // beside it.
     DeviceLink* firstDevice() const;
-    // The link of `choice`; uaCSTA and no choice have none.
+    // The link of `choice`; no choice has none.
     DeviceLink* link(DeviceChoice choice) const;
     // The links that exist: TAPI, STAP, softphone.
     QList<DeviceLink*> existing() const;
@@ -59,6 +62,8 @@ public:
     void changeTapiLine();
     void openStapPort();
     void closeStapPort();
+    // Subscribes the desk phone again with the settings as they stand now.
+    void connectDeskPhone();
     // Frees every link without deactivating it (the program ends).
     void deleteAll();
 
@@ -96,6 +101,7 @@ private:
     void createTapi();
     void createStap();
     void createSip();
+    void createDesk();
     // Takes the new link into `place` and lets the settings hear what it reports.
     void adopt(QPointer<DeviceLink>& place, DeviceLink* link);
     std::unique_ptr<TSipClient> createSipClient() const;
@@ -110,6 +116,7 @@ private:
     QPointer<DeviceLink> m_tapi;
     QPointer<DeviceLink> m_stap;
     QPointer<DeviceLink> m_sip;
+    QPointer<DeviceLink> m_desk;
     QPointer<CallJournal> m_journal;
     QPointer<QWidget> m_callWindow;
 };

@@ -52,6 +52,8 @@ const ActionText actionTexts[] = {
 } // namespace
 
 QString linkKindControlName(LinkKind kind) {
+    if (kind == LinkKind::Desk)
+        return QStringLiteral("UaCsta");
     const QString name = linkKindName(kind);
     return name.front() + name.mid(1).toLower();
 }
@@ -64,6 +66,8 @@ QString linkKindName(LinkKind kind) {
         return QStringLiteral("STAP");
     case LinkKind::Sip:
         return QStringLiteral("SIP");
+    case LinkKind::Desk:
+        return QStringLiteral("uaCSTA");
     }
     return {};
 }
@@ -77,7 +81,8 @@ int linkActionImage(const QString& name) {
 }
 
 QList<QAction*> createLinkActions(QObject* owner, LinkKind kind) {
-    const int column = static_cast<int>(kind);
+    // The desk phone is a CTI device like a TAPI line and has its texts.
+    const int column = static_cast<int>(kind == LinkKind::Desk ? LinkKind::Tapi : kind);
     QList<QAction*> actions;
     for (const ActionText& text : actionTexts) {
         auto* action = new QAction(QString::fromUtf8(text.captions[column]), owner);

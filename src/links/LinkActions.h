@@ -8,11 +8,12 @@ class QObject;
 
 namespace qvn {
 
-enum class LinkKind { Tapi, Stap, Sip };
+enum class LinkKind { Tapi, Stap, Sip, Desk };
 
-// The device name the call window shows for a link ("TAPI", "STAP", "SIP").
+// The device name the call window shows for a link ("TAPI", "STAP", "SIP", "uaCSTA").
 QString linkKindName(LinkKind kind);
-// The kind as control names carry it ("Tapi", "Stap", "Sip": MemoTapi, CBDebugDeviceTapi).
+// The kind as control names carry it ("Tapi", "Stap", "Sip", "UaCsta": MemoTapi,
+// CBDebugDeviceTapi).
 QString linkKindControlName(LinkKind kind);
 
 // The nine call-control actions with the captions, hints and images of `kind`, children of

@@ -14,8 +14,10 @@
 #include "links/DeviceLinks.h"
 #include "links/LinkDebugWindow.h"
 #include "links/TDFMsgTim.h"
+#include "links/desk/TFLinkDesk.h"
 #include "links/stap/TFLinkStap.h"
 #include "links/tapi/TFLinkTapi.h"
+#include "telephony/desk/SipMessage.h"
 #include "telephony/line/ThbTapiLine.h"
 #include "telephony/linesim/SimulatedTelephonyService.h"
 
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkDatagram>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -99,6 +102,7 @@ private Q_SLOTS:
     void tapiCallsReachTheJournal();
     void pickupHandsTheExtensionToTheLineUntranslated();
     void autoForwardIsOffWhileTheProgramRuns();
+    void deskPhoneSubscribesWithWhatTheUserTyped();
 };
 
 // Three silent failures, then the notice with the result -1; every retry after 5 s. A line
@@ -173,11 +177,14 @@ void TstDevicePage::deviceChangeSwitchesLinksAndTabs() {
     QCOMPARE(changed.size(), 1);
 
     c.choose(UaCsta);
-    // A closed STAP port keeps its link; nothing dials on uaCSTA.
+    // A closed STAP port keeps its link; the desk phone is watched only, and a dial says so.
     QVERIFY(!c.form.deviceLinks().tapi());
+    QVERIFY(c.form.deviceLinks().desk());
     QCOMPARE(tabs->currentIndex(), int(UaCsta));
     c.form.deviceLinks().dial(QStringLiteral("205"), deviceChoiceFromIndex(UaCsta));
-    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(prompter.texts().first().startsWith(TFLinkDesk::notDrivableHint()));
+    prompter.clear();
 
     // Back to TAPI with a listed line: the line of the settings is opened at once.
     c.choose(Tapi);
@@ -341,6 +348,32 @@ void TstDevicePage::autoForwardIsOffWhileTheProgramRuns() {
     QCOMPARE(atEnd.size(), 1);
     QCOMPARE(atEnd.first().destAddress, QString("0221999"));
     QCOMPARE(prompter.exceptions(), QStringList());
+}
+
+// The uaCSTA tab as the user fills it: "Verbinden" subscribes at the typed telephone system
+// for the typed extension, with the typed password; without an address it says what is missing.
+void TstDevicePage::deskPhoneSubscribesWithWhatTheUserTyped() {
+    QUdpSocket pbx;
+    QVERIFY(pbx.bind(QHostAddress::LocalHost, 0));
+    Controller c;
+    c.choose(UaCsta);
+    QVERIFY(c.form.deviceLinks().desk());
+    PageDevice* page = settingsPage<PageDevice>(c.form);
+    page->ButDeskConnect->click();
+    QCOMPARE(prompter.texts(), QStringList{"Bitte 'Telefonanlage' und 'Nebenstelle' angeben!"});
+
+    page->EdiDeskServer->setText(QStringLiteral("127.0.0.1:%1").arg(pbx.localPort()));
+    page->EdiDeskExtension->setText(QStringLiteral("2001"));
+    page->EdiDeskPasswort->setText(QStringLiteral("geheim"));
+    page->ButDeskConnect->click();
+    QVERIFY(pbx.waitForReadyRead(3000));
+    const auto subscribe = parseSipMessage(pbx.receiveDatagram().data());
+    QVERIFY(subscribe);
+    QCOMPARE(subscribe->method, QString("SUBSCRIBE"));
+    QCOMPARE(subscribe->uri, QString("sip:2001@127.0.0.1"));
+    QCOMPARE(subscribe->header("Event"), QString("dialog"));
+    QCOMPARE(c.form.settings().deskPhone().password, QString("geheim"));
+    QCOMPARE(prompter.texts().size(), 1);
 }
 
 QTEST_MAIN(TstDevicePage)

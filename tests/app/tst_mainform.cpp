@@ -158,6 +158,7 @@ void TstMainForm::passwordsNeverReachTheSettingsFiles() {
             settingsPage<PageUserSettings>(form)->CBDeviceLocalSettingsForAll->click();
         form.findChild<QLineEdit*>("EdiSipPasswort")->setText(secret);
         form.findChild<QLineEdit*>("EdiTethPasswort")->setText(secret);
+        form.findChild<QLineEdit*>("EdiDeskPasswort")->setText(secret);
         form.ButApply->click();
     }
     for (const QString& dir : {userConfig("eva"), paths::programDataDir()}) {
@@ -171,6 +172,7 @@ void TstMainForm::passwordsNeverReachTheSettingsFiles() {
     TMainForm restarted(credentials, nullptr, nullptr);
     QCOMPARE(restarted.findChild<QLineEdit*>("EdiSipPasswort")->text(), secret);
     QCOMPARE(restarted.findChild<QLineEdit*>("EdiTethPasswort")->text(), secret);
+    QCOMPARE(restarted.findChild<QLineEdit*>("EdiDeskPasswort")->text(), secret);
 }
 
 void TstMainForm::cancelKeepsChangeInEffectButUnstored() {

@@ -91,7 +91,7 @@ private Q_SLOTS:
 };
 
 void TstCallControls::withoutLinkEveryPanelSaysSo() {
-    CallWindowRig rig(UaCsta);
+    CallWindowRig rig(NoDevice);
     for (int i = 0; i < CallStatusBar::PanelCount; ++i) {
         QCOMPARE(rig.panel(i).text, QString("Kein Device selektiert"));
         QCOMPARE(rig.panel(i).image, 6);
@@ -130,7 +130,7 @@ void TstCallControls::tapiBindsButtonsMenuAndConnectionTab() {
     // A device change frees the link: its actions leave the menu disabled.
     rig.choose(UaCsta);
     QVERIFY(!lift->isEnabled());
-    QCOMPARE(rig.panel(0).text, QString("Kein Device selektiert"));
+    QCOMPARE(rig.panel(0).text, QString("Tischtelefon: keine Verbindung"));
 }
 
 void TstCallControls::secondDeviceButtonsSwitchTheControls() {
@@ -283,7 +283,7 @@ void TstCallControls::withoutDeviceTheButtonsAndEnterSaySo() {
     const QString noDevice = QStringLiteral("Kein Device selektiert.\nBitte wählen Sie in den "
                                             "Einstellungen auf der Seite \"Device\" die "
                                             "Steuerungsart.");
-    CallWindowRig rig(UaCsta);
+    CallWindowRig rig(NoDevice);
     rig.get<QLineEdit>("EdiNumberToDial")->setText(QStringLiteral("4711"));
     rig.button("ButAnrufen")->click();
     rig.button("ButAuflegen")->click();

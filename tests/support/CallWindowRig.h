@@ -14,7 +14,7 @@
 namespace qvn::test {
 
 // The device choices of CBDeviceSteuerung.
-enum { Tapi = 0, Stap = 1, UaCsta = 2, Sip = 3 };
+enum { NoDevice = -1, Tapi = 0, Stap = 1, UaCsta = 2, Sip = 3 };
 
 // The journal behind the call window: none (no call list, no phonebook page), the data module
 // opened before the controller is made, or a data module the test opens itself.

@@ -19,6 +19,7 @@ public:
     QString conferenceMode = QStringLiteral("Transfer");
     SipAccountSettings account;
     SipAudioSettings audio;
+    DeskPhoneSettings desk;
     QSet<LinkKind> debugged;
 
     // The line list as the settings window shows it once a link reported its lines: filled
@@ -43,6 +44,7 @@ public:
     QString tapiConferenceMode() const override { return conferenceMode; }
     SipAccountSettings sipAccount() const override { return account; }
     SipAudioSettings sipAudio() const override { return audio; }
+    DeskPhoneSettings deskPhone() const override { return desk; }
     bool debugging(LinkKind kind) const override { return debugged.contains(kind); }
 };
 

@@ -89,11 +89,31 @@ QWidget* PageDevice::stapTab() {
 
 QWidget* PageDevice::uaCstaTab() {
     QWidget* tab = page("TSDeviceUaCSTA");
-    auto* layout = new QVBoxLayout(tab);
-    layout->addWidget(label(tab, QStringLiteral("Die Ansteuerung ihres Endgerätes über uaCSTA "
-                                                "befindet sich in der Entwicklung!")));
-    layout->addWidget(check(tab, "CBDebugDeviceUaCsta", QStringLiteral(" Debug")));
-    layout->addStretch();
+    auto* form = new QFormLayout(tab);
+    EdiDeskServer = edit(tab, "EdiDeskServer");
+    EdiDeskServer->setPlaceholderText(QStringLiteral("192.168.10.20:5060"));
+    EdiDeskExtension = edit(tab, "EdiDeskExtension");
+    EdiDeskUser = edit(tab, "EdiDeskUser");
+    EdiDeskUser->setPlaceholderText(QStringLiteral("wie Nebenstelle"));
+    EdiDeskPasswort = passwordEdit(tab, "EdiDeskPasswort");
+    form->addRow(QStringLiteral("Telefonanlage:"), EdiDeskServer);
+    form->addRow(QStringLiteral("Nebenstelle:"), EdiDeskExtension);
+    form->addRow(QStringLiteral("User:"), EdiDeskUser);
+    form->addRow(QStringLiteral("Passwort:"), EdiDeskPasswort);
+    CBDeskUaCsta = check(tab, "CBDeskUaCsta", QStringLiteral("Telefon nimmt uaCSTA"));
+    // Commands to the phone are not sent yet: the phone is watched only.
+    CBDeskUaCsta->setEnabled(false);
+    CBDeskUaCsta->setToolTip(QStringLiteral("Das Tischtelefon wird beobachtet; Befehle über uaCSTA "
+                                            "werden noch nicht gesendet."));
+    form->addRow(CBDeskUaCsta);
+    ButDeskConnect = button(tab, "ButDeskConnect", QStringLiteral("Verbinden"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButDeskConnect);
+    buttons->addStretch();
+    form->addRow(buttons);
+    form->addRow(label(tab, QStringLiteral("Quorvin beobachtet die Anrufe Ihrer Nebenstelle an der "
+                                           "Telefonanlage (Dialog-Ereignisse).")));
+    form->addRow(check(tab, "CBDebugDeviceUaCsta", QStringLiteral(" Debug")));
     return tab;
 }
 

@@ -41,6 +41,12 @@ public:
     QLineEdit* EdiSipExtension;
     QLineEdit* EdiSipPasswort;
     QCheckBox* CBSip;
+    QLineEdit* EdiDeskServer;
+    QLineEdit* EdiDeskExtension;
+    QLineEdit* EdiDeskUser;
+    QLineEdit* EdiDeskPasswort;
+    QCheckBox* CBDeskUaCsta;
+    QPushButton* ButDeskConnect;
     QPushButton* ButSipRegister;
     QPushButton* ButSipUnregister;
 
