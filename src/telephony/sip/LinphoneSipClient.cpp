@@ -22,14 +22,18 @@ namespace qvn {
 namespace {
 
 // iterate() periods. With the SIP socket watched, arriving messages wake iterate() at once and
-// the idle period only runs the library's timers; without, it is the signalling delay.
+// the idle period only runs the library's timers, of which an idle registered account has just
+// the registration refresh, due minutes ahead; without, it is the signalling delay.
 constexpr int busyPollMs = 5;
 constexpr int idlePollMs = 20;
-constexpr int watchedIdlePollMs = 50;
+constexpr int watchedIdlePollMs = 1000;
 constexpr int registrationExpires = 3600;
 constexpr int startTimeoutMs = 3000;
 constexpr int unregisterTimeoutMs = 10000;
 constexpr int shutdownTimeoutMs = 3000;
+
+// A plugin folder that holds nothing.
+constexpr const char* noMediaPlugins = "/nonexistent";
 
 // Audio codecs offered, in this order.
 const char* const offeredCodecs[] = {"PCMA", "PCMU", "GSM"};
@@ -120,6 +124,9 @@ LinphoneSipClient::~LinphoneSipClient() {
 void LinphoneSipClient::createCore() {
     installSipLogSink();
     auto factory = linphone::Factory::get();
+    // The media plugins are video ones (an OpenGL display): loading them costs some megabytes
+    // of memory for an audio-only phone.
+    factory->setMspluginsDir(noMediaPlugins);
     // A configuration that lives only in memory: the account password never reaches a file.
     auto config = factory->createConfigFromString("");
     config->setString("sip", "bind_address", std8(options.bindAddress));
@@ -221,6 +228,9 @@ void LinphoneSipClient::configureStartedCore() {
     videoPolicy->setAutomaticallyInitiate(false);
     videoPolicy->setAutomaticallyAccept(false);
     core->setVideoActivationPolicy(videoPolicy);
+    // A phone only: no messages, no presence of friends.
+    core->disableChat(linphone::Reason::NotAcceptable);
+    core->enableFriendListSubscription(false);
     core->enableKeepAlive(false);
     core->setNetworkReachable(true); // no check of its own: see createCore()
     core->setIncTimeout(options.ringLimitSeconds);
@@ -252,6 +262,10 @@ void LinphoneSipClient::configureStartedCore() {
         }
     }
     core->setAudioPayloadTypes(ordered);
+    for (const auto& pt : core->getVideoPayloadTypes())
+        pt->enable(false);
+    for (const auto& pt : core->getTextPayloadTypes())
+        pt->enable(false);
 }
 
 void LinphoneSipClient::stop() {
