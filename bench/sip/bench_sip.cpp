@@ -444,6 +444,19 @@ void reportIdle(benchmark::State& state, const IdleLoads& loads) {
     state.counters["goal_wakeups_per_s"] = 5;
 }
 
+// The RSS of this program with its toolkit up and its libraries loaded but no SIP core, in a
+// process of its own: the part of the idle RSS that the core itself does not make.
+double rssWithoutCore() {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--without-core")});
+    if (!child.waitForFinished(20000) || child.exitCode() != 0)
+        qFatal("the program without SIP core failed");
+    const double rss = child.readAllStandardOutput().trimmed().toDouble();
+    if (rss <= 0)
+        qFatal("the program without SIP core printed no RSS");
+    return rss;
+}
+
 // All registered, then left alone for the measured window.
 void BM_IdleRegistered(benchmark::State& state) {
     const int windowMs = envInt("QVN_BENCH_IDLE_MS", 10000);
@@ -459,6 +472,7 @@ void BM_IdleRegistered(benchmark::State& state) {
         state.counters["baresip_rss_MB"] = baresipRss;
         state.counters["linphonec_rss_MB"] = linphonecRss;
         state.counters["rss_ratio_to_linphonec"] = linphonecRss > 0 ? quorvinRss / linphonecRss : 0;
+        state.counters["quorvin_rss_without_core_MB"] = rssWithoutCore();
         reportIdle(state, loads);
     }
 }
@@ -624,6 +638,7 @@ const char* const tuningSteps[] = {
 constexpr int tuningStepCount = int(std::size(tuningSteps));
 
 int runTunedCore(int steps) {
+    linphone::LoggingService::get()->setLogLevel(linphone::LogLevel::Fatal);
     auto factory = linphone::Factory::get();
     if (steps > 5)
         factory->setMspluginsDir("/nonexistent");
@@ -702,7 +717,8 @@ void BM_CoreTuningSteps(benchmark::State& state) {
                         {QStringLiteral("--core-steps=%1").arg(steps)});
             if (!child.waitForFinished(20000) || child.exitCode() != 0)
                 qFatal("the tuned core of step %d failed", steps);
-            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+            const QList<QByteArray> figures =
+                child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
             if (figures.size() != 3 || figures[0].toDouble() <= 0)
                 qFatal("the tuned core of step %d printed no figures", steps);
             const std::string step = tuningSteps[steps - 1];
@@ -735,6 +751,11 @@ int main(int argc, char** argv) {
     if (argc == 2 && QByteArray(argv[1]).startsWith("--core-steps="))
         return runTunedCore(QByteArray(argv[1]).mid(13).toInt());
     QApplication app(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]) == "--without-core") {
+        runEventLoop(1000);
+        std::printf("%.1f\n", usageOf(getpid()).rssMb);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

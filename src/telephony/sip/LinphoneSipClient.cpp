@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ constexpr int registrationExpires = 3600;
 constexpr int startTimeoutMs = 3000;
 constexpr int unregisterTimeoutMs = 10000;
 constexpr int shutdownTimeoutMs = 3000;
+constexpr int memoryReturnDelayMs = 2000;
 
 // A plugin folder that holds nothing.
 constexpr const char* noMediaPlugins = "/nonexistent";
@@ -112,6 +114,9 @@ LinphoneSipClient::LinphoneSipClient(SipClientOptions opts, QObject* parent)
     poll.setTimerType(Qt::PreciseTimer);
     connect(&poll, &QTimer::timeout, this, &LinphoneSipClient::iterate);
     connect(&sipInput, &UdpPortWatch::readable, this, &LinphoneSipClient::iterate);
+    memoryReturn.setSingleShot(true);
+    memoryReturn.setInterval(memoryReturnDelayMs);
+    connect(&memoryReturn, &QTimer::timeout, this, &LinphoneSipClient::returnFreedMemory);
     createCore();
 }
 
@@ -179,6 +184,15 @@ void LinphoneSipClient::setActive(bool active) {
     sipInput.follow(boundSipPort());
     updatePollInterval();
     poll.start();
+    memoryReturn.start();
+}
+
+// The library's start and each call leave much freed memory scattered over the heap, which the
+// allocator keeps unless asked, while the phone then waits idle for hours. Returned once the
+// phone has been without calls for a while, so a run of calls is not slowed by it.
+void LinphoneSipClient::returnFreedMemory() {
+    if (calls.empty())
+        malloc_trim(0);
 }
 
 bool LinphoneSipClient::iterateUntil(int timeoutMs, const std::function<bool()>& done) {
@@ -589,8 +603,11 @@ void LinphoneSipClient::callStateChanged(const std::shared_ptr<linphone::Call>& 
                         Q_EMIT OnBye(call);
                 });
         }
-        if (state == S::Released)
+        if (state == S::Released) {
             calls.erase(lcall->cPtr());
+            if (calls.empty())
+                memoryReturn.start();
+        }
         updatePollInterval();
         return;
     }
