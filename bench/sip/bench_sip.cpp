@@ -272,6 +272,75 @@ void BM_RingClientAlone(benchmark::State& state) {
     state.counters["median_ms"] = ms;
 }
 
+bool listensOnUdp(int port);
+
+// Kamailio as the registrar and proxy of the test services, on 127.0.0.1:`port`, routing the
+// baresip number to `baresipPort` and every other number to where it registered. No account is
+// challenged: the bench measures the relay, not the digest.
+class Kamailio {
+public:
+    bool start(int port, int baresipPort) {
+        QFile in(QStringLiteral(QUORVIN_SOURCE_DIR "/scripts/sip/kamailio.cfg.in"));
+        QFile out(dir.filePath("kamailio.cfg"));
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return false;
+        QString config = QString::fromUtf8(in.readAll());
+        config.replace("@PORT@", QString::number(port))
+            .replace("@USER@", "challenged-account-unused")
+            .replace("@PASSWORD@", "unused")
+            .replace("@BARESIP_USER@", "2001")
+            .replace("@BARESIP_PORT@", QString::number(baresipPort))
+            .replace("@SIPP_PORT@", QString::number(freePort()))
+            .replace("@RUNDIR@", dir.path());
+        out.write(config.toUtf8());
+        out.close();
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start("kamailio", {"-DD", "-E", "-f", out.fileName(), "-Y", dir.path(), "-w",
+                                   dir.path(), "-m", "32", "-M", "8"});
+        return QTest::qWaitFor([port] { return listensOnUdp(port); }, 5000);
+    }
+    ~Kamailio() {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+
+private:
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+// Ring times of `Calls` calls to each through kamailio: baresip's and the softphone's, which is
+// registered there. Every call must have rung, or the figures are of another run.
+void BM_RingThroughKamailio(benchmark::State& state) {
+    test::ScriptedPrompter prompter;
+    for (auto _ : state) {
+        Baresip peer;
+        const int baresipPort = peer.startOnFreePort();
+        Kamailio proxy;
+        const int proxyPort = freePort();
+        if (!proxy.start(proxyPort, baresipPort))
+            qFatal("kamailio did not start");
+        Account account;
+        account.account.server = QStringLiteral("127.0.0.1:%1").arg(proxyPort);
+        auto link = softphone(freePort(), account);
+        if (link->ActivateDevice() != LinkResult::Ok ||
+            !QTest::qWaitFor([&link] { return link->registered(); }, 5000))
+            qFatal("softphone not registered at kamailio: %s",
+                   qPrintable(prompter.texts().join('|')));
+        const QList<double> baresip = ringTimes(proxyPort, "2001");
+        const QList<double> quorvin = ringTimes(proxyPort, "1001");
+        if (baresip.size() != Calls || quorvin.size() != Calls)
+            qFatal("through kamailio %d and %d of %d calls rang", int(baresip.size()),
+                   int(quorvin.size()), Calls);
+        state.SetIterationTime(median(quorvin) / 1000);
+        state.counters["baresip_median_ms"] = median(baresip);
+        state.counters["quorvin_median_ms"] = median(quorvin);
+        state.counters["ratio_to_baresip"] = median(quorvin) / median(baresip);
+        state.counters["goal_ratio"] = 3;
+    }
+}
+
 struct Usage {
     double rssMb = 0;
     qint64 ticks = 0;
@@ -741,6 +810,7 @@ BENCHMARK(BM_SwitchOffAtSlowRegistrar)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingQuorvin)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingThroughKamailio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingClientAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleRegistered)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloodBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
