@@ -272,7 +272,14 @@ void BM_RingClientAlone(benchmark::State& state) {
     state.counters["median_ms"] = ms;
 }
 
-bool listensOnUdp(int port);
+// Whether some socket of this machine listens on UDP `port`.
+bool listensOnUdp(int port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    table.open(QIODevice::ReadOnly);
+    const QByteArray local =
+        QStringLiteral(":%1 ").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+    return table.readAll().contains(local);
+}
 
 // Kamailio as the registrar and proxy of the test services, on 127.0.0.1:`port`, routing the
 // baresip number to `baresipPort` and every other number to where it registered. No account is
@@ -384,16 +391,8 @@ Usage usageOf(qint64 pid) {
 }
 
 // The bare liblinphone client as it comes, with a configuration and a home of its own, listening
-// on `sipPort`. It is not registered: its own network check finds no default route on a machine
-// that has none and then never registers; an idle registration costs no memory to speak of.
-bool listensOnUdp(int port) {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    table.open(QIODevice::ReadOnly);
-    const QByteArray local =
-        QStringLiteral(":%1 ").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-    return table.readAll().contains(local);
-}
-
+// on `sipPort`. It is measured unregistered: as started here it never sends the REGISTER of a
+// configured account, and an idle registration costs no memory to speak of.
 class Linphonec {
 public:
     bool start(int sipPort) {
