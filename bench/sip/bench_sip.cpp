@@ -1,6 +1,7 @@
-// The softphone next to baresip on the same machine in the same run: time from an INVITE
-// leaving SIPp to the 180 Ringing coming back, calls taken per second under a flood of
-// ring-and-cancel calls, and idle memory and CPU while registered and after a missed call.
+// The softphone next to baresip and the bare liblinphone client (linphonec) on the same machine
+// in the same run: time from an INVITE leaving SIPp to the 180 Ringing coming back, calls taken
+// per second under a flood of ring-and-cancel calls, and idle memory, CPU and wake-ups while
+// registered and after a missed call.
 #include "BenchRun.h"
 #include "LinkSettingsValues.h"
 #include "ScriptedPrompter.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -21,6 +23,8 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 using namespace qvn;
@@ -268,10 +272,104 @@ void BM_RingClientAlone(benchmark::State& state) {
     state.counters["median_ms"] = ms;
 }
 
+// Whether some socket of this machine listens on UDP `port`.
+bool listensOnUdp(int port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    table.open(QIODevice::ReadOnly);
+    const QByteArray local =
+        QStringLiteral(":%1 ").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+    return table.readAll().contains(local);
+}
+
+// Kamailio as the registrar and proxy of the test services, on 127.0.0.1:`port`, routing the
+// baresip number to `baresipPort` and every other number to where it registered. No account is
+// challenged: the bench measures the relay, not the digest.
+class Kamailio {
+public:
+    bool start(int port, int baresipPort) {
+        QFile in(QStringLiteral(QUORVIN_SOURCE_DIR "/scripts/sip/kamailio.cfg.in"));
+        QFile out(dir.filePath("kamailio.cfg"));
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return false;
+        QString config = QString::fromUtf8(in.readAll());
+        config.replace("@PORT@", QString::number(port))
+            .replace("@USER@", "challenged-account-unused")
+            .replace("@PASSWORD@", "unused")
+            .replace("@BARESIP_USER@", "2001")
+            .replace("@BARESIP_PORT@", QString::number(baresipPort))
+            .replace("@SIPP_PORT@", QString::number(freePort()))
+            .replace("@RUNDIR@", dir.path());
+        out.write(config.toUtf8());
+        out.close();
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start("kamailio", {"-DD", "-E", "-f", out.fileName(), "-Y", dir.path(), "-w",
+                                   dir.path(), "-m", "32", "-M", "8"});
+        return QTest::qWaitFor([port] { return listensOnUdp(port); }, 5000);
+    }
+    ~Kamailio() {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+
+private:
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+// Ring times of `Calls` calls to each through kamailio: baresip's and the softphone's, which is
+// registered there. Every call must have rung, or the figures are of another run.
+void BM_RingThroughKamailio(benchmark::State& state) {
+    test::ScriptedPrompter prompter;
+    for (auto _ : state) {
+        Baresip peer;
+        const int baresipPort = peer.startOnFreePort();
+        Kamailio proxy;
+        const int proxyPort = freePort();
+        if (!proxy.start(proxyPort, baresipPort))
+            qFatal("kamailio did not start");
+        Account account;
+        account.account.server = QStringLiteral("127.0.0.1:%1").arg(proxyPort);
+        auto link = softphone(freePort(), account);
+        if (link->ActivateDevice() != LinkResult::Ok ||
+            !QTest::qWaitFor([&link] { return link->registered(); }, 5000))
+            qFatal("softphone not registered at kamailio: %s",
+                   qPrintable(prompter.texts().join('|')));
+        const QList<double> baresip = ringTimes(proxyPort, "2001");
+        const QList<double> quorvin = ringTimes(proxyPort, "1001");
+        if (baresip.size() != Calls || quorvin.size() != Calls)
+            qFatal("through kamailio %d and %d of %d calls rang", int(baresip.size()),
+                   int(quorvin.size()), Calls);
+        state.SetIterationTime(median(quorvin) / 1000);
+        state.counters["baresip_median_ms"] = median(baresip);
+        state.counters["quorvin_median_ms"] = median(quorvin);
+        state.counters["ratio_to_baresip"] = median(quorvin) / median(baresip);
+        state.counters["goal_ratio"] = 3;
+    }
+}
+
 struct Usage {
     double rssMb = 0;
     qint64 ticks = 0;
+    qint64 wakeUps = 0;
 };
+
+// How often any thread of `pid` was switched to: the process's wake-ups so far.
+qint64 wakeUpsOf(qint64 pid) {
+    qint64 total = 0;
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile status(tasks.next() + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") ||
+                line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return total;
+}
 
 Usage usageOf(qint64 pid) {
     Usage usage;
@@ -288,19 +386,57 @@ Usage usageOf(qint64 pid) {
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     if (fields.size() > 12)
         usage.ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    usage.wakeUps = wakeUpsOf(pid);
     return usage;
 }
 
-// The softphone and baresip, both registered at a SIPp registrar and listening on ports of
-// their own.
-class RegisteredPair {
+// The bare liblinphone client as it comes, with a configuration and a home of its own, listening
+// on `sipPort`. It is measured unregistered: as started here it never sends the REGISTER of a
+// configured account, and an idle registration costs no memory to speak of.
+class Linphonec {
 public:
-    explicit RegisteredPair(test::ScriptedPrompter& prompter) {
+    bool start(int sipPort) {
+        QFile config(dir.filePath("linphonerc"));
+        if (!QDir(dir.path()).mkpath(".local/share/linphone") || !config.open(QIODevice::WriteOnly))
+            return false;
+        config.write(QStringLiteral("[sip]\nsip_port=%1\nbind_address=127.0.0.1\n"
+                                    "[rtp]\naudio_rtp_port=24000-24099\n")
+                         .arg(sipPort)
+                         .toUtf8());
+        config.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        process.setProcessEnvironment(env);
+        // Its command input stays open: at the end of its input it would quit.
+        process.start("linphonec", {"-c", config.fileName(), "-d", "0"});
+        return QTest::qWaitFor([sipPort] { return listensOnUdp(sipPort); }, 5000) &&
+               process.state() == QProcess::Running;
+    }
+    qint64 pid() const { return process.processId(); }
+    ~Linphonec() {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+
+private:
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+// The softphone and baresip registered at a SIPp registrar, linphonec beside them, each listening
+// on a port of its own. The registrar's log must show both registering.
+class RegisteredPeers {
+public:
+    explicit RegisteredPeers(test::ScriptedPrompter& prompter) {
         registrar.start("sipp", {"-sf", Here + "registrar.xml", "-i", "127.0.0.1", "-p",
-                                 QString::number(registrarPort), "-m", "2", "-nostdin"});
+                                 QString::number(registrarPort), "-nostdin", "-trace_msg",
+                                 "-message_file", registrarLog.filePath("messages.log")});
         QTest::qWait(500);
         if (!peer.start(baresipPort, registrarPort))
             qFatal("baresip did not start");
+        if (!bare.start(linphonecPort))
+            qFatal("linphonec did not start");
         account.account.server = QStringLiteral("127.0.0.1:%1").arg(registrarPort);
         link = softphone(quorvinPort, account);
         if (link->ActivateDevice() != LinkResult::Ok)
@@ -308,8 +444,15 @@ public:
         if (!QTest::qWaitFor([this] { return link->registered(); }, 5000))
             qFatal("softphone not registered");
         QTest::qWait(1000);
+        QFile log(registrarLog.filePath("messages.log"));
+        log.open(QIODevice::ReadOnly);
+        const QByteArray messages = log.readAll();
+        for (const char* user : {"sip:1001@", "sip:2001@"}) {
+            if (!messages.contains(user))
+                qFatal("%s never registered", user);
+        }
     }
-    ~RegisteredPair() {
+    ~RegisteredPeers() {
         registrar.kill();
         registrar.waitForFinished(2000);
     }
@@ -323,46 +466,82 @@ public:
 
     const int registrarPort = freePort();
     const int baresipPort = freePort();
+    const int linphonecPort = freePort();
     const int quorvinPort = freePort();
+    QTemporaryDir registrarLog;
     QProcess registrar;
     Baresip peer;
+    Linphonec bare;
     Account account;
     std::unique_ptr<TFLinkSip> link;
 };
 
-// CPU time of both over `windowMs` of the event loop, in percent of one core.
-struct IdleCpu {
-    double quorvin = 0;
-    double baresip = 0;
+// What a process costs while left alone: CPU in percent of one core, wake-ups a second.
+struct IdleLoad {
+    double cpuPercent = 0;
+    double wakeUpsPerSecond = 0;
 };
 
-IdleCpu idleCpu(qint64 baresipPid, int windowMs) {
-    const Usage quorvinBefore = usageOf(getpid());
-    const Usage baresipBefore = usageOf(baresipPid);
+struct IdleLoads {
+    IdleLoad quorvin, baresip, linphonec;
+};
+
+IdleLoads idleLoads(const RegisteredPeers& peers, int windowMs) {
+    const qint64 pids[] = {getpid(), peers.peer.pid(), peers.bare.pid()};
+    Usage before[3];
+    for (int i = 0; i < 3; ++i)
+        before[i] = usageOf(pids[i]);
     runEventLoop(windowMs);
     const double ticksPerMs = sysconf(_SC_CLK_TCK) / 1000.0;
-    const auto percent = [&](qint64 ticks) {
-        return 100.0 * ticks / ticksPerMs / windowMs;
-    };
-    return {percent(usageOf(getpid()).ticks - quorvinBefore.ticks),
-            percent(usageOf(baresipPid).ticks - baresipBefore.ticks)};
+    IdleLoad loads[3];
+    for (int i = 0; i < 3; ++i) {
+        const Usage after = usageOf(pids[i]);
+        loads[i].cpuPercent = 100.0 * (after.ticks - before[i].ticks) / ticksPerMs / windowMs;
+        loads[i].wakeUpsPerSecond = (after.wakeUps - before[i].wakeUps) * 1000.0 / windowMs;
+    }
+    return {loads[0], loads[1], loads[2]};
 }
 
-// Both registered, then left alone for the measured window.
+void reportIdle(benchmark::State& state, const IdleLoads& loads) {
+    state.counters["quorvin_cpu_pct"] = loads.quorvin.cpuPercent;
+    state.counters["baresip_cpu_pct"] = loads.baresip.cpuPercent;
+    state.counters["linphonec_cpu_pct"] = loads.linphonec.cpuPercent;
+    state.counters["quorvin_wakeups_per_s"] = loads.quorvin.wakeUpsPerSecond;
+    state.counters["baresip_wakeups_per_s"] = loads.baresip.wakeUpsPerSecond;
+    state.counters["linphonec_wakeups_per_s"] = loads.linphonec.wakeUpsPerSecond;
+    state.counters["goal_wakeups_per_s"] = 5;
+}
+
+// The RSS of this program with its toolkit up and its libraries loaded but no SIP core, in a
+// process of its own: the part of the idle RSS that the core itself does not make.
+double rssWithoutCore() {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--without-core")});
+    if (!child.waitForFinished(20000) || child.exitCode() != 0)
+        qFatal("the program without SIP core failed");
+    const double rss = child.readAllStandardOutput().trimmed().toDouble();
+    if (rss <= 0)
+        qFatal("the program without SIP core printed no RSS");
+    return rss;
+}
+
+// All registered, then left alone for the measured window.
 void BM_IdleRegistered(benchmark::State& state) {
     const int windowMs = envInt("QVN_BENCH_IDLE_MS", 10000);
     test::ScriptedPrompter prompter;
     for (auto _ : state) {
-        RegisteredPair pair(prompter);
-        const IdleCpu cpu = idleCpu(pair.peer.pid(), windowMs);
+        RegisteredPeers peers(prompter);
+        const IdleLoads loads = idleLoads(peers, windowMs);
         const double quorvinRss = usageOf(getpid()).rssMb;
-        const double baresipRss = usageOf(pair.peer.pid()).rssMb;
+        const double baresipRss = usageOf(peers.peer.pid()).rssMb;
+        const double linphonecRss = usageOf(peers.bare.pid()).rssMb;
         state.SetIterationTime(windowMs / 1000.0);
         state.counters["quorvin_rss_MB"] = quorvinRss;
         state.counters["baresip_rss_MB"] = baresipRss;
-        state.counters["rss_ratio"] = baresipRss > 0 ? quorvinRss / baresipRss : 0;
-        state.counters["quorvin_cpu_pct"] = cpu.quorvin;
-        state.counters["baresip_cpu_pct"] = cpu.baresip;
+        state.counters["linphonec_rss_MB"] = linphonecRss;
+        state.counters["rss_ratio_to_linphonec"] = linphonecRss > 0 ? quorvinRss / linphonecRss : 0;
+        state.counters["quorvin_rss_without_core_MB"] = rssWithoutCore();
+        reportIdle(state, loads);
     }
 }
 
@@ -372,15 +551,15 @@ void BM_IdleAfterMissedCall(benchmark::State& state) {
     const int windowMs = envInt("QVN_BENCH_IDLE_MS", 10000);
     test::ScriptedPrompter prompter;
     for (auto _ : state) {
-        RegisteredPair pair(prompter);
-        ringAndCancel(pair.baresipPort, "2001", 1, 1, 1);
-        ringAndCancel(pair.quorvinPort, "1001", 1, 1, 1);
+        RegisteredPeers peers(prompter);
+        if (ringTimes(ringAndCancel(peers.quorvinPort, "1001", 1, 1, 1)).size() != 1 ||
+            ringTimes(ringAndCancel(peers.baresipPort, "2001", 1, 1, 1)).size() != 1)
+            qFatal("the missed call did not ring");
         QTest::qWait(1000);
-        const IdleCpu cpu = idleCpu(pair.peer.pid(), windowMs);
+        const IdleLoads loads = idleLoads(peers, windowMs);
         state.SetIterationTime(windowMs / 1000.0);
-        state.counters["quorvin_cpu_pct"] = cpu.quorvin;
-        state.counters["baresip_cpu_pct"] = cpu.baresip;
-        state.counters["free_lines"] = pair.freeLines();
+        reportIdle(state, loads);
+        state.counters["free_lines"] = peers.freeLines();
     }
 }
 
@@ -518,14 +697,119 @@ void BM_SwitchOffAtSlowRegistrar(benchmark::State& state) {
     }
 }
 
+// The bare engine with the first `steps` of the softphone's tuning applied, in a process of its
+// own: started on a UDP port, left idle for 3 s with iterate() at the idle period of the step.
+// Prints "rss_MB wakeups_per_s threads".
+const char* const tuningSteps[] = {
+    "bare",         "no_databases",     "no_video",       "no_chat_friends",
+    "three_codecs", "no_media_plugins", "idle_iterate_1s"};
+constexpr int tuningStepCount = int(std::size(tuningSteps));
+
+int runTunedCore(int steps) {
+    linphone::LoggingService::get()->setLogLevel(linphone::LogLevel::Fatal);
+    auto factory = linphone::Factory::get();
+    if (steps > 5)
+        factory->setMspluginsDir("/nonexistent");
+    auto config = factory->createConfigFromString("");
+    config->setString("sip", "bind_address", "127.0.0.1");
+    if (steps > 1) {
+        config->setString("storage", "uri", "null");
+        config->setString("storage", "call_logs_db_uri", "null");
+        config->setString("misc", "zrtp_secrets_file", "null");
+    }
+    if (steps > 2) {
+        config->setInt("video", "capture", 0);
+        config->setInt("video", "display", 0);
+    }
+    auto core = factory->createCoreWithConfig(config, nullptr);
+    core->enableAutoIterate(false);
+    core->start();
+    auto transports = factory->createTransports();
+    transports->setUdpPort(-1); // any free port
+    transports->setTcpPort(0);
+    transports->setTlsPort(0);
+    transports->setDtlsPort(0);
+    core->setTransports(transports);
+    if (steps > 2) {
+        auto policy = factory->createVideoActivationPolicy();
+        policy->setAutomaticallyInitiate(false);
+        policy->setAutomaticallyAccept(false);
+        core->setVideoActivationPolicy(policy);
+        for (const auto& pt : core->getVideoPayloadTypes())
+            pt->enable(false);
+    }
+    if (steps > 3) {
+        core->disableChat(linphone::Reason::NotAcceptable);
+        core->enableFriendListSubscription(false);
+    }
+    if (steps > 4) {
+        for (const auto& pt : core->getAudioPayloadTypes()) {
+            const std::string name = pt->getMimeType();
+            pt->enable(pt->getClockRate() == 8000 &&
+                       (name == "PCMA" || name == "PCMU" || name == "GSM"));
+        }
+        for (const auto& pt : core->getTextPayloadTypes())
+            pt->enable(false);
+    }
+    const int periodMs = steps > 6 ? 1000 : 50;
+    const auto idle = [&](int ms) {
+        for (int waited = 0; waited < ms; waited += periodMs) {
+            core->iterate();
+            usleep(periodMs * 1000);
+        }
+    };
+    idle(1000);
+    if (core->getTransportsUsed()->getUdpPort() <= 0)
+        qFatal("the tuned core is not listening");
+    const Usage before = usageOf(getpid());
+    idle(3000);
+    const Usage after = usageOf(getpid());
+    std::printf("%.1f %.2f %d\n", after.rssMb, (after.wakeUps - before.wakeUps) / 3.0,
+                int(QDir(QStringLiteral("/proc/self/task")).count()) - 2);
+    core->stop();
+    return 0;
+}
+
+// What each tuning step saves: each step's core in a process of its own, one after another.
+void BM_CoreTuningSteps(benchmark::State& state) {
+    for (auto _ : state) {
+        double previousRss = 0;
+        for (int steps = 1; steps <= tuningStepCount; ++steps) {
+            // A home of its own, where the bare core keeps its databases.
+            QTemporaryDir home;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", home.path());
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--core-steps=%1").arg(steps)});
+            if (!child.waitForFinished(20000) || child.exitCode() != 0)
+                qFatal("the tuned core of step %d failed", steps);
+            const QList<QByteArray> figures =
+                child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            if (figures.size() != 3 || figures[0].toDouble() <= 0)
+                qFatal("the tuned core of step %d printed no figures", steps);
+            const std::string step = tuningSteps[steps - 1];
+            const double rss = figures[0].toDouble();
+            state.counters[step + "_rss_MB"] = rss;
+            state.counters[step + "_saved_MB"] = steps > 1 ? previousRss - rss : 0;
+            state.counters[step + "_wakeups_per_s"] = figures[1].toDouble();
+            previousRss = rss;
+        }
+        state.SetIterationTime(1);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CoreTuningSteps)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchOffAtSlowRegistrar)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingQuorvin)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingThroughKamailio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingClientAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleRegistered)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloodBaresip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -533,7 +817,14 @@ BENCHMARK(BM_FloodQuorvin)->Iterations(1)->UseManualTime()->Unit(benchmark::kMil
 BENCHMARK(BM_IdleAfterMissedCall)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc == 2 && QByteArray(argv[1]).startsWith("--core-steps="))
+        return runTunedCore(QByteArray(argv[1]).mid(13).toInt());
     QApplication app(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]) == "--without-core") {
+        runEventLoop(1000);
+        std::printf("%.1f\n", usageOf(getpid()).rssMb);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

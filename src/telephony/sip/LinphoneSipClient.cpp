@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,14 +23,19 @@ namespace qvn {
 namespace {
 
 // iterate() periods. With the SIP socket watched, arriving messages wake iterate() at once and
-// the idle period only runs the library's timers; without, it is the signalling delay.
+// the idle period only runs the library's timers, of which an idle registered account has just
+// the registration refresh, due minutes ahead; without, it is the signalling delay.
 constexpr int busyPollMs = 5;
 constexpr int idlePollMs = 20;
-constexpr int watchedIdlePollMs = 50;
+constexpr int watchedIdlePollMs = 1000;
 constexpr int registrationExpires = 3600;
 constexpr int startTimeoutMs = 3000;
 constexpr int unregisterTimeoutMs = 10000;
 constexpr int shutdownTimeoutMs = 3000;
+constexpr int memoryReturnDelayMs = 2000;
+
+// A plugin folder that holds nothing.
+constexpr const char* noMediaPlugins = "/nonexistent";
 
 // Audio codecs offered, in this order.
 const char* const offeredCodecs[] = {"PCMA", "PCMU", "GSM"};
@@ -108,6 +114,9 @@ LinphoneSipClient::LinphoneSipClient(SipClientOptions opts, QObject* parent)
     poll.setTimerType(Qt::PreciseTimer);
     connect(&poll, &QTimer::timeout, this, &LinphoneSipClient::iterate);
     connect(&sipInput, &UdpPortWatch::readable, this, &LinphoneSipClient::iterate);
+    memoryReturn.setSingleShot(true);
+    memoryReturn.setInterval(memoryReturnDelayMs);
+    connect(&memoryReturn, &QTimer::timeout, this, &LinphoneSipClient::returnFreedMemory);
     createCore();
 }
 
@@ -120,6 +129,9 @@ LinphoneSipClient::~LinphoneSipClient() {
 void LinphoneSipClient::createCore() {
     installSipLogSink();
     auto factory = linphone::Factory::get();
+    // The media plugins are video ones (an OpenGL display): loading them costs some megabytes
+    // of memory for an audio-only phone.
+    factory->setMspluginsDir(noMediaPlugins);
     // A configuration that lives only in memory: the account password never reaches a file.
     auto config = factory->createConfigFromString("");
     config->setString("sip", "bind_address", std8(options.bindAddress));
@@ -172,6 +184,15 @@ void LinphoneSipClient::setActive(bool active) {
     sipInput.follow(boundSipPort());
     updatePollInterval();
     poll.start();
+    memoryReturn.start();
+}
+
+// The library's start and each call leave much freed memory scattered over the heap, which the
+// allocator keeps unless asked, while the phone then waits idle for hours. Returned once the
+// phone has been without calls for a while, so a run of calls is not slowed by it.
+void LinphoneSipClient::returnFreedMemory() {
+    if (calls.empty())
+        malloc_trim(0);
 }
 
 bool LinphoneSipClient::iterateUntil(int timeoutMs, const std::function<bool()>& done) {
@@ -221,6 +242,9 @@ void LinphoneSipClient::configureStartedCore() {
     videoPolicy->setAutomaticallyInitiate(false);
     videoPolicy->setAutomaticallyAccept(false);
     core->setVideoActivationPolicy(videoPolicy);
+    // A phone only: no messages, no presence of friends.
+    core->disableChat(linphone::Reason::NotAcceptable);
+    core->enableFriendListSubscription(false);
     core->enableKeepAlive(false);
     core->setNetworkReachable(true); // no check of its own: see createCore()
     core->setIncTimeout(options.ringLimitSeconds);
@@ -252,6 +276,10 @@ void LinphoneSipClient::configureStartedCore() {
         }
     }
     core->setAudioPayloadTypes(ordered);
+    for (const auto& pt : core->getVideoPayloadTypes())
+        pt->enable(false);
+    for (const auto& pt : core->getTextPayloadTypes())
+        pt->enable(false);
 }
 
 void LinphoneSipClient::stop() {
@@ -575,8 +603,11 @@ void LinphoneSipClient::callStateChanged(const std::shared_ptr<linphone::Call>& 
                         Q_EMIT OnBye(call);
                 });
         }
-        if (state == S::Released)
+        if (state == S::Released) {
             calls.erase(lcall->cPtr());
+            if (calls.empty())
+                memoryReturn.start();
+        }
         updatePollInterval();
         return;
     }

@@ -90,6 +90,7 @@ private:
     // after each iterate()) or `timeoutMs` have passed; true when done.
     bool iterateUntil(int timeoutMs, const std::function<bool()>& done);
     void updatePollInterval();
+    void returnFreedMemory();
     void requireActive() const;
     std::shared_ptr<linphone::Address> addressOf(const QString& number) const;
     std::shared_ptr<LinphoneCall> wrap(const std::shared_ptr<linphone::Call>& call);
@@ -118,6 +119,7 @@ private:
     // Where incoming calls may come from: the registrar and the proxy of the account.
     TrustedSipPeers callSources;
     QTimer poll;
+    QTimer memoryReturn;
     // The wait of iterateUntil() under way, if any.
     struct Wait {
         QEventLoop* loop = nullptr;
