@@ -172,8 +172,10 @@ void ensureIndex(DbConnection& db, const IndexDef& index) {
         statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Tabelle TEXT PRIMARY KEY, "
                                      "Erledigt INTEGER NOT NULL, Grenze INTEGER NOT NULL)")
                           .arg(Building)
+                   // an empty journal has nothing to build
                    << QStringLiteral("INSERT OR REPLACE INTO %1 (Tabelle, Erledigt, Grenze) "
-                                     "SELECT '%2', 0, coalesce(max(rowid), 0) FROM %3")
+                                     "SELECT '%2', 0, Bis FROM (SELECT max(rowid) AS Bis FROM %3) "
+                                     "WHERE Bis IS NOT NULL")
                           .arg(Building, index.table, index.source);
     else
         statements << addRow(index, index.source);
