@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -236,6 +237,34 @@ void JournalViewRefresh(benchmark::State& state) {
     }
 }
 
+// The journal loses its search indexes (a journal of an older version) and is opened again:
+// the longest pass of the event loop from the log-in until the build has run for a while,
+// which is what the window feels, and how far the build got. Last: it takes the indexes away.
+void printIndexBuildStall() {
+    bareExec(env().bare, "DROP TABLE CallLogSuche; DROP TABLE CallLogSucheKurz", {});
+    TDMDbIsam reopened;
+    QElapsedTimer sinceLast;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longest = std::max(longest, sinceLast.restart()); });
+    sinceLast.start();
+    tick.start();
+    openDataModule(reopened, env().data);
+    const int atStart = reopened.searchIndexPercent();
+    QEventLoop loop;
+    QTimer::singleShot(envInt("QVN_BENCH_BUILD_MS", 5000), &loop, &QEventLoop::quit);
+    loop.exec();
+    longest = std::max(longest, sinceLast.restart());
+    if (atStart < 0)
+        qFatal("the reopened journal started no index build");
+    std::printf("\nindex build on %d rows: longest event-loop stall %lld ms (goal <= 50 ms), "
+                "%d %% built after %d ms (started at %d %%)\n",
+                env().data.calls, longest, reopened.searchIndexPercent(),
+                envInt("QVN_BENCH_BUILD_MS", 5000), atStart);
+}
+
 // Each figure next to its reference, with the ratio.
 void printRatios(const bench::FigureReporter& figures) {
     std::printf("\nfigure                          Quorvin        reference      ratio\n");
@@ -257,6 +286,7 @@ void printRatios(const bench::FigureReporter& figures) {
          "CallLogNameAllRows/SQLite/iterations:2", "goal <= 1.5");
     pair("purge 10 % / bare", "RetentionPurge/Quorvin/iterations:2",
          "RetentionPurge/SQLite/iterations:2", "figure");
+    printIndexBuildStall();
 }
 
 } // namespace

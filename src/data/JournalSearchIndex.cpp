@@ -121,8 +121,7 @@ QString addRow(const IndexDef& index, const QString& row) {
 
 // Indexes the source rows with a rowid in (:Von, :Bis].
 QString addRows(const IndexDef& index) {
-    return addRow(index, index.source) +
-           QStringLiteral(" WHERE rowid > :Von AND rowid <= :Bis").arg(index.source);
+    return addRow(index, index.source) + QStringLiteral(" WHERE rowid > :Von AND rowid <= :Bis");
 }
 
 QString removeOldRow(const IndexDef& index) {
