@@ -147,6 +147,7 @@ void TstCallWindowList::callDuringTheSearchIndexBuildIsJournaledAndShown() {
                  QStringList{QStringLiteral("02214711")});
     QVERIFY2(rig.data.dm.searchIndexPercent() >= 0, "the build ended before the call");
     QVERIFY(rig.panel(1).text.contains(QStringLiteral("Suchindex wird aufgebaut … ")));
+    keepPicture(rig.window.get(), QStringLiteral("callwindow-index-build"));
 
     QTRY_VERIFY_WITH_TIMEOUT(rig.data.dm.searchIndexPercent() < 0, 120000);
     QVERIFY(!rig.panel(1).text.contains(QStringLiteral("Suchindex")));
