@@ -76,6 +76,21 @@ void LocalSearch(benchmark::State& state, QString text) {
     }
 }
 
+// The searched texts find what the data set holds (the contact Name1234 and its ten
+// followers Name12340 to Name12349, nothing for "zzz"), or no figure of them is printed.
+void checkSearchHits() {
+    DbConnection& db = env().dm.Database();
+    const auto contactHits = [&](const QString& text) {
+        phonebook::SearchKontakte(db, text);
+        return db.scalar("SELECT count(*) FROM Memory.Phonebook").toInt();
+    };
+    const int expected = env().data.contacts > 12349 ? 11 : 1;
+    if (env().data.contacts > 1234 && contactHits("name1234") != expected)
+        qFatal("name1234 finds %d contacts instead of %d", contactHits("name1234"), expected);
+    if (contactHits("zzz") != 0)
+        qFatal("zzz finds contacts");
+}
+
 // The floor under any search that fills Memory.Phonebook: the hits of `text` copied once more,
 // from memory into memory, without searching, reading the file or sorting.
 void CopyHits(benchmark::State& state, QString text) {
@@ -279,6 +294,13 @@ Translation translate() {
             finished = true;
         },
         [&] { return finished; });
+    // a figure of a translation that left keys out measured less than the work
+    const int keyed = env()
+                          .dm.Database()
+                          .scalar("SELECT count(*) FROM Kontakte WHERE ArbeitK IS NOT NULL")
+                          .toInt();
+    if (!t.wait.timedOut && keyed != env().data.contacts)
+        qFatal("TranslateNbrs keyed %d of %d contacts", keyed, env().data.contacts);
     return t;
 }
 
@@ -295,6 +317,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     test::ScriptedPrompter messages;
     env();
+    checkSearchHits();
     for (const char* text : Texts) {
         benchmark::RegisterBenchmark((std::string("BareSearch/") + text).c_str(), BareSearch,
                                      QString::fromUtf8(text))

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -61,8 +62,11 @@ QByteArray now() {
 
 struct Env {
     QTemporaryDir dir;
+    QTemporaryDir emptyDir;
     JournalBenchData data;
+    JournalBenchData emptyData; // no calls, the same contacts
     TDMDbIsam dm;
+    TDMDbIsam emptyDm;
     sqlite3* bare = nullptr;
     int nextQuorvinId = 1;
     int nextBareId = 50'000'000;
@@ -70,7 +74,9 @@ struct Env {
     Env() {
         data = buildJournalBenchData(dir.path(), envInt("QVN_BENCH_CALLS", 1'000'000),
                                      envInt("QVN_BENCH_CONTACTS", 100'000));
+        emptyData = buildJournalBenchData(emptyDir.path(), 0, data.contacts);
         openDataModule(dm, data);
+        openDataModule(emptyDm, emptyData);
         bare = openBareJournal(data);
         sqlite3_exec(bare, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     }
@@ -92,8 +98,8 @@ void printPlan(const char* label, const QString& statement) {
     sqlite3_finalize(st);
 }
 
-void CallCycleQuorvin(benchmark::State& state) {
-    TDMDbIsam& dm = env().dm;
+// One call as the line reports it: begin, connect, end, names.
+void callCycle(benchmark::State& state, TDMDbIsam& dm) {
     for (auto _ : state) {
         const int id = env().nextQuorvinId++;
         const QString caller = mobileNumber(id % env().data.contacts);
@@ -105,6 +111,14 @@ void CallCycleQuorvin(benchmark::State& state) {
             break;
         }
     }
+}
+
+void CallCycleQuorvin(benchmark::State& state) {
+    callCycle(state, env().dm);
+}
+
+void CallCycleEmptyJournal(benchmark::State& state) {
+    callCycle(state, env().emptyDm);
 }
 
 void CallCycleSqlite(benchmark::State& state) {
@@ -146,14 +160,41 @@ void LookupLikeFullScan(benchmark::State& state) {
         bareExec(env().bare, sql, {{"n", workNumber(++i * 7919 % env().data.contacts).toUtf8()}});
 }
 
+// Each run names the journal from no names, as after an import of the contacts; a run that
+// names no row measured nothing.
+void forgetNames(benchmark::State& state) {
+    state.PauseTiming();
+    bareExec(env().bare, "UPDATE CallLog SET Name = NULL, KID = NULL WHERE KID IS NOT NULL", {});
+    state.ResumeTiming();
+}
+
+// Every second row of the data set is a contact's call, and so are the calls of the cycles.
+bool expectNamed(benchmark::State& state, int rows) {
+    state.counters["rows"] = rows;
+    state.PauseTiming();
+    const int named =
+        env().dm.Database().scalar("SELECT count(*) FROM CallLog WHERE KID IS NOT NULL").toInt();
+    state.ResumeTiming();
+    if (rows >= env().data.calls / 2 && rows == named)
+        return true;
+    state.SkipWithError("not every contact's call was named");
+    return false;
+}
+
 void NamesAllRowsQuorvin(benchmark::State& state) {
-    for (auto _ : state)
-        state.counters["rows"] = env().dm.UpdCallLogName(true, 0);
+    for (auto _ : state) {
+        forgetNames(state);
+        if (!expectNamed(state, env().dm.UpdCallLogName(true, 0)))
+            break;
+    }
 }
 
 void NamesAllRowsSqlite(benchmark::State& state) {
-    for (auto _ : state)
-        state.counters["rows"] = bareExec(env().bare, journalsql::updCallLogName(true), {});
+    for (auto _ : state) {
+        forgetNames(state);
+        if (!expectNamed(state, bareExec(env().bare, journalsql::updCallLogName(true), {})))
+            break;
+    }
 }
 
 // Adds 10 % of the journal's size as rows older than the retention.
@@ -196,6 +237,34 @@ void JournalViewRefresh(benchmark::State& state) {
     }
 }
 
+// The journal loses its search indexes (a journal of an older version) and is opened again:
+// the longest pass of the event loop from the log-in until the build has run for a while,
+// which is what the window feels, and how far the build got. Last: it takes the indexes away.
+void printIndexBuildStall() {
+    bareExec(env().bare, "DROP TABLE CallLogSuche; DROP TABLE CallLogSucheKurz", {});
+    TDMDbIsam reopened;
+    QElapsedTimer sinceLast;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longest = std::max(longest, sinceLast.restart()); });
+    sinceLast.start();
+    tick.start();
+    openDataModule(reopened, env().data);
+    const int atStart = reopened.searchIndexPercent();
+    QEventLoop loop;
+    QTimer::singleShot(envInt("QVN_BENCH_BUILD_MS", 5000), &loop, &QEventLoop::quit);
+    loop.exec();
+    longest = std::max(longest, sinceLast.restart());
+    if (atStart < 0)
+        qFatal("the reopened journal started no index build");
+    std::printf("\nindex build on %d rows: longest event-loop stall %lld ms (goal <= 50 ms), "
+                "%d %% built after %d ms (started at %d %%)\n",
+                env().data.calls, longest, reopened.searchIndexPercent(),
+                envInt("QVN_BENCH_BUILD_MS", 5000), atStart);
+}
+
 // Each figure next to its reference, with the ratio.
 void printRatios(const bench::FigureReporter& figures) {
     std::printf("\nfigure                          Quorvin        reference      ratio\n");
@@ -209,12 +278,15 @@ void printRatios(const bench::FigureReporter& figures) {
     };
     pair("call cycle / bare SQLite", "CallCycle/Quorvin", "CallCycle/SQLite",
          "goal <= 1.5 and < 5000 us");
+    pair("call cycle / empty journal", "CallCycle/Quorvin", "CallCycle/EmptyJournal",
+         "goal <= 1.3");
     pair("lookup / LIKE full scan", "Lookup/Quorvin", "Lookup/LikeFullScan",
          "goal <= 0.05: at least 20x faster");
     pair("names of all rows / bare", "CallLogNameAllRows/Quorvin/iterations:2",
-         "CallLogNameAllRows/SQLite/iterations:2", "figure");
+         "CallLogNameAllRows/SQLite/iterations:2", "goal <= 1.5");
     pair("purge 10 % / bare", "RetentionPurge/Quorvin/iterations:2",
          "RetentionPurge/SQLite/iterations:2", "figure");
+    printIndexBuildStall();
 }
 
 } // namespace
@@ -233,6 +305,7 @@ int main(int argc, char** argv) {
     const auto unit = benchmark::kMicrosecond;
     benchmark::RegisterBenchmark("CallCycle/Quorvin", CallCycleQuorvin)->Unit(unit);
     benchmark::RegisterBenchmark("CallCycle/SQLite", CallCycleSqlite)->Unit(unit);
+    benchmark::RegisterBenchmark("CallCycle/EmptyJournal", CallCycleEmptyJournal)->Unit(unit);
     benchmark::RegisterBenchmark("Lookup/Quorvin", LookupQuorvin)->Unit(unit);
     benchmark::RegisterBenchmark("Lookup/LikeFullScan", LookupLikeFullScan)->Unit(unit);
     benchmark::RegisterBenchmark("CallLogNameAllRows/Quorvin", NamesAllRowsQuorvin)

@@ -62,7 +62,17 @@ void TCallWindowForm::repaintStatusBar() {
     }
     if (!tapi && !stap && !desk && !sip)
         panels.fill({NoDevice, QStringLiteral("Kein Device selektiert")});
+    showSearchIndexBuild(panels[1]);
     m_ui->StatusBar->setPanels(panels);
+}
+
+// Searches read the whole journal until its index is built: the user sees why they are slow.
+void TCallWindowForm::showSearchIndexBuild(StatusPanel& panel) const {
+    const int percent = m_dataModule ? m_dataModule->searchIndexPercent() : -1;
+    if (percent < 0)
+        return;
+    const QString build = QStringLiteral("Suchindex wird aufgebaut … %1 %").arg(percent);
+    panel.text = panel.text.isEmpty() ? build : panel.text + QStringLiteral("  ·  ") + build;
 }
 
 // Until the journal takes the calls again, they wait in memory: the user sees that they are

@@ -108,9 +108,12 @@ TCallWindowForm::TCallWindowForm(DeviceLinks& links, const CallWindowSettings& s
     ShowMainMenuItems(false);
     repaintStatusBar();
     showJournalState();
-    if (m_dataModule)
+    if (m_dataModule) {
         connect(m_dataModule, &TDMDbIsam::journalStateChanged, this,
                 &TCallWindowForm::showJournalState);
+        connect(m_dataModule, &TDMDbIsam::searchIndexProgressed, this,
+                &TCallWindowForm::repaintStatusBar);
+    }
 }
 
 TCallWindowForm::~TCallWindowForm() = default;

@@ -12,6 +12,8 @@ class QToolButton;
 
 namespace qvn {
 
+struct StatusPanel;
+
 class ActionMirror;
 class CallWindowSettings;
 struct CallWindowUi;
@@ -93,6 +95,7 @@ private:
     // device buttons and the connection tab.
     void BindDeviceControls();
     void showJournalState();
+    void showSearchIndexBuild(StatusPanel& panel) const;
     void ShowMainMenuItems(bool visible);
     void setSplitViewOpen(bool open);
     // Looks the caller up and shows the contact; a found contact shows the "Softphone" page.

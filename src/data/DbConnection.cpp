@@ -9,10 +9,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QMutexLocker>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTcpSocket>
 #include <cerrno>
+#include <optional>
 #include <sqlite3.h>
 
 namespace qvn {
@@ -235,7 +237,15 @@ QSqlQuery DbConnection::run(const QString& statement, const QVariantMap& params)
     return q;
 }
 
+QRecursiveMutex& DbConnection::indexBuildGate() {
+    static QRecursiveMutex gate;
+    return gate;
+}
+
 int DbConnection::exec(const QString& text, const QVariantMap& params) {
+    std::optional<QMutexLocker<QRecursiveMutex>> gate;
+    if (writesWaitForBuilds)
+        gate.emplace(&indexBuildGate());
     int changed = 0;
     for (const QString& statement : splitStatements(text)) {
         QSqlQuery q = run(statement, params);

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 
+#include <QRecursiveMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -79,6 +80,12 @@ public:
     void selectIntoMemory(const QString& memoryTable, const QString& selectStatement,
                           const QVariantMap& params = {});
 
+    // Writes of this connection wait for a step of a search index build of this process
+    // (a few milliseconds) instead of failing on its lock; see SearchIndexBuilder.
+    void waitForIndexBuilds() { writesWaitForBuilds = true; }
+    // Held by a build step of this process while it writes.
+    static QRecursiveMutex& indexBuildGate();
+
     // The SQLite handle of an open file or memory connection, else nullptr.
     ::sqlite3* sqliteHandle() const;
 
@@ -96,6 +103,7 @@ private:
 
     QString dbName;
     QString connectionName;
+    bool writesWaitForBuilds = false;
 };
 
 // An explicit transaction; rolled back unless committed. `exclusive` keeps other connections

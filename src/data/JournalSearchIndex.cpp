@@ -48,7 +48,33 @@ struct IndexDef {
     QString tokens;
     // keeps no copy of the text: a row is removed by handing its text back
     bool contentless = false;
+    // filled by buildStep() on a worker, not when made (see the triggers' conditions)
+    bool deferred = false;
 };
+
+// The rows of the indexes filled by buildStep(): each index's rowids up to Grenze that were
+// there when it was made, of which those up to Erledigt are indexed. A row until then waits
+// for the build, and the triggers leave it alone (the build reads its current text later).
+const QString Building = QStringLiteral("SuchindexAufbau");
+
+// True for the triggers when `row` (NEW or OLD) is not left to the build of `index`.
+QString notLeftToBuild(const IndexDef& index, const QString& row) {
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE Tabelle = '%2' AND "
+                          "%3.rowid > Erledigt AND %3.rowid <= Grenze)")
+        .arg(Building, index.table, row);
+}
+
+// The WHEN clause of a trigger of `index` for the rows `rows`, with the extra `condition`.
+QString whenClause(const IndexDef& index, const QStringList& rows, const QString& condition) {
+    QStringList parts;
+    if (!condition.isEmpty())
+        parts << QStringLiteral("(%1)").arg(condition);
+    if (index.deferred)
+        for (const QString& row : rows)
+            parts << notLeftToBuild(index, row);
+    return parts.isEmpty() ? QString()
+                           : QStringLiteral("WHEN ") + parts.join(QStringLiteral(" AND ")) + u' ';
+}
 
 IndexDef trigramIndex(const TextIndexes& indexes) {
     return {indexes.trigrams, indexes.source, indexes.textOfRow,
@@ -72,6 +98,14 @@ IndexDef pairIndex(const TextIndexes& indexes) {
 
 const TextIndexes Journal{Trigrams, Pairs, QStringLiteral("CallLog"), indexedText};
 
+// The journal's indexes, filled on a worker: on a million rows that takes a minute.
+QList<IndexDef> journalIndexes() {
+    IndexDef trigrams = trigramIndex(Journal);
+    IndexDef pairs = pairIndex(Journal);
+    trigrams.deferred = pairs.deferred = true;
+    return {trigrams, pairs};
+}
+
 // The rowid and indexed text `s` of `row`: NEW or OLD in a trigger, or every row of the
 // indexed table.
 QString rowText(const IndexDef& index, const QString& row) {
@@ -83,6 +117,11 @@ QString rowText(const IndexDef& index, const QString& row) {
 QString addRow(const IndexDef& index, const QString& row) {
     return QStringLiteral("INSERT INTO %1 (rowid, Text) SELECT rowid, %2 FROM (%3)")
         .arg(index.table, index.tokens, rowText(index, row));
+}
+
+// Indexes the source rows with a rowid in (:Von, :Bis].
+QString addRows(const IndexDef& index) {
+    return addRow(index, index.source) + QStringLiteral(" WHERE rowid > :Von AND rowid <= :Bis");
 }
 
 QString removeOldRow(const IndexDef& index) {
@@ -99,8 +138,10 @@ QString triggerName(const IndexDef& index, const char* event) {
 const char* const TriggerEvents[] = {"Neu", "Weg", "Geaendert"};
 
 QString insertTrigger(const IndexDef& index) {
-    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3; END")
-        .arg(triggerName(index, "Neu"), index.source, addRow(index, QStringLiteral("NEW")));
+    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 %3BEGIN %4; END")
+        .arg(triggerName(index, "Neu"), index.source,
+             whenClause(index, {QStringLiteral("NEW")}, QString()),
+             addRow(index, QStringLiteral("NEW")));
 }
 
 // The table and its triggers are there, and they index the text this version indexes.
@@ -125,17 +166,29 @@ void ensureIndex(DbConnection& db, const IndexDef& index) {
     const QString add = addRow(index, QStringLiteral("NEW"));
     const QString remove = removeOldRow(index);
     statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(index.table)
-               << index.create.arg(index.table) << addRow(index, index.source)
-               << insertTrigger(index)
-               << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
-                      .arg(triggerName(index, "Weg"), index.source, remove)
+               << index.create.arg(index.table);
+    if (index.deferred)
+        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Tabelle TEXT PRIMARY KEY, "
+                                     "Erledigt INTEGER NOT NULL, Grenze INTEGER NOT NULL)")
+                          .arg(Building)
+                   // an empty journal has nothing to build
+                   << QStringLiteral("INSERT OR REPLACE INTO %1 (Tabelle, Erledigt, Grenze) "
+                                     "SELECT '%2', 0, Bis FROM (SELECT max(rowid) AS Bis FROM %3) "
+                                     "WHERE Bis IS NOT NULL")
+                          .arg(Building, index.table, index.source);
+    else
+        statements << addRow(index, index.source);
+    const QString old = QStringLiteral("OLD");
+    const QString changed = QStringLiteral("OLD.rowid IS NOT NEW.rowid OR %1 IS NOT %2")
+                                .arg(index.text(old), index.text(QStringLiteral("NEW")));
+    statements << insertTrigger(index)
+               << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 %3BEGIN %4; END")
+                      .arg(triggerName(index, "Weg"), index.source,
+                           whenClause(index, {old}, QString()), remove)
                // most updates (duration, connect time) leave the indexed text alone
-               << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 "
-                                 "WHEN OLD.rowid IS NOT NEW.rowid OR %3 IS NOT %4 BEGIN "
-                                 "%5; %6; END")
+               << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 %3BEGIN %4; %5; END")
                       .arg(triggerName(index, "Geaendert"), index.source,
-                           index.text(QStringLiteral("OLD")), index.text(QStringLiteral("NEW")),
-                           remove, add);
+                           whenClause(index, {old, QStringLiteral("NEW")}, changed), remove, add);
     DbTransaction tx(db);
     // one statement at a time: the trigger bodies hold semicolons of their own
     for (const QString& sql : statements)
@@ -203,7 +256,57 @@ void compactIndexes(DbConnection& db, const TextIndexes& indexes) {
 }
 
 void ensure(DbConnection& db) {
-    ensureIndexes(db, Journal);
+    for (const IndexDef& index : journalIndexes())
+        ensureIndex(db, index);
+}
+
+bool ready(DbConnection& db, const QString& table) {
+    if (!structure::tableExists(db, table))
+        return false;
+    return !structure::tableExists(db, Building) ||
+           !db.scalar(
+                  QStringLiteral("SELECT count(*) FROM %1 WHERE Tabelle = :Tabelle").arg(Building),
+                  {{QStringLiteral("Tabelle"), table}})
+                .toBool();
+}
+
+BuildState buildState(DbConnection& db) {
+    if (!structure::tableExists(db, Building))
+        return {};
+    QSqlQuery q = db.select(
+        QStringLiteral("SELECT count(*), coalesce(sum(Erledigt), 0), coalesce(sum(Grenze), 0) "
+                       "FROM %1")
+            .arg(Building));
+    q.next();
+    return {q.value(0).toInt() > 0, q.value(1).toLongLong(), q.value(2).toLongLong()};
+}
+
+BuildState buildStep(DbConnection& db, qint64 rows) {
+    DbTransaction tx(db, true);
+    QSqlQuery next =
+        db.select(QStringLiteral("SELECT Tabelle, Erledigt, Grenze FROM %1 WHERE Erledigt < Grenze "
+                                 "ORDER BY Tabelle LIMIT 1")
+                      .arg(Building));
+    if (next.next()) {
+        const QString table = next.value(0).toString();
+        const qint64 from = next.value(1).toLongLong();
+        const qint64 to = std::min(next.value(2).toLongLong(), from + rows);
+        next.finish();
+        for (const IndexDef& index : journalIndexes())
+            if (index.table == table)
+                db.exec(addRows(index),
+                        {{QStringLiteral("Von"), from}, {QStringLiteral("Bis"), to}});
+        db.exec(
+            QStringLiteral("UPDATE %1 SET Erledigt = :Bis WHERE Tabelle = :Tabelle").arg(Building),
+            {{QStringLiteral("Bis"), to}, {QStringLiteral("Tabelle"), table}});
+    } else {
+        next.finish();
+        // every index is complete: the searches may use them
+        db.exec(QStringLiteral("DELETE FROM %1").arg(Building));
+    }
+    const BuildState state = buildState(db);
+    tx.commit();
+    return state;
 }
 
 Match matchIn(const TextIndexes& indexes, const QString& typed) {
@@ -249,6 +352,8 @@ Probe probe(DbConnection& db, const Match& match, qint64 from, qint64 to, qint64
 } // namespace
 
 bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit) {
+    if (!ready(db, match.table))
+        return false;
     return probe(db, match, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
                  limit)
                .found < limit;
@@ -281,7 +386,7 @@ double estimatedNamed(DbConnection& db, const Match& match, qint64 rows) {
 // Whether the index of `match` is there and names fewer than half the rows of its table; if
 // so, its expression is bound as :Treffer in `params`.
 bool narrows(DbConnection& db, const Match& match, QVariantMap& params) {
-    if (match.isNull() || !structure::tableExists(db, match.table))
+    if (match.isNull() || !ready(db, match.table))
         return false;
     // the largest rowid stands for the number of rows; reading it takes no scan
     const qint64 rows =

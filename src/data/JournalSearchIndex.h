@@ -32,14 +32,32 @@ QString trigramTable();
 QString shortTable();
 
 // Creates an index and its triggers when one of them is missing (a rebuilt CallLog loses its
-// triggers), filled from the journal's rows.
+// triggers) or of an older layout. The new index is empty: buildStep() fills it from the
+// journal's rows, on a connection of its own, while the triggers index the rows written
+// meanwhile. A build left unfinished by the last run goes on where it stopped.
 void ensure(DbConnection& db);
+
+// Whether the index table is there and complete; searches read without it until then.
+bool ready(DbConnection& db, const QString& table);
+
+// The build of the journal's indexes: rows indexed of the rows to index.
+struct BuildState {
+    bool running = false; // some index is not complete yet
+    qint64 done = 0;
+    qint64 total = 0;
+    int percent() const { return total > 0 ? int(done * 100 / total) : 100; }
+};
+BuildState buildState(DbConnection& db);
+// Indexes up to `rows` more journal rows in one transaction of its own; the state after it
+// (not running once every index is complete).
+BuildState buildStep(DbConnection& db, qint64 rows);
 
 // The index and expression for the typed text. Null for a text no index can serve: characters
 // the indexes leave out (controls, unassigned code points).
 Match match(const QString& typed);
 
-// Whether the index of `match` names fewer than `limit` rows; counts no further than that.
+// Whether the index of `match` is ready and names fewer than `limit` rows; counts no further
+// than that.
 bool namesFewerThan(DbConnection& db, const Match& match, qint64 limit);
 
 // `condition` narrowed to the rows the index of `match` names, its expression bound as

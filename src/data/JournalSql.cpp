@@ -85,12 +85,18 @@ QString fillDauerSek() {
     return lines({"UPDATE CallLog", "SET DauerSek = " + seconds(), "WHERE Dauer IS NOT NULL"});
 }
 
+// The newest row of the call in this session: earlier rows that reused its identifiers
+// belong to other calls. Its index (CallID, Handle) hands the rows in rowid order.
+const char* const NewestRowOfCall =
+    " WHERE rowid = (SELECT rowid FROM CallLog WHERE CallID = :CallID AND Handle = :Handle"
+    " AND Sitzung = :Sitzung ORDER BY rowid DESC LIMIT 1)";
+
 QString updCallLogName(bool allRows) {
     return lines(
-        {"WITH Partner AS (", "  SELECT rowid AS Zeile,",
+        {"WITH Partner AS (", "  SELECT rowid AS Zeile, Name AS Alt, KID AS AltKID,",
          "  CASE WHEN Richtung = 'geh' THEN CalledID ELSE CallerID END AS Nummer",
-         "  FROM CallLog" + QString(allRows ? "" : " WHERE CallID = :CallID"), "), Treffer AS (",
-         "  SELECT p.Zeile, k.ID,",
+         "  FROM CallLog" + QString(allRows ? "" : NewestRowOfCall), "), Treffer AS (",
+         "  SELECT p.Zeile, p.Alt, p.AltKID, k.ID,",
          "  substr(ifnull(k.Name, '') || ', ' || ifnull(k.Vorname, '') ||",
          "    CASE WHEN p.Nummer = k.ArbeitK THEN ' [Arbeit]'",
          "    WHEN p.Nummer = k.MobilK THEN ' [Mobil]' ELSE ' [Privat]' END, 1, 32) AS Anzeige",
@@ -98,7 +104,9 @@ QString updCallLogName(bool allRows) {
          "  ON k.ArbeitK = p.Nummer OR k.MobilK = p.Nummer OR k.PrivatK = p.Nummer",
          "  WHERE p.Nummer IS NOT NULL", ")",
          "UPDATE CallLog SET Name = Treffer.Anzeige, KID = Treffer.ID",
-         "FROM Treffer WHERE CallLog.rowid = Treffer.Zeile"});
+         "FROM Treffer WHERE CallLog.rowid = Treffer.Zeile",
+         // a row that has its name already is not written again (nor its search index)
+         "AND (Treffer.Alt IS NOT Treffer.Anzeige OR Treffer.AltKID IS NOT Treffer.ID)"});
 }
 
 QString retentionPurge() {

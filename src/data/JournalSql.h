@@ -31,7 +31,8 @@ QString closeAbandonedCalls();
 // Fills DauerSek of every row with a duration text (after the field was added).
 QString fillDauerSek();
 // Name and KID of journal rows from the contact whose normalized number equals the other
-// party's number; only the call :CallID unless `allRows`.
+// party's number; only the newest row of the call :CallID, :Handle of the session :Sitzung
+// unless `allRows`. Rows whose name and KID stay as they are are left alone.
 QString updCallLogName(bool allRows);
 // Deletes the rows whose date is :AnzahlTage days before today or older.
 QString retentionPurge();

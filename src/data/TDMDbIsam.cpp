@@ -6,6 +6,7 @@
 #include "data/ContactRules.h"
 #include "data/DataLog.h"
 #include "data/DataSettings.h"
+#include "data/JournalSearchIndex.h"
 #include "data/JournalSql.h"
 #include "data/LiveTable.h"
 #include "data/RetentionSetting.h"
@@ -44,7 +45,16 @@ TDMDbIsam::TDMDbIsam(QObject* parent)
     , memory(std::make_unique<DbConnection>(QStringLiteral("Memory")))
     , viewDatabase(std::make_unique<DbConnection>(QStringLiteral("DbQVN")))
     , callLogViewRefresh(new QTimer(this))
+    , indexBuilder(new SearchIndexBuilder(this))
     , sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    connect(indexBuilder, &SearchIndexBuilder::progressed, this, [this](int percent) {
+        indexPercent = percent < 100 ? percent : -1;
+        Q_EMIT searchIndexProgressed();
+    });
+    connect(indexBuilder, &SearchIndexBuilder::ended, this, [this](bool) {
+        indexPercent = -1;
+        Q_EMIT searchIndexProgressed();
+    });
     callLogViewRefresh->setSingleShot(true);
     callLogViewRefresh->setInterval(0);
     connect(callLogViewRefresh, &QTimer::timeout, this,
@@ -129,6 +139,7 @@ void TDMDbIsam::logIn(bool quiet) {
     qCDebug(lcData).noquote() << "opening the journal" << dataFile;
     try {
         database->openFile(dataFile, true, 0);
+        database->waitForIndexBuilds();
     } catch (const std::exception& e) {
         qCDebug(lcData).noquote() << "the journal does not open:" << e.what();
         // the file stays as it is: a damaged journal is the user's to keep or repair
@@ -158,6 +169,7 @@ void TDMDbIsam::TimReadAfterDatabaseOpenTimer() {
     preparationAnnounced = true;
     Q_EMIT preparationFinished();
     openViews();
+    buildSearchIndexes();
 }
 
 void TDMDbIsam::prepareJournal() {
@@ -172,6 +184,15 @@ void TDMDbIsam::prepareJournal() {
     // the calls kept while the journal was closed come first
     storeKeptWrites();
     tellJournalState();
+}
+
+void TDMDbIsam::buildSearchIndexes() {
+    const journalsearch::BuildState state = journalsearch::buildState(*database);
+    if (!state.running)
+        return;
+    indexPercent = state.percent();
+    Q_EMIT searchIndexProgressed();
+    indexBuilder->start(database->filePath());
 }
 
 void TDMDbIsam::purgeOldCalls() {
@@ -230,6 +251,7 @@ void TDMDbIsam::shutdown() {
 void TDMDbIsam::closeAll() {
     qCDebug(lcData) << "closing the databases";
     TimJournalRetry->stop();
+    indexBuilder->stop();
     tablesPrepared = false;
     closeViews();
     databasePD->close();

@@ -4,8 +4,10 @@
 #include "data/DbConnection.h"
 #include "data/JournalBacklog.h"
 #include "data/JournalErrorNotice.h"
+#include "data/SearchIndexBuilder.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <memory>
 
@@ -55,6 +57,9 @@ public:
     // Calls wait to be stored, or the last opening failed: the user is to know that the
     // journal is off (an opening still under way is not).
     bool isJournalOff() const { return openFailed || !backlog.isEmpty(); }
+    // The share of the journal's rows the search index build has indexed, while one runs
+    // (searches read without the index until it is complete); -1 without a build.
+    int searchIndexPercent() const { return indexPercent; }
     // The mark of this run's journal rows (`Sitzung`).
     const QString& sessionMark() const { return sessionId; }
     // The mark in `Dauer` of a call that an earlier run left open: its end was never seen.
@@ -108,6 +113,8 @@ Q_SIGNALS:
     void preparationFinished();
     // isJournalWorking() or isJournalOff() changed.
     void journalStateChanged();
+    // searchIndexPercent() changed.
+    void searchIndexProgressed();
 
 private:
     void TimAutoLogInTimer();
@@ -117,6 +124,8 @@ private:
     // folder, which `defaultFolderHint` then names.
     QString dataFolder(QString* defaultFolderHint) const;
     void prepareJournal();
+    // Starts the build of search indexes the preparation left empty or unfinished.
+    void buildSearchIndexes();
     // The retry timer: opens a closed or failing journal again, then stores the kept writes.
     void retryJournal();
     // Runs the whole log-in chain again, or opens only "DbQVN" again when the other databases
@@ -132,6 +141,8 @@ private:
     void purgeOldCalls();
     void closeAbandonedCalls();
     QVariantMap callKey(int callId, int handle) const;
+    // The handle of the newest call this run began with each call identifier.
+    QHash<int, int> handleOfCall;
     void openViews();
     void closeViews();
     void refreshCallLogView();
@@ -169,6 +180,8 @@ private:
     bool toldOff = false;
     bool shutDown = false;
     bool preparationAnnounced = false; // preparationFinished was sent for this opening
+    SearchIndexBuilder* indexBuilder;
+    int indexPercent = -1;
     // Marks the journal rows of this run; the rows of other runs are never taken for its calls.
     const QString sessionId;
 };

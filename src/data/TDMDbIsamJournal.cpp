@@ -82,6 +82,7 @@ int TDMDbIsam::CreateRecordLog(int callId, int handle, bool incoming, bool outgo
                    {QStringLiteral("Name"), name},
                    {QStringLiteral("Richtung"), richtung}});
     backlog.noteCall(callId, handle);
+    handleOfCall.insert(callId, handle);
     const int rows = writeJournal(journalsql::createRecordLog(), params, 0);
     return rows < 0 ? rows : 0;
 }
@@ -157,8 +158,12 @@ int TDMDbIsam::UpdRecordLogCallEnd(int callId, int handle, bool, bool, const QSt
 
 int TDMDbIsam::UpdCallLogName(bool allRows, int callId) {
     const WaitCursor wait;
-    const int rows =
-        writeJournal(journalsql::updCallLogName(allRows), {{QStringLiteral("CallID"), callId}}, 0);
+    // a call this run did not begin has no row of this session to name
+    if (!allRows && !handleOfCall.contains(callId))
+        return 0;
+    const QVariantMap params =
+        allRows ? QVariantMap() : callKey(callId, handleOfCall.value(callId));
+    const int rows = writeJournal(journalsql::updCallLogName(allRows), params, 0);
     // new names for the whole journal replace many partner pairs
     if (allRows && rows > 0) {
         try {

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void openGroupStaysOpenThroughFilteringAndCalls();
     void lockedJournalIsSaidUntilItsCallsAreListed();
     void callWhileTheFolderHintIsOpenIsJournaled();
+    void callDuringTheSearchIndexBuildIsJournaledAndShown();
     void smallestWindowKeepsStatusBarAndFiveRows();
     void columnsFillTheWidthAndDraggedWidthsStay();
 };
@@ -112,6 +113,56 @@ void TstCallWindowList::lockedJournalIsSaidUntilItsCallsAreListed() {
                                         "AND Disconnect IS NOT NULL"))
                  .toInt(),
              1);
+}
+
+// A journal of an earlier version has no search indexes: they are built while the window
+// works. A call during the build is journaled and shown, a typed filter finds it by reading
+// the journal, the status bar tells the build's progress, and the finished indexes hold each
+// row once, the call's included.
+void TstCallWindowList::callDuringTheSearchIndexBuildIsJournaledAndShown() {
+    constexpr int OldRows = 50000;
+    CallWindowRig rig(Tapi, Journal::Opened);
+    DbConnection& db = rig.data.dm.Database();
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+        "INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Name, Richtung, "
+        "Disconnect, Sitzung) SELECT printf('2020-01-01 10:00:00.%03d', i % 1000), i, i, "
+        "'030555', '201', 'Partner', 'kom', '2020-01-01 10:01:00.000', 'alt' FROM n"));
+    db.exec(QStringLiteral("DROP TABLE CallLogSuche"));
+    db.exec(QStringLiteral("DROP TABLE CallLogSucheKurz"));
+    rig.window->show();
+    QSignalSpy prepared(&rig.data.dm, &TDMDbIsam::preparationFinished);
+    rig.data.dm.startLogIn();
+    QTRY_COMPARE(prepared.size(), 1);
+    QVERIFY(rig.data.dm.searchIndexPercent() >= 0);
+
+    const TFLinkTapi& line = *rig.form->deviceLinks().tapi();
+    const quint32 call = rig.sim.incomingCall(0, QStringLiteral("0221 4711"), QStringLiteral("?"));
+    QTRY_VERIFY(line.hasCalls());
+    rig.sim.farEndHangup(call);
+    QTRY_VERIFY(!line.hasCalls());
+    QTest::keyClicks(rig.get<QLineEdit>("EdiNumberToDial"), QStringLiteral("4711"));
+    QTRY_COMPARE(callColumn(*rig.window->findChild<CallListPage*>(),
+                            QStringLiteral("cxGridAllDBTableView1Rufnummer")),
+                 QStringList{QStringLiteral("02214711")});
+    QVERIFY2(rig.data.dm.searchIndexPercent() >= 0, "the build ended before the call");
+    QVERIFY(rig.panel(1).text.contains(QStringLiteral("Suchindex wird aufgebaut … ")));
+    keepPicture(rig.window.get(), QStringLiteral("callwindow-index-build"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig.data.dm.searchIndexPercent() < 0, 120000);
+    QVERIFY(!rig.panel(1).text.contains(QStringLiteral("Suchindex")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM CallLog")).toInt(), OldRows + 1);
+    // one hit of the call's number in each index: by the trigger, not again by the build
+    for (const auto& [table, text] :
+         {std::pair{"CallLogSuche", "4711"}, {"CallLogSucheKurz", "47"}})
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %1 MATCH :T")
+                          .arg(QLatin1String(table)),
+                      {{QStringLiteral("T"), QStringLiteral("\"%1\"").arg(QLatin1String(text))}})
+                .toInt(),
+            1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM CallLogSuche")).toInt(), OldRows + 1);
+    QCOMPARE(prompter.exceptions(), QStringList());
 }
 
 // With no data folder set, the hint on the default folder does not hold up the journal: a call

@@ -306,10 +306,29 @@ private Q_SLOTS:
         QCOMPARE(dm().UpdCallLogName(false, 1), 1);
         QCOMPARE(row(1, "Name || '|' || KID"), QString("Berger, Anna [Mobil]|1"));
         QCOMPARE(row(2, "ifnull(Name, '-')"), QString("-"));
-        QCOMPARE(dm().UpdCallLogName(true, 0), 3);
+        QCOMPARE(dm().UpdCallLogName(true, 0), 2);
         QCOMPARE(row(2, "Name"), QString("Berger, Anna [Arbeit]"));
         QCOMPARE(row(3, "Name || '|' || ifnull(KID, '-')"), QString("Alt|-"));
         QCOMPARE(row(4, "Name || '|' || KID"), QString("Zimmermann-Schnarrenberger, Maxi|2"));
+    }
+
+    // Naming a call writes its own row only: older rows that reused its identifiers (an
+    // earlier run's, an earlier call of this run) keep what they have, and a row that has its
+    // name already is not written again.
+    void callLogNameWritesOnlyTheCallsOwnRow() {
+        addContact("Berger", "Anna", "111", "", "");
+        Database().exec("INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, "
+                        "Richtung, Sitzung) VALUES (:T, 7, 7, '111', '109', 'kom', 'frueher')",
+                        {{"T", T10}});
+        dm().CreateRecordLog(7, 7, true, false, "", "109", "", "111");
+        dm().UpdRecordLogCallEnd(7, 7, true, false, "109", "111", T11);
+        dm().CreateRecordLog(7, 7, true, false, "", "109", "", "111");
+        QCOMPARE(dm().UpdCallLogName(false, 7), 1);
+        QCOMPARE(rows("SELECT ifnull(Name, '-') FROM CallLog ORDER BY rowid"),
+                 QStringList({"-", "-", "Berger, Anna [Arbeit]"}));
+        QCOMPARE(dm().UpdCallLogName(false, 7), 0);
+        QCOMPARE(dm().UpdCallLogName(true, 0), 2);
+        QCOMPARE(dm().UpdCallLogName(true, 0), 0);
     }
 
     // Renaming the whole journal replaces its partner pairs; their search indexes are merged

@@ -22,7 +22,15 @@ using qvn::test::DatabaseFiles;
 class TstJournalSearch : public QObject, DatabaseFiles {
     Q_OBJECT
 
-    void prepare() { schema::prepareTables(*data, *programData); }
+    // The preparation, then the build of the indexes it made, as the program's worker runs it.
+    void prepare() {
+        schema::prepareTables(*data, *programData);
+        finishBuild();
+    }
+    void finishBuild() {
+        while (journalsearch::buildStep(*data, 2).running) {
+        }
+    }
     void addCall(const QString& zeitpunkt, const QString& callerId, const QString& name) {
         data->exec("INSERT INTO CallLog (Zeitpunkt, CallID, Handle, CallerID, CalledID, Name, "
                    "Richtung) VALUES (:Z, 1, 1, :Rufer, '10', :Name, 'kom')",
@@ -86,6 +94,39 @@ private Q_SLOTS:
         QCOMPARE(found("erg"), QStringList{"0300"});
         QCOMPARE(found("g"), QStringList{"0300"});
         verifyIntact();
+    }
+
+    // Rows written while the build has not reached them are indexed once, with the text they
+    // have at the end; rows it has indexed follow the triggers. A build cut short by a quit
+    // goes on where it stopped, and searches read without the indexes until they are complete.
+    void writesDuringTheBuildAreIndexedOnce() {
+        structure::createTable(*data, schema::callLog());
+        for (const QString& caller : {"0101", "0202", "0303", "0404", "0505", "0606"})
+            addCall("2026-01-01 10:00:00." + caller.left(3), caller, "Alt");
+        schema::prepareTables(*data, *programData);
+        QCOMPARE(journalsearch::buildState(*data).percent(), 0);
+        QVERIFY(!journalsearch::ready(*data, journalsearch::trigramTable()));
+        QVERIFY(!journalsearch::namesFewerThan(*data, journalsearch::match("0101"), 100));
+        QVERIFY(journalsearch::buildStep(*data, 2).running); // rows 1 and 2 of the first index
+        data->exec("UPDATE CallLog SET Name = 'Neu' WHERE CallerID IN ('0101', '0303')");
+        data->exec("DELETE FROM CallLog WHERE CallerID IN ('0202', '0404', '0606')");
+        addCall("2026-01-02 10:00:00.000", "0707", "Dazu"); // takes the rowid of 0606
+        // a quit: the next start goes on with the build
+        data.reset();
+        data = std::make_unique<DbConnection>("DbQVN");
+        data->openFile(dir->filePath("DbQVN.sqlite"));
+        schema::prepareTables(*data, *programData);
+        QVERIFY(journalsearch::buildState(*data).done >= 2);
+        finishBuild();
+        QVERIFY(journalsearch::ready(*data, journalsearch::shortTable()));
+        QCOMPARE(found("neu"), (QStringList{"0101", "0303"}));
+        QCOMPARE(found("alt"), QStringList{"0505"});
+        QCOMPARE(found("dazu"), QStringList{"0707"});
+        QCOMPARE(found("0"), (QStringList{"0101", "0303", "0505", "0707"}));
+        QCOMPARE(found("40"), QStringList{});
+        QCOMPARE(data->scalar("SELECT count(*) FROM CallLogSuche").toInt(), 4);
+        verifyIntact();
+        QVERIFY(!journalsearch::buildState(*data).running);
     }
 
     void triggersKeepThemCurrent() {
