@@ -42,11 +42,24 @@ private Q_SLOTS:
         // the first start makes the journal and opens it
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(journal) && !heldLocks(journal, pid).isEmpty(),
                                  20000);
-        // the lock comes with the opening, the tables a moment later
-        QTRY_COMPARE_WITH_TIMEOUT(
-            runSqlite3(journal, QStringLiteral("SELECT count(*) FROM sqlite_master "
-                                               "WHERE name = 'CallLog';\n")),
-            QStringLiteral("1"), 20000);
+        // the lock comes with the opening, the tables a moment later; the other program
+        // writes once the start-up's schema steps are over (the catalog stays as it is)
+        const auto catalog = [&] {
+            return runSqlite3(journal, QStringLiteral("SELECT group_concat(name) FROM "
+                                                      "(SELECT name FROM sqlite_master "
+                                                      "ORDER BY name);\n"));
+        };
+        QString settled;
+        QTRY_VERIFY_WITH_TIMEOUT(catalog().contains(QLatin1String("CallLog")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QString now = catalog();
+                const bool same = now == settled;
+                settled = now;
+                QTest::qWait(1000);
+                return same;
+            }(),
+            60000);
         const QStringList locks = heldLocks(journal, pid);
         // a file dialog without a start folder lists the current folder: never the journal's
         const QString current = QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid));
