@@ -20,12 +20,22 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 
 using namespace qvn;
 
 namespace {
 const QString Anna = QStringLiteral("Berg, Anna - 11");
 const QString Bert = QStringLiteral("Cramer, Bert - 12");
+
+// The first of `count` rows a second apart that end about `secondsBack` before now, all on
+// today's date: a run just before or after midnight must not split them into two days.
+QDateTime startToday(int count, int secondsBack = 0) {
+    const QDate today = QDate::currentDate();
+    const QDateTime earliest(today, QTime(0, 0, 1));
+    const QDateTime latest = QDateTime(today, QTime(23, 59, 58)).addSecs(-count);
+    return std::clamp(QDateTime::currentDateTime().addSecs(-secondsBack), earliest, latest);
+}
 
 QString pdfText(const QString& file) {
     QProcess pdftotext;
@@ -68,7 +78,7 @@ private Q_SLOTS:
         store.WriteAlarmLog(QStringLiteral("Feuer"), QStringLiteral("Bestätigt"), Bert, Anna,
                             QStringLiteral("Empfangen"), yesterday.addSecs(20));
         store.WriteAlarmLog(QStringLiteral("Hilfe"), QStringLiteral("Abgelehnt"), Bert, Anna,
-                            QStringLiteral("Empfangen"), QDateTime::currentDateTime());
+                            QStringLiteral("Empfangen"), startToday(1));
         TRFAlarmLog report(data->dm.Database());
         QCOMPARE(report.rows().size(), 3);
         QCOMPARE(report.rows()[0].typ, QStringLiteral("Hilfe")); // newest day first
@@ -89,7 +99,7 @@ private Q_SLOTS:
     }
 
     void longLogsRunOverPagesWithTitlesRepeated() {
-        writeRows(120, QDateTime::currentDateTime().addSecs(-3600));
+        writeRows(120, startToday(120, 3600));
         TFPreview preview(TRFAlarmLog(data->dm.Database()));
         QVERIFY(preview.pageCount() >= 3);
         QCOMPARE(preview.IndexGrid->count(), preview.pageCount());
@@ -133,7 +143,7 @@ private Q_SLOTS:
     }
 
     void savingAddsTheFiltersExtensionAndReloads() {
-        writeRows(3, QDateTime::currentDateTime());
+        writeRows(3, startToday(3));
         TFPreview preview(TRFAlarmLog(data->dm.Database()));
         QCOMPARE(preview.saveAs(out.filePath(QStringLiteral("a")), 1),
                  out.filePath(QStringLiteral("a.qrp")));
@@ -185,7 +195,7 @@ private Q_SLOTS:
         QFETCH(QString, picked);
         QFETCH(QString, written);
         QFETCH(QString, format);
-        writeRows(2, QDateTime::currentDateTime());
+        writeRows(2, startToday(2));
         TFPreview preview(TRFAlarmLog(data->dm.Database()));
         boxes.filterToPick = picked;
         boxes.answerNext(out.filePath(typed));
@@ -226,10 +236,10 @@ private Q_SLOTS:
     }
 
     void historyGroupsByDayAndType() {
-        writeRows(4, QDateTime::currentDateTime().addSecs(-60));
+        writeRows(4, startToday(4, 60));
         ColleagueStore(data->dm.Database())
             .WriteAlarmLog(QStringLiteral("Amok"), QStringLiteral("Abgelehnt"), Bert, Anna,
-                           QStringLiteral("Empfangen"), QDateTime::currentDateTime().addDays(-1));
+                           QStringLiteral("Empfangen"), startToday(1).addDays(-1));
         TDFAlarmLog window(data->dm.Database());
         QStandardItemModel* model = window.QueAlarmLog;
         QCOMPARE(model->rowCount(), 2);
